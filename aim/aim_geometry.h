@@ -1,0 +1,21 @@
+#pragma once
+// Ghost-ball aim geometry: for each pocket, the point one ball diameter beyond the locked
+// ball's centre on the line from the pocket through that centre.
+#include <cstdint>
+
+#include "vision/table_snapshot.h"
+
+// Fills aimPoints (in the order 1 to 6) from the target centre, tag, ball radius and pockets.
+void ComputeAimPoints(TableSnapshot& table);
+
+// Number (1..6) of the aim point nearest the pointer; 1 when none is nearer than the
+// squared distance 9000; the lower number wins a tie.
+int NearestAimPoint(const AimPoint (&points)[6], int pointerX, int pointerY);
+int NearestAimPoint(const TableSnapshot& table, int pointerX, int pointerY);
+
+// Pixel of an aim coordinate: truncate toward zero, plus one when the fraction exceeds 0.5.
+std::int32_t RoundCoord(float value);
+
+// Whether the pixel lies strictly inside the disc of radius ballRadius - 1 around any aim point.
+bool InsideAnyAimDisc(const AimPoint (&points)[6], float ballRadius, std::int32_t x, std::int32_t y);
+bool InsideAnyAimDisc(const TableSnapshot& table, std::int32_t x, std::int32_t y);

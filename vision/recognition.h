@@ -1,0 +1,68 @@
+#pragma once
+// Table and ball recognition on one capture of the game window. Everything works on hue
+// alone: the cloth has a known hue band per layout, and every pixel inside the play area
+// whose hue lies outside that band belongs to a ball.
+#include <cstdint>
+
+#include "vision/capture_image.h"
+#include "vision/table_snapshot.h"
+
+// Hue on the 0..240 scale of the hue-luminance-saturation conversion; greys have 160.
+std::uint8_t RgbToHls(std::uint32_t colour);
+
+// The values the pixel tests need, read once from the snapshot so that the inner loops
+// touch no shared state.
+struct PixelTests {
+    const CaptureImage* image = nullptr;
+    int layout = 0;
+    int windowLeft = 0, windowTop = 0;
+    int playLeft = 0, playTop = 0, playRight = 0, playBottom = 0;
+    float ballDiameter = 0.0f;
+
+    static PixelTests From(const TableSnapshot& table, const CaptureImage& image);
+
+    bool IsClothColour(std::uint32_t colour) const;
+    bool InPlayArea(int x, int y) const;  // capture coordinates, strict bounds
+    bool IsBallPixel(int x, int y) const;
+    bool IsLockPixel(std::uint32_t colour, std::int32_t* tag) const;
+};
+
+// Table search: recognise the layout (the current one first; layout 2 first when none),
+// set the ball size and every geometry field, and set tableFound.
+bool SearchTable(TableSnapshot& table, const CaptureImage& image);
+
+// Probe of the table search at capture point (x, y) with the limits W, H.
+bool ProbeClothAt(const PixelTests& tests, int x, int y, int widthLimit, int heightLimit);
+
+// Visibility probe at (x0, y0), 25 pixels inside the bottom-right corner of the play area.
+bool ProbeClothVisible(const PixelTests& tests, int x0, int y0);
+void VisibilityProbePoint(const TableSnapshot& table, int* x0, int* y0);
+
+// The four run scans that measure a ball from a seed line.
+int BCentMakeLeft(const PixelTests& tests, int x, int first, int last, int depth);
+int BCentMakeRight(const PixelTests& tests, int x, int first, int last, int depth);
+int BCentMakeUp(const PixelTests& tests, int y, int first, int last, int depth);
+int BCentMakeDown(const PixelTests& tests, int y, int first, int last, int depth);
+
+// What a lock hands back for the status line: the seed in capture coordinates and the
+// measured width and height.
+struct LockResult {
+    int seedX = 0, seedY = 0;
+    int width = 0, height = 0;
+};
+
+// Locks the ball nearest the pointer (screen pixels). Sets targetLocked and, on success,
+// the target bounds, centre and tag.
+bool LockTargetBall(TableSnapshot& table, const CaptureImage& image, int pointerX, int pointerY,
+                    LockResult* result);
+
+// One recognition pass on a capture whose window checks have passed: search, visibility
+// probe, lock and aim points, exactly as the vision loop runs them.
+struct PassVerdict {
+    bool tableFound = false;
+    bool visible = false;
+    bool locked = false;
+    LockResult lock;
+};
+PassVerdict RecognizeCapture(TableSnapshot& table, const CaptureImage& image, int pointerX,
+                             int pointerY);

@@ -1,0 +1,3 @@
+#include "vision/table_snapshot.h"
+
+TableSnapshot g_snapshot;
