@@ -1,0 +1,194 @@
+#include "vision/window_finder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "vision/status_texts.h"
+
+namespace {
+
+struct FakeWindow {
+    WindowHandle handle;
+    std::string className;
+    std::string title;
+    WindowRect rect;
+    bool shown = true;
+};
+
+// A desktop whose windows are listed in Z order, topmost first.
+class FakeDesktop : public WindowService {
+public:
+    std::vector<FakeWindow> windows;
+    int enumerations = 0;
+
+    void ListTopLevel(const std::function<bool(WindowHandle)>& visit) override
+    {
+        ++enumerations;
+        for (const FakeWindow& w : windows) {
+            if (!visit(w.handle)) {
+                return;
+            }
+        }
+    }
+    bool IsAlive(WindowHandle h) override { return Find(h) != nullptr; }
+    bool IsShown(WindowHandle h) override { return Find(h) && Find(h)->shown; }
+    std::string ClassName(WindowHandle h) override { return Find(h) ? Find(h)->className : ""; }
+    std::string Title(WindowHandle h) override { return Find(h) ? Find(h)->title : ""; }
+    WindowRect OuterRect(WindowHandle h) override { return Find(h) ? Find(h)->rect : WindowRect{}; }
+
+    FakeWindow* Find(WindowHandle h)
+    {
+        auto it = std::find_if(windows.begin(), windows.end(),
+                               [h](const FakeWindow& w) { return w.handle == h; });
+        return it == windows.end() ? nullptr : &*it;
+    }
+    void Close(WindowHandle h)
+    {
+        windows.erase(std::remove_if(windows.begin(), windows.end(),
+                                     [h](const FakeWindow& w) { return w.handle == h; }),
+                      windows.end());
+    }
+};
+
+WindowRect At(int left, int top, int width, int height)
+{
+    return WindowRect{left, top, left + width, top + height};
+}
+
+FakeWindow Game(WindowHandle h, int left = 10, int top = 20, int width = 1024, int height = 738)
+{
+    return FakeWindow{h, "#32770", "", At(left, top, width, height)};
+}
+
+struct FinderCase {
+    const char* name;
+    FakeWindow window;
+    bool taken;
+};
+
+TEST(FindGameWindowProc, TakesOnlyTheGameClassWithEmptyTitleAndAKnownSize)
+{
+    const FinderCase cases[] = {
+        {"game window", Game(1), true},
+        {"small game window", Game(1, 0, 0, 800, 600), true},
+        {"titled dialog", {1, "#32770", "QQ", At(0, 0, 1024, 738)}, false},
+        {"blank title is not empty", {1, "#32770", " ", At(0, 0, 1024, 738)}, false},
+        {"other class", {1, "#32771", "", At(0, 0, 1024, 738)}, false},
+        {"class compared whole", {1, "#327700", "", At(0, 0, 1024, 738)}, false},
+        {"class is case-sensitive", {1, "#32770X", "", At(0, 0, 1024, 738)}, false},
+        {"one pixel too wide", Game(1, 0, 0, 1025, 738), false},
+        {"one pixel too low", Game(1, 0, 0, 1024, 737), false},
+        {"mixed sizes", Game(1, 0, 0, 1024, 600), false},
+        {"negative origin", Game(1, -300, -5, 1024, 738), true},
+    };
+    for (const FinderCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeDesktop desktop;
+        desktop.windows = {c.window};
+        TableSnapshot table;
+        EXPECT_EQ(FindGameWindowProc(desktop, table, 1), !c.taken);
+        EXPECT_EQ(table.gameWindow.Get(), c.taken ? WindowHandle{1} : WindowHandle{0});
+        if (c.taken) {
+            EXPECT_EQ(table.windowLeft.Get(), c.window.rect.left);
+            EXPECT_EQ(table.windowTop.Get(), c.window.rect.top);
+            EXPECT_EQ(table.windowRight.Get(), c.window.rect.right);
+            EXPECT_EQ(table.windowBottom.Get(), c.window.rect.bottom);
+        }
+    }
+}
+
+TEST(FindGameWindow, TakesTheUpperOfTwoAndKeepsItWhileItLives)
+{
+    FakeDesktop desktop;
+    desktop.windows = {{7, "Shell_TrayWnd", "", At(0, 0, 1024, 738)}, Game(2, 5, 5), Game(3, 50, 60)};
+    TableSnapshot table;
+    EXPECT_EQ(FindAndCheckGameWindow(desktop, table), WindowCheck::Ok);
+    EXPECT_EQ(table.gameWindow.Get(), 2u);
+
+    // The other window comes to the top: the remembered one is re-tested, not replaced.
+    std::swap(desktop.windows[1], desktop.windows[2]);
+    EXPECT_EQ(FindAndCheckGameWindow(desktop, table), WindowCheck::Ok);
+    EXPECT_EQ(table.gameWindow.Get(), 2u);
+    EXPECT_EQ(desktop.enumerations, 1);
+}
+
+TEST(FindGameWindow, RememberedWindowFollowsItsMovesAndKeepsItsRectangleWhenResized)
+{
+    FakeDesktop desktop;
+    desktop.windows = {Game(4, 0, 0)};
+    TableSnapshot table;
+    ASSERT_EQ(FindAndCheckGameWindow(desktop, table), WindowCheck::Ok);
+
+    desktop.Find(4)->rect = At(100, 200, 1024, 738);  // moved
+    ASSERT_EQ(FindAndCheckGameWindow(desktop, table), WindowCheck::Ok);
+    EXPECT_EQ(table.windowLeft.Get(), 100);
+    EXPECT_EQ(table.windowTop.Get(), 200);
+
+    desktop.Find(4)->rect = At(0, 0, 640, 480);  // no longer qualifies: old rectangle stays
+    EXPECT_EQ(FindAndCheckGameWindow(desktop, table), WindowCheck::Ok);
+    EXPECT_EQ(table.gameWindow.Get(), 4u);
+    EXPECT_EQ(table.windowLeft.Get(), 100);
+    EXPECT_EQ(table.windowRight.Get(), 1124);
+    EXPECT_EQ(table.windowBottom.Get(), 938);
+}
+
+TEST(FindGameWindow, SmallWindowIsRefusedUntilEnlarged)
+{
+    FakeDesktop desktop;
+    desktop.windows = {Game(5, 0, 0, 800, 600)};
+    TableSnapshot table;
+    for (int pass = 0; pass < 3; ++pass) {
+        EXPECT_EQ(FindAndCheckGameWindow(desktop, table), WindowCheck::WrongSize);
+    }
+    EXPECT_STREQ(WindowCheckMessage(WindowCheck::WrongSize), kMsgEnlargeWindow);
+    desktop.Find(5)->rect = At(0, 0, 1024, 738);
+    EXPECT_EQ(FindAndCheckGameWindow(desktop, table), WindowCheck::Ok);
+    EXPECT_EQ(table.windowRight.Get(), 1024);
+}
+
+TEST(FindGameWindow, HiddenWindowIsReportedAsMinimised)
+{
+    FakeDesktop desktop;
+    desktop.windows = {Game(6)};
+    desktop.windows[0].shown = false;
+    TableSnapshot table;
+    EXPECT_EQ(FindAndCheckGameWindow(desktop, table), WindowCheck::Minimised);
+    EXPECT_STREQ(WindowCheckMessage(WindowCheck::Minimised), kMsgNotMinimised);
+}
+
+TEST(FindGameWindow, ClosedGameGivesInvalidThenNotFound)
+{
+    FakeDesktop desktop;
+    desktop.windows = {Game(8), {9, "#32770", "其他", At(0, 0, 1024, 738)}};
+    TableSnapshot table;
+    ASSERT_EQ(FindAndCheckGameWindow(desktop, table), WindowCheck::Ok);
+    desktop.Close(8);
+
+    const WindowCheck expected[] = {WindowCheck::Invalid, WindowCheck::NotFound, WindowCheck::NotFound};
+    for (WindowCheck e : expected) {
+        EXPECT_EQ(FindAndCheckGameWindow(desktop, table), e);
+    }
+    EXPECT_EQ(table.gameWindow.Get(), 0u);
+    EXPECT_STREQ(WindowCheckMessage(WindowCheck::Invalid), kMsgWindowInvalid);
+    EXPECT_STREQ(WindowCheckMessage(WindowCheck::NotFound), kMsgOpenGame);
+    EXPECT_EQ(WindowCheckMessage(WindowCheck::Ok), nullptr);
+
+    // A new game window is found on the next pass.
+    desktop.windows.push_back(Game(10, 30, 40));
+    EXPECT_EQ(FindAndCheckGameWindow(desktop, table), WindowCheck::Ok);
+    EXPECT_EQ(table.gameWindow.Get(), 10u);
+}
+
+TEST(FindGameWindow, WrappingRectangleIsNotMistakenForTheGameSize)
+{
+    // right - left wraps to 1024 in 32-bit arithmetic, but the window is no game window.
+    FakeDesktop desktop;
+    desktop.windows = {{11, "#32770", "", WindowRect{2147482724, 0, -2147483548, 738}}};
+    TableSnapshot table;
+    EXPECT_EQ(FindAndCheckGameWindow(desktop, table), WindowCheck::NotFound);
+}
+
+}  // namespace

@@ -1,0 +1,125 @@
+#include "vision/screen_capture_win32.h"
+
+#include <cstring>
+
+HBITMAP CaptureScreenBitmap(HDC screenDC, int x, int y, int width, int height)
+{
+    HDC memoryDC = CreateCompatibleDC(screenDC);
+    if (memoryDC == nullptr) {
+        return nullptr;
+    }
+    HBITMAP bitmap = CreateCompatibleBitmap(screenDC, width, height);
+    if (bitmap != nullptr) {
+        HGDIOBJ previous = SelectObject(memoryDC, bitmap);
+        // Equal source and destination sizes: a straight copy, no scaling.
+        StretchBlt(memoryDC, 0, 0, width, height, screenDC, x, y, width, height, SRCCOPY);
+        SelectObject(memoryDC, previous);
+    }
+    DeleteDC(memoryDC);
+    return bitmap;
+}
+
+bool ScreenCapture::Take(int left, int top, int width, int height)
+{
+    Release();
+    m_screenDC = GetDC(nullptr);
+    if (m_screenDC == nullptr) {
+        return false;
+    }
+    m_bitmap = CaptureScreenBitmap(m_screenDC, left, top, width, height);
+    BITMAP description{};
+    if (m_bitmap == nullptr || GetObjectA(m_bitmap, sizeof(description), &description) == 0 ||
+        description.bmBitsPixel != 32 || description.bmWidth != width || description.bmHeight != height ||
+        description.bmWidthBytes <= 0 || description.bmHeight <= 0) {
+        Release();
+        return false;
+    }
+    const SIZE_T size = static_cast<SIZE_T>(description.bmHeight) * static_cast<SIZE_T>(description.bmWidthBytes);
+    m_block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+    void* pixels = m_block ? GlobalLock(m_block) : nullptr;
+    if (pixels == nullptr) {
+        Release();
+        return false;
+    }
+    const LONG copied = GetBitmapBits(m_bitmap, static_cast<LONG>(size), pixels);
+    m_image.width = description.bmWidth;
+    m_image.height = description.bmHeight;
+    m_image.widthBytes = description.bmWidthBytes;
+    m_image.bitsPixel = description.bmBitsPixel;
+    m_image.bits = static_cast<const std::uint8_t*>(pixels);
+    if (copied <= 0 || static_cast<SIZE_T>(copied) != size || !m_image.Fits(size)) {
+        Release();
+        return false;
+    }
+    return true;
+}
+
+void ScreenCapture::Release()
+{
+    if (m_block != nullptr) {
+        if (m_image.bits != nullptr) {
+            GlobalUnlock(m_block);
+        }
+        GlobalFree(m_block);
+        m_block = nullptr;
+    }
+    m_image = CaptureImage{};
+    if (m_bitmap != nullptr) {
+        DeleteObject(m_bitmap);
+        m_bitmap = nullptr;
+    }
+    if (m_screenDC != nullptr) {
+        ReleaseDC(nullptr, m_screenDC);
+        m_screenDC = nullptr;
+    }
+}
+
+namespace {
+
+BOOL CALLBACK VisitWindow(HWND window, LPARAM context)
+{
+    const auto& visit = *reinterpret_cast<const std::function<bool(WindowHandle)>*>(context);
+    return visit(FromHwnd(window)) ? TRUE : FALSE;
+}
+
+constexpr int kTextBuffer = 1024;
+
+}  // namespace
+
+void Win32WindowService::ListTopLevel(const std::function<bool(WindowHandle)>& visit)
+{
+    EnumWindows(VisitWindow, reinterpret_cast<LPARAM>(&visit));
+}
+
+bool Win32WindowService::IsAlive(WindowHandle window) { return IsWindow(ToHwnd(window)) != FALSE; }
+
+bool Win32WindowService::IsShown(WindowHandle window) { return IsWindowVisible(ToHwnd(window)) != FALSE; }
+
+std::string Win32WindowService::ClassName(WindowHandle window)
+{
+    char buffer[kTextBuffer] = {};
+    GetClassNameA(ToHwnd(window), buffer, kTextBuffer);
+    buffer[kTextBuffer - 1] = '\0';
+    return buffer;
+}
+
+std::string Win32WindowService::Title(WindowHandle window)
+{
+    char buffer[kTextBuffer] = {};
+    DWORD_PTR length = 0;
+    // A hung window (or our own user-interface thread while it waits) must not stall the
+    // vision thread: a title that cannot be read in time counts as not empty.
+    if (!SendMessageTimeoutA(ToHwnd(window), WM_GETTEXT, kTextBuffer, reinterpret_cast<LPARAM>(buffer),
+                             SMTO_ABORTIFHUNG, 1000, &length)) {
+        return "?";
+    }
+    buffer[kTextBuffer - 1] = '\0';
+    return buffer;
+}
+
+WindowRect Win32WindowService::OuterRect(WindowHandle window)
+{
+    RECT rect{};
+    GetWindowRect(ToHwnd(window), &rect);
+    return WindowRect{rect.left, rect.top, rect.right, rect.bottom};
+}

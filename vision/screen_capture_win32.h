@@ -1,0 +1,49 @@
+#pragma once
+// Windows glue of the table vision: the desktop's windows for the finder, and the copy of
+// the screen under the game window for the recognition.
+#include <windows.h>
+
+#include "vision/capture_image.h"
+#include "vision/window_finder.h"
+
+// Copies the screen rectangle at (x, y) of width x height into a new bitmap compatible with
+// the screen DC. The caller owns the bitmap. Null when a DC or the bitmap cannot be made.
+HBITMAP CaptureScreenBitmap(HDC screenDC, int x, int y, int width, int height);
+
+// The capture of one pass: screen DC, bitmap and pixel block. Released in the order
+// block, bitmap, DC, at the latest when the object goes.
+class ScreenCapture {
+public:
+    ScreenCapture() = default;
+    ~ScreenCapture() { Release(); }
+    ScreenCapture(const ScreenCapture&) = delete;
+    ScreenCapture& operator=(const ScreenCapture&) = delete;
+
+    // Copies the screen rectangle and its pixels. On any failure (no DC, no bitmap, no
+    // memory, a bitmap that is not 32 bits per pixel, fewer bytes copied) everything made
+    // so far is released and false is returned: the pass is skipped, nothing is read.
+    bool Take(int left, int top, int width, int height);
+    void Release();
+
+    const CaptureImage& Image() const { return m_image; }
+
+private:
+    HDC m_screenDC = nullptr;
+    HBITMAP m_bitmap = nullptr;
+    HGLOBAL m_block = nullptr;
+    CaptureImage m_image;
+};
+
+// The desktop's top-level windows through EnumWindows and friends.
+class Win32WindowService : public WindowService {
+public:
+    void ListTopLevel(const std::function<bool(WindowHandle)>& visit) override;
+    bool IsAlive(WindowHandle window) override;
+    bool IsShown(WindowHandle window) override;
+    std::string ClassName(WindowHandle window) override;
+    std::string Title(WindowHandle window) override;
+    WindowRect OuterRect(WindowHandle window) override;
+};
+
+inline HWND ToHwnd(WindowHandle window) { return reinterpret_cast<HWND>(window); }
+inline WindowHandle FromHwnd(HWND window) { return reinterpret_cast<WindowHandle>(window); }
