@@ -1,0 +1,46 @@
+#!/usr/bin/env python3
+"""Checks that user-visible texts are stored as GBK (code page 936) in the built binaries.
+
+Usage: check-gbk-texts.py BUILD_DIR
+Each row names a binary of the build and texts (written here in UTF-8) that must appear in
+it as GBK bytes; a text found only as UTF-8 means a source was compiled with the wrong
+execution character set.
+"""
+import pathlib
+import sys
+
+# binary (relative to the build directory) -> texts it must contain
+EXPECTED = {
+    "tools/analyser/stardust-analyse.exe": [
+        "星尘助手",                                         # product name
+        "-:请打开QQ桌球游戏窗口，并将背景设置成绿色\r\n",   # table vision
+        "-:锁定%d,%d,%d,%d目标球\r\n",                      # table vision, lock line
+        "瞄准点的屏幕坐标：X%d Y%d",                        # guide drawing
+        "瞄准点的屏幕坐标：无",                             # guide drawing
+    ],
+}
+
+
+def main() -> int:
+    build = pathlib.Path(sys.argv[1])
+    failures = 0
+    for binary, texts in EXPECTED.items():
+        path = build / binary
+        if not path.is_file():
+            print(f"missing binary: {path}")
+            failures += 1
+            continue
+        data = path.read_bytes()
+        for text in texts:
+            gbk = text.encode("gbk")
+            if gbk in data:
+                print(f"ok   {binary}: {text!r}")
+            else:
+                where = " (found as UTF-8)" if text.encode("utf-8") in data else ""
+                print(f"FAIL {binary}: {text!r} not stored as GBK{where}")
+                failures += 1
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

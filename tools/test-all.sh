@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds all targets and runs every test:
+#   native (Linux, ASan+UBSan) unit tests and tools tests,
+#   win64 tests under Wine with a private X server,
+#   win32 (the shipped 32-bit build) compiled and linked, its GBK texts checked,
+#   fuzzing, a short bounded run.
+# Ends with one line "tests: N passed, M failed" and exits non-zero on any failure.
+set -uo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+cd "$here"
+log=build/test-logs
+mkdir -p "$log"
+
+passed=0
+failed=0
+failures=()
+step() {  # step NAME command... : runs a build step, counts it as one check
+  local name=$1; shift
+  echo "== $name"
+  if "$@" >"$log/$name.log" 2>&1; then
+    echo "   ok"
+  else
+    echo "   FAILED (see $log/$name.log)"; tail -n 40 "$log/$name.log"
+    failed=$((failed + 1)); failures+=("$name")
+    return 1
+  fi
+}
+tests() {  # tests NAME command... : runs a ctest, counts its tests
+  local name=$1; shift
+  echo "== $name"
+  "$@" >"$log/$name.log" 2>&1
+  local rc=$?
+  grep -E "tests passed|Failed|\*\*\*" "$log/$name.log" | tail -n 30
+  local total fails
+  total=$(sed -n 's/.*tests failed out of \([0-9]*\).*/\1/p' "$log/$name.log" | tail -n1)
+  fails=$(sed -n 's/.*, \([0-9]*\) tests failed out of.*/\1/p' "$log/$name.log" | tail -n1)
+  if [ -z "$total" ]; then
+    echo "   FAILED: no test results (see $log/$name.log)"; tail -n 40 "$log/$name.log"
+    failed=$((failed + 1)); failures+=("$name")
+    return 1
+  fi
+  passed=$((passed + total - fails))
+  failed=$((failed + fails))
+  [ "$fails" = 0 ] && [ $rc = 0 ] || failures+=("$name")
+}
+
+step setup bash tools/setup.sh || { echo "tests: $passed passed, $((failed)) failed"; exit 1; }
+
+if step native-build bash -c "cmake --preset native && cmake --build --preset native"; then
+  tests native ctest --preset native
+fi
+if step win64-build bash -c "cmake --preset win64 && cmake --build --preset win64"; then
+  tests win64 tools/wine-session.sh -- ctest --preset win64
+fi
+if step win32-build bash -c "cmake --preset win32 && cmake --build --preset win32"; then
+  step win32-texts python3 tools/check-gbk-texts.py build/win32
+fi
+if [ -f fuzz/CMakeLists.txt ]; then
+  if step fuzz-build bash -c "cmake --preset fuzz && cmake --build --preset fuzz --target fuzz_all"; then
+    tests fuzz ctest --preset fuzz
+  fi
+fi
+
+echo
+[ ${#failures[@]} -eq 0 ] || echo "failing steps: ${failures[*]}"
+echo "tests: $passed passed, $failed failed"
+[ "$failed" -eq 0 ] && [ ${#failures[@]} -eq 0 ]
