@@ -13,7 +13,7 @@ std::uint8_t RgbToHls(std::uint32_t colour);
 // The values the pixel tests need, read once from the snapshot so that the inner loops
 // touch no shared state.
 struct PixelTests {
-    const CaptureImage* image = nullptr;
+    CaptureImage image;  // a copy of the description; the pixels stay the caller's
     int layout = 0;
     int windowLeft = 0, windowTop = 0;
     int playLeft = 0, playTop = 0, playRight = 0, playBottom = 0;
@@ -57,7 +57,8 @@ bool LockTargetBall(TableSnapshot& table, const CaptureImage& image, int pointer
                     LockResult* result);
 
 // One recognition pass on a capture whose window checks have passed: search, visibility
-// probe, lock and aim points, exactly as the vision loop runs them.
+// probe and lock, exactly as the vision loop runs them (the capture size becomes
+// captureWidth x captureHeight). The caller computes the aim points after a lock.
 struct PassVerdict {
     bool tableFound = false;
     bool visible = false;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "vision/capture_image.h"
+
 inline constexpr int kCaptureWidth = 1024;
 inline constexpr int kCaptureHeight = 580;
 
@@ -43,6 +45,12 @@ struct PaintedImage {
     void FillRect(int left, int top, int right, int bottom, std::uint32_t colour);  // right/bottom exclusive
     void SetPixel(int x, int y, std::uint32_t colour);
     std::uint32_t Pixel(int x, int y) const;
+
+    // The image as the recognition reads a capture (valid while the image lives).
+    CaptureImage View() const
+    {
+        return CaptureImage{width, height, WidthBytes(), 32, bits.data()};
+    }
 };
 
 // Paints the scene into a capture of width x height (1024 x 580 by default): frame colour

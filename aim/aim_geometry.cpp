@@ -1,0 +1,119 @@
+#include "aim/aim_geometry.h"
+
+#include <cmath>
+
+namespace {
+
+struct Pocket {
+    float x, y;
+};
+
+// Offset of one ball diameter from the centre, away from the pocket.
+void UnitAway(Pocket pocket, float cx, float cy, float* ux, float* uy)
+{
+    const float adx = std::fabs(pocket.x - cx);
+    const float ady = std::fabs(pocket.y - cy);
+    const float d = static_cast<float>(std::sqrt(static_cast<double>(adx) * adx + static_cast<double>(ady) * ady));
+    if (d == 0.0f) {  // cannot happen for a locked ball; keep the point finite all the same
+        *ux = *uy = 0.0f;
+        return;
+    }
+    *ux = adx / d;
+    *uy = ady / d;
+}
+
+}  // namespace
+
+void ComputeAimPoints(TableSnapshot& table)
+{
+    const float cx = table.targetX, cy = table.targetY;
+    const float radius = table.ballRadius;
+    const float distance = radius + radius;
+    const std::int32_t tag = table.targetTag;
+    const float left = static_cast<float>(table.pocketLeftX.Get());
+    const float right = static_cast<float>(table.pocketRightX.Get());
+    const float top = static_cast<float>(table.pocketTopY.Get());
+    const float bottom = static_cast<float>(table.pocketBottomY.Get());
+    const float middleX = static_cast<float>(table.pocketMiddleX.Get());
+    const Pocket pockets[6] = {{left, top},    {right, top},    {left, bottom},
+                               {right, bottom}, {middleX, static_cast<float>(table.pocketTopMiddleY.Get())},
+                               {middleX, static_cast<float>(table.pocketBottomMiddleY.Get())}};
+    // Signs of the x and y offsets of the corner pockets 1..4 and the y sign of 5 and 6.
+    const float signX[4] = {+1.0f, -1.0f, +1.0f, -1.0f};
+    const float signY[6] = {+1.0f, +1.0f, -1.0f, -1.0f, +1.0f, -1.0f};
+
+    for (int k = 0; k < 6; ++k) {
+        float ux = 0.0f, uy = 0.0f;
+        UnitAway(pockets[k], cx, cy, &ux, &uy);
+        float x;
+        if (k < 4) {
+            x = cx + signX[k] * (distance * ux);
+        } else if (cx < middleX) {
+            x = cx - distance * ux;
+        } else if (cx > middleX) {
+            x = cx + distance * ux;
+        } else {
+            x = cx;
+        }
+        const float y = cy + signY[k] * (distance * uy);
+        table.aimPoints[k].x = x;
+        table.aimPoints[k].y = y;
+        table.aimPoints[k].tag = tag;
+    }
+}
+
+int NearestAimPoint(const AimPoint (&points)[6], int pointerX, int pointerY)
+{
+    double best = 9000.0;
+    int result = 1;
+    for (int k = 0; k < 6; ++k) {
+        const double dx = std::fabs(pointerX - static_cast<double>(points[k].x));
+        const double dy = std::fabs(pointerY - static_cast<double>(points[k].y));
+        const double s = dx * dx + dy * dy;
+        if (s < best) {
+            best = s;
+            result = k + 1;
+        }
+    }
+    return result;
+}
+
+namespace {
+void LoadAimPoints(const TableSnapshot& table, AimPoint (&points)[6])
+{
+    for (int k = 0; k < 6; ++k) points[k] = table.aimPoints[k].Load();
+}
+}  // namespace
+
+int NearestAimPoint(const TableSnapshot& table, int pointerX, int pointerY)
+{
+    AimPoint points[6];
+    LoadAimPoints(table, points);
+    return NearestAimPoint(points, pointerX, pointerY);
+}
+
+std::int32_t RoundCoord(float value)
+{
+    if (!(std::fabs(value) < 2.0e9f)) return 0;  // not a screen coordinate: no undefined conversion
+    const std::int32_t t = static_cast<std::int32_t>(value);
+    return value - static_cast<float>(t) > 0.5f ? t + 1 : t;
+}
+
+bool InsideAnyAimDisc(const AimPoint (&points)[6], float ballRadius, std::int32_t x, std::int32_t y)
+{
+    const float r = ballRadius - 1.0f;
+    const float r2 = r * r;
+    const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+    for (const AimPoint& p : points) {
+        const float dx = fx - p.x, dy = fy - p.y;
+        if (dx * dx + dy * dy < r2) return true;
+    }
+    return false;
+}
+
+bool InsideAnyAimDisc(const TableSnapshot& table, std::int32_t x, std::int32_t y)
+{
+    AimPoint points[6];
+    LoadAimPoints(table, points);
+    return InsideAnyAimDisc(points, table.ballRadius, x, y);
+}

@@ -1,0 +1,331 @@
+#include "vision/recognition.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+// Cloth hue bands and ball sizes of the two layouts.
+struct LayoutRules {
+    int clothCentre, clothBelow;   // cloth: |hue - centre| < below
+    int ballCentre, ballAbove;     // ball pixel: |hue - centre| > above
+    float radius, diameter;
+    // Geometry offsets from the window's top-left corner.
+    int tableLeft, tableTop, tableRight, tableBottom;
+    int playLeft, playTop, playRight, playBottom;
+    int pocketLeftX, pocketRightX, pocketTopY, pocketBottomY;
+    int pocketTopMiddleY, pocketBottomMiddleY;
+};
+
+constexpr LayoutRules kLayout1 = {73, 4, 75, 3, 13.5f, 27.0f, 20, 44, 1006, 567, 28, 52, 997, 558,
+                                  41, 983, 64, 546, 56, 555};
+constexpr LayoutRules kLayout2 = {57, 2, 58, 4, 16.0f, 32.0f, 41, 64, 986, 554, 56, 78, 969, 540,
+                                  72, 952, 97, 521, 83, 536};
+
+const LayoutRules* RulesOf(int layout)
+{
+    if (layout == 1) return &kLayout1;
+    if (layout == 2) return &kLayout2;
+    return nullptr;
+}
+
+// Hue of a 0x00BBGGRR colour, as a plain int for the band tests.
+int HueOf(std::uint32_t colour)
+{
+    return RgbToHls(colour);
+}
+
+void ApplyLayout(TableSnapshot& table, const LayoutRules& rules)
+{
+    const std::int32_t l = table.windowLeft, t = table.windowTop;
+    table.ballRadius = rules.radius;
+    table.ballDiameter = rules.diameter;
+    table.tableLeft = l + rules.tableLeft;
+    table.tableTop = t + rules.tableTop;
+    table.tableRight = l + rules.tableRight;
+    table.tableBottom = t + rules.tableBottom;
+    table.playLeft = l + rules.playLeft;
+    table.playTop = t + rules.playTop;
+    table.playRight = l + rules.playRight;
+    table.playBottom = t + rules.playBottom;
+    table.pocketLeftX = l + rules.pocketLeftX;
+    table.pocketRightX = l + rules.pocketRightX;
+    table.pocketTopY = t + rules.pocketTopY;
+    table.pocketBottomY = t + rules.pocketBottomY;
+    table.pocketMiddleX = (table.playLeft + table.playRight) / 2 + 1;
+    table.pocketTopMiddleY = t + rules.pocketTopMiddleY;
+    table.pocketBottomMiddleY = t + rules.pocketBottomMiddleY;
+}
+
+// Which way a run scan walks: along columns (left/right) or along rows (up/down).
+enum class ScanLine { Column, Row };
+
+int RunScan(const PixelTests& tests, ScanLine kind, int step, int line, int lo, int hi, int depth)
+{
+    const int maxSteps = static_cast<int>(std::floor(tests.ballDiameter));
+    // The recursion of the design, as a loop: every line continues from the run of the last.
+    for (;;) {
+        if (static_cast<float>(depth) > tests.ballDiameter) return depth;
+        if (lo > hi) return depth;
+        auto passes = [&](int p) {
+            return kind == ScanLine::Column ? tests.IsBallPixel(line, p) : tests.IsBallPixel(p, line);
+        };
+        const int mid = (lo + hi) / 2;
+        int best = 999;
+        int q = 0;
+        bool found = false;
+        for (int p = lo; p <= hi; ++p) {
+            if (!passes(p)) continue;
+            const int distance = std::abs(p - mid);
+            if (distance < best) {
+                best = distance;
+                q = p;
+                found = true;
+            }
+        }
+        if (!found) return depth;
+        int a = q;
+        for (int s = 1; s <= maxSteps && passes(q - s); ++s) a = q - s;
+        int b = q;
+        for (int s = 1; s <= maxSteps && passes(q + s); ++s) b = q + s;
+        line += step;
+        lo = a;
+        hi = b;
+        ++depth;
+    }
+}
+
+}  // namespace
+
+std::uint8_t RgbToHls(std::uint32_t colour)
+{
+    const int r = static_cast<int>(colour & 0xFF);
+    const int g = static_cast<int>((colour >> 8) & 0xFF);
+    const int b = static_cast<int>((colour >> 16) & 0xFF);
+    const int max = std::max(r, std::max(g, b));
+    const int min = std::min(r, std::min(g, b));
+    if (max == min) return 160;
+    const int d = max - min;
+    const int h = d / 2;
+    const int rd = ((max - r) * 40 + h) / d;
+    const int gd = ((max - g) * 40 + h) / d;
+    const int bd = ((max - b) * 40 + h) / d;
+    int hue;
+    if (r == max)
+        hue = bd - gd;
+    else if (g == max)
+        hue = 80 + rd - bd;
+    else
+        hue = 160 + gd - rd;
+    std::uint8_t value = static_cast<std::uint8_t>(hue);  // negative hues wrap modulo 256
+    if (value > 240) value = static_cast<std::uint8_t>(value - 240);
+    return value;
+}
+
+PixelTests PixelTests::From(const TableSnapshot& table, const CaptureImage& image)
+{
+    PixelTests tests;
+    tests.image = image;
+    tests.layout = table.layout;
+    tests.windowLeft = table.windowLeft;
+    tests.windowTop = table.windowTop;
+    tests.playLeft = table.playLeft;
+    tests.playTop = table.playTop;
+    tests.playRight = table.playRight;
+    tests.playBottom = table.playBottom;
+    tests.ballDiameter = table.ballDiameter;
+    return tests;
+}
+
+bool PixelTests::IsClothColour(std::uint32_t colour) const
+{
+    const LayoutRules* rules = RulesOf(layout);
+    return rules != nullptr && std::abs(HueOf(colour) - rules->clothCentre) < rules->clothBelow;
+}
+
+bool PixelTests::InPlayArea(int x, int y) const
+{
+    // 64-bit sums: a window far off the screen must not overflow the comparison.
+    const long long sx = static_cast<long long>(x) + windowLeft;
+    const long long sy = static_cast<long long>(y) + windowTop;
+    return playLeft < sx && sx < playRight && playTop < sy && sy < playBottom;
+}
+
+bool PixelTests::IsBallPixel(int x, int y) const
+{
+    const LayoutRules* rules = RulesOf(layout);
+    if (rules == nullptr || !InPlayArea(x, y)) return false;
+    return std::abs(HueOf(GetCapturePixel(image, x, y)) - rules->ballCentre) > rules->ballAbove;
+}
+
+bool PixelTests::IsLockPixel(std::uint32_t colour, std::int32_t* tag) const
+{
+    const int hue = HueOf(colour);
+    if (layout == 1) {
+        if (std::abs(hue - 20) < 3) {  // wood-coloured: never a seed
+            *tag = 900;
+            return false;
+        }
+        if (std::abs(hue - 75) > 3) {
+            *tag = 900;
+            return true;
+        }
+        return false;
+    }
+    if (layout == 2 && std::abs(hue - 58) > 4) {
+        *tag = 900;
+        return true;
+    }
+    return false;
+}
+
+bool ProbeClothAt(const PixelTests& tests, int x, int y, int widthLimit, int heightLimit)
+{
+    int across = 0;
+    for (int i = 0; i < 50 && x + 8 * i < widthLimit; ++i)
+        if (tests.IsClothColour(GetCapturePixel(tests.image, x + 8 * i, y))) ++across;
+    int down = 0;
+    for (int j = 0; j < 25 && y + 8 * j < heightLimit; ++j)
+        if (tests.IsClothColour(GetCapturePixel(tests.image, x, y + 8 * j))) ++down;
+    return across >= 11 && down >= 11;
+}
+
+bool SearchTable(TableSnapshot& table, const CaptureImage& image)
+{
+    const int first = table.layout == 1 ? 1 : 2;
+    const int order[2] = {first, 3 - first};
+    const int width = table.captureWidth, height = table.captureHeight;
+    for (int layout : order) {
+        table.layout = layout;
+        const PixelTests tests = PixelTests::From(table, image);
+        for (int x = 0; x < width; x += 100) {
+            for (int y = 0; y < height; y += 100) {
+                if (ProbeClothAt(tests, x, y, width, height) &&
+                    ProbeClothAt(tests, x, y + 50, width, height) &&
+                    ProbeClothAt(tests, x + 50, y, width, height)) {
+                    ApplyLayout(table, *RulesOf(layout));
+                    table.tableFound = 1;
+                    return true;
+                }
+            }
+        }
+    }
+    table.tableFound = 0;
+    return false;
+}
+
+void VisibilityProbePoint(const TableSnapshot& table, int* x0, int* y0)
+{
+    *x0 = table.playRight - table.windowLeft - 25;
+    *y0 = table.playBottom - table.windowTop - 25;
+}
+
+bool ProbeClothVisible(const PixelTests& tests, int x0, int y0)
+{
+    int across = 0;
+    for (int x = x0; x > 0; x -= 10)
+        if (tests.IsClothColour(GetCapturePixel(tests.image, x, y0))) ++across;
+    int down = 0;
+    for (int y = y0; y > 0; y -= 10)
+        if (tests.IsClothColour(GetCapturePixel(tests.image, x0, y))) ++down;
+    return across >= 11 && down >= 11;
+}
+
+int BCentMakeLeft(const PixelTests& tests, int x, int first, int last, int depth)
+{
+    return RunScan(tests, ScanLine::Column, -1, x, first, last, depth);
+}
+
+int BCentMakeRight(const PixelTests& tests, int x, int first, int last, int depth)
+{
+    return RunScan(tests, ScanLine::Column, +1, x, first, last, depth);
+}
+
+int BCentMakeUp(const PixelTests& tests, int y, int first, int last, int depth)
+{
+    return RunScan(tests, ScanLine::Row, -1, y, first, last, depth);
+}
+
+int BCentMakeDown(const PixelTests& tests, int y, int first, int last, int depth)
+{
+    return RunScan(tests, ScanLine::Row, +1, y, first, last, depth);
+}
+
+bool LockTargetBall(TableSnapshot& table, const CaptureImage& image, int pointerX, int pointerY,
+                    LockResult* result)
+{
+    const PixelTests tests = PixelTests::From(table, image);
+    const int windowLeft = table.windowLeft, windowTop = table.windowTop;
+    const int px = pointerX - windowLeft;
+    const int py = pointerY - windowTop;
+    const int seedLeft = table.playLeft - windowLeft, seedRight = table.playRight - windowLeft;
+    const int seedTop = table.playTop - windowTop, seedBottom = table.playBottom - windowTop;
+    const float diameter = table.ballDiameter;
+    const float angleStep = 0.19634375f;
+
+    for (int r = 1; static_cast<float>(r) < 2.0f * diameter; ++r) {
+        for (float theta = 0.0f; theta <= 6.333f; theta += angleStep) {
+            const int sx = static_cast<int>(px + r * std::cos(static_cast<double>(theta)));
+            const int sy = static_cast<int>(py + r * std::sin(static_cast<double>(theta)));
+            if (sx < seedLeft || sx > seedRight || sy < seedTop || sy > seedBottom) continue;
+
+            std::int32_t tag = table.targetTag;
+            const int offsets[5][2] = {{0, 0}, {-3, -3}, {-3, 3}, {3, -3}, {3, 3}};
+            bool seedOk = true;
+            for (const auto& o : offsets) {
+                if (!tests.IsLockPixel(GetCapturePixel(image, sx + o[0], sy + o[1]), &tag)) {
+                    seedOk = false;
+                    break;
+                }
+            }
+            if (!seedOk) continue;
+
+            const int leftRun = BCentMakeLeft(tests, sx, sy, sy, 0);
+            const int rightRun = BCentMakeRight(tests, sx, sy, sy, 0);
+            const int upRun = BCentMakeUp(tests, sy, sx, sx, 0);
+            const int downRun = BCentMakeDown(tests, sy, sx, sx, 0);
+            const std::int32_t left = windowLeft + sx + 1 - leftRun;
+            const std::int32_t right = windowLeft + sx + rightRun - 1;
+            const std::int32_t top = windowTop + sy + 1 - upRun;
+            const std::int32_t bottom = windowTop + sy + downRun - 1;
+            table.targetLeft = left;
+            table.targetRight = right;
+            table.targetTop = top;
+            table.targetBottom = bottom;
+            const int w = right - left + 1;
+            const int h = bottom - top + 1;
+            const auto fits = [diameter](int size) {
+                return diameter - 3.0f <= static_cast<float>(size) && static_cast<float>(size) <= diameter + 2.0f;
+            };
+            if (!fits(w) || !fits(h)) continue;
+
+            // Writers' order matters to a paint that falls in between (see the snapshot).
+            table.targetTag = tag;
+            table.targetLocked = 1;
+            table.targetX = static_cast<float>(left + right) * 0.5f;
+            table.targetY = static_cast<float>(top + bottom) * 0.5f;
+            if (result != nullptr) *result = LockResult{sx, sy, w, h};
+            return true;
+        }
+    }
+    table.targetLocked = 0;
+    return false;
+}
+
+PassVerdict RecognizeCapture(TableSnapshot& table, const CaptureImage& image, int pointerX, int pointerY)
+{
+    PassVerdict verdict;
+    table.captureWidth = image.width;
+    table.captureHeight = image.height;
+    verdict.tableFound = SearchTable(table, image);
+    if (!verdict.tableFound) {
+        table.targetLocked = 0;
+        return verdict;
+    }
+    int x0 = 0, y0 = 0;
+    VisibilityProbePoint(table, &x0, &y0);
+    verdict.visible = ProbeClothVisible(PixelTests::From(table, image), x0, y0);
+    verdict.locked = LockTargetBall(table, image, pointerX, pointerY, &verdict.lock);
+    return verdict;
+}
