@@ -1,0 +1,232 @@
+// The vision loop against a scripted desktop, capture, pointer and message log.
+#include "vision/vision_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/vision/fake_desktop.h"
+#include "vision/status_texts.h"
+#include "vision/table_painter.h"
+
+namespace {
+
+constexpr WindowHandle kGame = 0x100;
+
+class FakeServices : public VisionServices {
+public:
+    FakeDesktop desktop;
+    std::optional<PaintedImage> screen;  // the game's pixels at its window corner; none: copy fails
+    int pointerX = 0, pointerY = 0;
+    std::vector<std::string> log;
+    std::vector<int> waits;
+    int repaints = 0;
+    int captures = 0, releases = 0;
+    int stopAtWait = -1;  // index of the wait that reports a stop request
+
+    WindowService& Windows() override { return desktop; }
+    bool TakeCapture(const TableSnapshot&, CaptureImage* image) override
+    {
+        if (!screen) return false;
+        ++captures;
+        *image = screen->View();
+        return true;
+    }
+    void ReleaseCapture() override { ++releases; }
+    void GetPointer(int* x, int* y) override
+    {
+        *x = pointerX;
+        *y = pointerY;
+    }
+    void PutEditStatus(const char* text) override { log.emplace_back(text); }
+    void RequestRepaint() override { ++repaints; }
+    void ShowOverlay(int* w, int* h) override
+    {
+        *w = 1280;
+        *h = 1024;
+    }
+    bool Wait(int ms) override
+    {
+        waits.push_back(ms);
+        return static_cast<int>(waits.size()) - 1 != stopAtWait;
+    }
+
+    void OpenGame(int left = 0, int top = 0, int width = 1024, int height = 738)
+    {
+        desktop.windows.push_back(FakeWindow{kGame, "#32770", "", WindowRect{left, top, left + width, top + height}});
+    }
+};
+
+std::string Locked(int x, int y, int w, int h)
+{
+    char line[256];
+    std::snprintf(line, sizeof line, kFmtTargetLocked, x, y, w, h);
+    return line;
+}
+
+class VisionLoopTest : public testing::Test {
+protected:
+    TableSnapshot table;
+    FakeServices services;
+    VisionLoop loop{table, services};
+
+    void Passes(int count, int interval = 200)
+    {
+        for (int i = 0; i < count; ++i) ASSERT_TRUE(loop.RunPass(interval));
+    }
+};
+
+TEST_F(VisionLoopTest, BeginResetsFlagsAndTakesTheScreenSize)
+{
+    table.tableFound = 1;
+    table.targetLocked = 1;
+    table.layout = 2;
+    loop.Begin();
+    EXPECT_EQ(table.tableFound.Get(), 0);
+    EXPECT_EQ(table.targetLocked.Get(), 0);
+    EXPECT_EQ(table.layout.Get(), 2);  // the layout found before is tried first again
+    EXPECT_EQ(table.captureWidth.Get(), 1280);
+    EXPECT_EQ(table.captureHeight.Get(), 1024);
+    EXPECT_EQ(loop.LastStatus(), "no");
+}
+
+TEST_F(VisionLoopTest, NoGameIsReportedOnceAndWaitsLonger)
+{
+    loop.Begin();
+    Passes(3, 150);
+    EXPECT_EQ(services.log, std::vector<std::string>{kMsgOpenGame});
+    EXPECT_EQ(services.waits, (std::vector<int>{150, 1000, 150, 1000, 150, 1000}));
+    EXPECT_EQ(services.captures, 0);
+    EXPECT_EQ(services.repaints, 3);  // every reset clears the overlay
+}
+
+TEST_F(VisionLoopTest, RoadOfOneAim)
+{
+    services.OpenGame(100, 50);
+    services.screen = PaintTable(TableScene{1, 0, {PaintedBall{400, 300, 13.5, kWhiteBall}}});
+    services.pointerX = 100 + 400;
+    services.pointerY = 50 + 300;
+    loop.Begin();
+    Passes(2);
+    EXPECT_EQ(services.log, (std::vector<std::string>{kMsgGameNormal, Locked(401, 300, 27, 27)}));
+    EXPECT_EQ(table.tableFound.Get(), 1);
+    EXPECT_EQ(table.targetLocked.Get(), 1);
+    EXPECT_EQ(table.targetX.Get(), 500.0f);
+    EXPECT_EQ(table.targetY.Get(), 350.0f);
+    // Aim points were computed: each one diameter from the centre.
+    for (const SharedAimPoint& p : table.aimPoints) {
+        const AimPoint a = p.Load();
+        EXPECT_NEAR((a.x - 500.0f) * (a.x - 500.0f) + (a.y - 350.0f) * (a.y - 350.0f), 27.0f * 27.0f, 0.01f);
+    }
+    EXPECT_EQ(table.captureWidth.Get(), 1024);
+    EXPECT_EQ(table.captureHeight.Get(), 580);
+    EXPECT_EQ(services.waits, (std::vector<int>{200, 200, 200, 200}));
+    EXPECT_EQ(services.captures, 2);
+    EXPECT_EQ(services.releases, 2);
+    EXPECT_EQ(services.repaints, 4);  // after the search and at the end of each pass
+
+    // The pointer moves to another seed: a new lock line; moving away: nothing logged.
+    services.pointerX += 5;
+    Passes(1);
+    EXPECT_EQ(services.log.size(), 3u);
+    services.pointerX = 100 + 900;
+    Passes(1);
+    EXPECT_EQ(services.log.size(), 3u);
+    EXPECT_EQ(table.targetLocked.Get(), 0);
+}
+
+TEST_F(VisionLoopTest, ConditionsAreReportedAtEachChangeAndNormalAfterEachFailure)
+{
+    services.screen = PaintTable(TableScene{2, 0, {}});
+    loop.Begin();
+    Passes(1);  // no game
+    services.OpenGame();
+    Passes(2);  // normal, once
+    services.desktop.windows[0].shown = false;
+    Passes(2);  // minimised
+    services.desktop.windows[0].shown = true;
+    Passes(1);  // normal again
+    services.desktop.windows[0].rect = WindowRect{0, 0, 800, 600};
+    Passes(1);  // still found (800 x 600 qualifies) but too small
+    services.desktop.windows[0].rect = WindowRect{0, 0, 1024, 738};
+    services.screen = PaintTable(TableScene{0, 0, {}});
+    Passes(2);  // not green
+    services.desktop.Close(kGame);
+    Passes(2);  // closed: invalid first, then not found
+    EXPECT_EQ(services.log, (std::vector<std::string>{kMsgOpenGame, kMsgGameNormal, kMsgNotMinimised, kMsgGameNormal,
+                                                      kMsgEnlargeWindow, kMsgGreenBackground, kMsgWindowInvalid,
+                                                      kMsgOpenGame}));
+    EXPECT_EQ(table.gameWindow.Get(), 0u);
+    EXPECT_EQ(table.tableFound.Get(), 0);
+}
+
+TEST_F(VisionLoopTest, CoveredTableStillLocksAndNormalIsNotRepeated)
+{
+    services.OpenGame();
+    PaintedImage open = PaintTable(TableScene{1, 0, {PaintedBall{300, 300, 13.5, kWhiteBall}}});
+    PaintedImage covered = open;
+    covered.FillRect(900, 0, 1024, 580, MakeColour(240, 240, 240));
+    services.pointerX = 300;
+    services.pointerY = 300;
+    loop.Begin();
+    services.screen = open;
+    Passes(1);
+    services.screen = covered;
+    Passes(2);
+    services.screen = open;
+    Passes(1);
+    // The hidden line and the lock line alternate, so the filter lets both through on every
+    // covered pass; once uncovered, the lock line equals the last one and "normal" was said.
+    const std::string lock = Locked(301, 300, 27, 27);
+    EXPECT_EQ(services.log, (std::vector<std::string>{kMsgGameNormal, lock, kMsgTableHidden, lock, kMsgTableHidden, lock}));
+    EXPECT_EQ(table.targetLocked.Get(), 1);
+}
+
+TEST_F(VisionLoopTest, FailedCaptureSkipsThePassAndIsReportedOnce)
+{
+    services.OpenGame();
+    loop.Begin();
+    table.tableFound = 1;
+    Passes(3);
+    EXPECT_EQ(services.log, std::vector<std::string>{kMsgCaptureFailed});
+    EXPECT_EQ(services.releases, 0);
+    EXPECT_EQ(table.tableFound.Get(), 0);
+    services.screen = PaintTable(TableScene{1, 0, {}});
+    Passes(1);
+    EXPECT_EQ(services.log.back(), kMsgGameNormal);
+}
+
+TEST_F(VisionLoopTest, StopRequestEndsTheLoopWithTheCaptureReleased)
+{
+    services.OpenGame();
+    services.screen = PaintTable(TableScene{1, 0, {PaintedBall{300, 300, 13.5, kWhiteBall}}});
+    services.pointerX = 300;
+    services.pointerY = 300;
+    services.stopAtWait = 2;  // 0: thread start, 1: top of pass 1, 2: after pass 1's lock
+    SharedValue<std::int32_t> interval{200};
+    loop.Run(interval);
+    EXPECT_EQ(services.waits, (std::vector<int>{500, 200, 200}));
+    EXPECT_EQ(services.captures, 1);
+    EXPECT_EQ(services.releases, 1);
+    const std::size_t lines = services.log.size();
+    const int repaints = services.repaints;
+
+    // A stop at the top of a pass does nothing at all.
+    services.stopAtWait = static_cast<int>(services.waits.size());
+    EXPECT_FALSE(loop.RunPass(100));
+    EXPECT_EQ(services.log.size(), lines);
+    EXPECT_EQ(services.repaints, repaints);
+    EXPECT_EQ(services.captures, 1);
+}
+
+TEST_F(VisionLoopTest, StopDuringTheNoGameWaitEndsTheLoop)
+{
+    services.stopAtWait = 2;  // thread start, top of pass, the 1000 ms after "no game"
+    SharedValue<std::int32_t> interval{100};
+    loop.Run(interval);
+    EXPECT_EQ(services.waits, (std::vector<int>{500, 100, 1000}));
+}
+
+}  // namespace

@@ -1,0 +1,102 @@
+#include "vision/vision_loop.h"
+
+#include <cstdio>
+
+#include "aim/aim_geometry.h"
+#include "vision/recognition.h"
+#include "vision/status_texts.h"
+
+namespace {
+constexpr int kCaptureWidthPixels = 1024;
+constexpr int kCaptureHeightPixels = 580;
+}  // namespace
+
+void VisionLoop::Run(const SharedValue<std::int32_t>& recognitionInterval)
+{
+    if (!m_services.Wait(500)) return;
+    Begin();
+    while (RunPass(recognitionInterval.Get())) {
+    }
+}
+
+void VisionLoop::Begin()
+{
+    m_table.targetLocked = 0;
+    m_table.tableFound = 0;
+    m_lastStatus = "no";
+    m_normalReported = false;
+    int width = 0, height = 0;
+    m_services.ShowOverlay(&width, &height);
+    m_table.captureWidth = width;
+    m_table.captureHeight = height;
+}
+
+void VisionLoop::Report(const char* line)
+{
+    if (m_lastStatus == line) return;
+    m_lastStatus = line;
+    m_services.PutEditStatus(line);
+}
+
+void VisionLoop::Reset()
+{
+    m_normalReported = false;
+    m_table.targetLocked = 0;
+    m_table.tableFound = 0;
+    m_services.RequestRepaint();
+}
+
+bool VisionLoop::RunPass(int recognitionInterval)
+{
+    if (!m_services.Wait(recognitionInterval)) return false;
+
+    const WindowCheck check = FindAndCheckGameWindow(m_services.Windows(), m_table);
+    if (check != WindowCheck::Ok) {
+        Report(WindowCheckMessage(check));
+        Reset();
+        if (check == WindowCheck::NotFound) return m_services.Wait(1000);
+        return true;
+    }
+
+    m_table.captureWidth = kCaptureWidthPixels;
+    m_table.captureHeight = kCaptureHeightPixels;
+    CaptureImage image;
+    if (!m_services.TakeCapture(m_table, &image)) {
+        // Nothing to recognise: never read a failed copy.
+        Report(kMsgCaptureFailed);
+        Reset();
+        return true;
+    }
+
+    if (!SearchTable(m_table, image)) {
+        m_services.ReleaseCapture();
+        Report(kMsgGreenBackground);
+        Reset();
+        return true;
+    }
+    m_services.RequestRepaint();
+
+    int x0 = 0, y0 = 0;
+    VisibilityProbePoint(m_table, &x0, &y0);
+    if (!ProbeClothVisible(PixelTests::From(m_table, image), x0, y0)) {
+        Report(kMsgTableHidden);
+    } else if (!m_normalReported) {
+        m_normalReported = true;
+        m_services.PutEditStatus(kMsgGameNormal);  // bypasses the filter on purpose
+    }
+
+    int pointerX = 0, pointerY = 0;
+    m_services.GetPointer(&pointerX, &pointerY);
+    LockResult lock;
+    if (LockTargetBall(m_table, image, pointerX, pointerY, &lock)) {
+        char line[1024];
+        std::snprintf(line, sizeof line, kFmtTargetLocked, lock.seedX, lock.seedY, lock.width, lock.height);
+        Report(line);
+        ComputeAimPoints(m_table);
+    }
+
+    m_services.RequestRepaint();
+    const bool goOn = m_services.Wait(200);
+    m_services.ReleaseCapture();
+    return goOn;
+}
