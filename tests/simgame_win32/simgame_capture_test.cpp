@@ -1,0 +1,146 @@
+// The simulated game as a separate process, found, captured and recognised through the
+// real window finder and screen capture.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "aim/aim_geometry.h"
+#include "vision/recognition.h"
+#include "vision/screen_capture_win32.h"
+
+namespace {
+
+std::string SimGamePath()
+{
+    char path[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string dir(path);
+    dir.resize(dir.find_last_of("\\/") + 1);
+    return dir + "..\\tools\\simgame\\stardust-simgame.exe";
+}
+
+// Runs the simulated game's command-line sender and returns its exit code.
+DWORD RunSimGame(const std::string& arguments, bool wait, PROCESS_INFORMATION* started = nullptr)
+{
+    std::string command = "\"" + SimGamePath() + "\" " + arguments;
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return 0xFFFF;
+    DWORD code = STILL_ACTIVE;
+    if (wait) {
+        WaitForSingleObject(pi.hProcess, 20000);
+        GetExitCodeProcess(pi.hProcess, &code);
+    }
+    if (started != nullptr) {
+        *started = pi;
+    } else {
+        CloseHandle(pi.hProcess);
+        CloseHandle(pi.hThread);
+    }
+    return code;
+}
+
+class SimGame : public testing::Test {
+protected:
+    PROCESS_INFORMATION game = {};
+
+    void Start(const std::string& script)
+    {
+        RunSimGame("\"" + script + "\"", false, &game);
+        ASSERT_NE(game.hProcess, nullptr);
+        ASSERT_EQ(RunSimGame("--send \"\"", true), 0u);  // waits until its window exists
+    }
+    void Send(const std::string& script) { ASSERT_EQ(RunSimGame("--send \"" + script + "\"", true), 0u) << script; }
+    void TearDown() override
+    {
+        if (game.hProcess == nullptr) return;
+        RunSimGame("--send close", true);
+        if (WaitForSingleObject(game.hProcess, 5000) != WAIT_OBJECT_0) TerminateProcess(game.hProcess, 1);
+        CloseHandle(game.hProcess);
+        CloseHandle(game.hThread);
+    }
+
+    // One pass of the vision thread without its waits: find, check, capture, recognise.
+    PassVerdict Recognise(TableSnapshot& table, int pointerX, int pointerY, WindowCheck* check)
+    {
+        Win32WindowService windows;
+        *check = FindAndCheckGameWindow(windows, table);
+        if (*check != WindowCheck::Ok) return {};
+        ScreenCapture capture;
+        if (!capture.Take(table.windowLeft, table.windowTop, 1024, 580)) return {};
+        return RecognizeCapture(table, capture.Image(), pointerX, pointerY);
+    }
+};
+
+TEST_F(SimGame, IsFoundCapturedAndItsBallLocked)
+{
+    Start("pos 40 30;layout 1;ball 400 300");
+    Sleep(300);  // first paint
+    TableSnapshot table;
+    WindowCheck check;
+    PassVerdict v = Recognise(table, 40 + 400, 30 + 300, &check);
+    ASSERT_EQ(check, WindowCheck::Ok);
+    EXPECT_EQ(table.windowLeft.Get(), 40);
+    EXPECT_EQ(table.windowTop.Get(), 30);
+    EXPECT_TRUE(v.tableFound);
+    EXPECT_EQ(table.layout.Get(), 1);
+    EXPECT_TRUE(v.visible);
+    ASSERT_TRUE(v.locked);
+    EXPECT_EQ(v.lock.width, 27);
+    EXPECT_EQ(table.targetX.Get(), 440.0f);
+    EXPECT_EQ(table.targetY.Get(), 330.0f);
+
+    // Layout 2 with a moved ball, then a table that is not green, then the small window.
+    Send("layout 2;clear;ball 600.5 200.5 16");
+    Sleep(300);
+    v = Recognise(table, 40 + 600, 30 + 200, &check);
+    EXPECT_EQ(table.layout.Get(), 2);
+    ASSERT_TRUE(v.locked);
+    EXPECT_EQ(v.lock.width, 32);
+
+    Send("layout 0");
+    Sleep(300);
+    v = Recognise(table, 0, 0, &check);
+    EXPECT_EQ(check, WindowCheck::Ok);
+    EXPECT_FALSE(v.tableFound);
+
+    Send("size 800 600");
+    Sleep(300);
+    Recognise(table, 0, 0, &check);
+    EXPECT_EQ(check, WindowCheck::WrongSize);
+
+    Send("size 1024 738;hide");
+    Sleep(300);
+    Recognise(table, 0, 0, &check);
+    EXPECT_EQ(check, WindowCheck::Minimised);
+}
+
+TEST_F(SimGame, CoverHidesTheCornerButTheBallIsStillLocked)
+{
+    Start("pos 0 0;layout 1;ball 300 300;cover 900 0 1024 580");
+    Sleep(300);
+    TableSnapshot table;
+    WindowCheck check;
+    const PassVerdict v = Recognise(table, 300, 300, &check);
+    ASSERT_EQ(check, WindowCheck::Ok);
+    EXPECT_TRUE(v.tableFound);
+    EXPECT_FALSE(v.visible);
+    EXPECT_TRUE(v.locked);
+}
+
+TEST_F(SimGame, RefusesBadCommandsAndClosesOnRequest)
+{
+    Start("layout 1");
+    EXPECT_EQ(RunSimGame("--send \"jump 3\"", true), 1u);
+    Send("close");
+    EXPECT_EQ(WaitForSingleObject(game.hProcess, 5000), WAIT_OBJECT_0);
+    TableSnapshot table;
+    Win32WindowService windows;
+    EXPECT_EQ(FindAndCheckGameWindow(windows, table), WindowCheck::NotFound);
+}
+
+}  // namespace

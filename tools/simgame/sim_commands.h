@@ -1,0 +1,45 @@
+#pragma once
+// The simulated game's state and its command language. Tests and the demo drive the
+// simulated game window with short text commands, one per line or separated by ';':
+//   layout N                 table layout 1 or 2; 0 paints no cloth (a game that is not green)
+//   cloth RRGGBB             cloth colour (hex); "cloth 0" restores the layout's own
+//   ball X Y [R [RRGGBB]]    adds a ball at capture pixel (X, Y), radius R (default: the layout's)
+//   move I X Y               moves ball I (from 0)
+//   clear                    removes every ball
+//   pos X Y                  moves the window's top-left corner on the screen
+//   size W H                 outer size (1024 738 is the game's; 800 600 the small one)
+//   hide | show | minimise | restore
+//   cover L T R B            covers a screen rectangle with another window; "uncover" removes it
+//   close                    ends the game
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vision/table_painter.h"
+
+struct SimRect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+struct SimGameState {
+    int layout = 1;
+    std::uint32_t cloth = 0;
+    std::vector<PaintedBall> balls;
+    int x = 0, y = 0;
+    int width = 1024, height = 738;
+    bool shown = true;
+    bool minimised = false;
+    bool covered = false;
+    SimRect cover;
+    bool closed = false;
+
+    TableScene Scene() const;
+};
+
+// Applies one command; false with a one-line reason when it is not understood (the state is
+// then unchanged). Empty lines are accepted and do nothing.
+bool ApplySimCommand(SimGameState& state, std::string_view command, std::string* error);
+
+// Splits a script at ';' and line ends.
+std::vector<std::string> SplitSimScript(std::string_view script);
