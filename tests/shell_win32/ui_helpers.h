@@ -1,0 +1,124 @@
+#pragma once
+// Helpers of the shell's window tests: message pumping, waiting, a recorder on the
+// shell-opening seam and a private log file for g_softProfile.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "profile/gbk_text.h"
+#include "profile/profile_win32.h"
+#include "profile/soft_profile.h"
+
+// Dispatches this thread's messages for about `milliseconds`.
+inline void Pump(DWORD milliseconds)
+{
+    const DWORD start = GetTickCount();
+    do {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+        Sleep(10);
+    } while (GetTickCount() - start < milliseconds);
+}
+
+// Pumps until `done` holds or the time is up; returns whether it held.
+inline bool PumpUntil(const std::function<bool()>& done, DWORD milliseconds = 10000)
+{
+    const DWORD start = GetTickCount();
+    while (!done()) {
+        if (GetTickCount() - start > milliseconds) {
+            return false;
+        }
+        Pump(20);
+    }
+    return true;
+}
+
+inline std::string WindowText(HWND window)
+{
+    char text[70000] = {};
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+// Records every opening through the shell seam instead of starting a browser.
+class ShellRecorder {
+public:
+    ShellRecorder() { m_previous = SetShellOpenFunction(&ShellRecorder::Record); Instance() = this; }
+    ~ShellRecorder()
+    {
+        SetShellOpenFunction(m_previous);
+        Instance() = nullptr;
+    }
+    std::vector<std::string> Calls()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_calls;
+    }
+
+private:
+    static ShellRecorder*& Instance()
+    {
+        static ShellRecorder* instance = nullptr;
+        return instance;
+    }
+    static void Record(const char* file, const char* parameters)
+    {
+        ShellRecorder* self = Instance();
+        std::lock_guard<std::mutex> lock(self->m_lock);
+        self->m_calls.push_back(std::string(file) + (parameters != nullptr ? std::string(" | ") + parameters : ""));
+    }
+    ShellOpenFunction m_previous;
+    std::mutex m_lock;
+    std::vector<std::string> m_calls;
+};
+
+// Switches the log of g_softProfile on, into a fresh file of its own, for one test.
+class TestLogFile {
+public:
+    TestLogFile()
+    {
+        char base[MAX_PATH];
+        GetTempPathA(sizeof base, base);
+        m_path = std::string(base) + "sdshell" + std::to_string(GetCurrentProcessId()) + "_" +
+                 std::to_string(GetTickCount()) + ".txt";
+        CopyCut(m_savedPath, sizeof m_savedPath, g_softProfile.m_logPath);
+        CopyCut(g_softProfile.m_logPath, sizeof g_softProfile.m_logPath, m_path.c_str());
+        g_softProfile.m_logEnabled = 1;
+    }
+    ~TestLogFile()
+    {
+        g_softProfile.m_logEnabled = 0;
+        CopyCut(g_softProfile.m_logPath, sizeof g_softProfile.m_logPath, m_savedPath);
+        DeleteFileA(m_path.c_str());
+    }
+    // Record texts, without their stamps.
+    std::vector<std::string> Records() const
+    {
+        std::ifstream in(m_path, std::ios::binary);
+        const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<std::string> records;
+        std::size_t pos = 0;
+        while ((pos = all.find("]:", pos)) != std::string::npos) {
+            const std::size_t start = pos + 2;
+            std::size_t next = all.find("\n[", start);
+            next = next == std::string::npos ? all.size() : next + 1;
+            records.push_back(all.substr(start, next - start));
+            pos = next;
+        }
+        return records;
+    }
+
+private:
+    std::string m_path;
+    char m_savedPath[CSoftProfile::kText];
+};
