@@ -8,61 +8,17 @@
 
 #include "aim/aim_geometry.h"
 #include "vision/recognition.h"
+#include "tests/simgame_win32/sim_game_process.h"
 #include "vision/screen_capture_win32.h"
 
 namespace {
 
-std::string SimGamePath()
-{
-    char path[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string dir(path);
-    dir.resize(dir.find_last_of("\\/") + 1);
-    return dir + "..\\tools\\simgame\\stardust-simgame.exe";
-}
-
-// Runs the simulated game's command-line sender and returns its exit code.
-DWORD RunSimGame(const std::string& arguments, bool wait, PROCESS_INFORMATION* started = nullptr)
-{
-    std::string command = "\"" + SimGamePath() + "\" " + arguments;
-    STARTUPINFOA si = {};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi = {};
-    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-        return 0xFFFF;
-    DWORD code = STILL_ACTIVE;
-    if (wait) {
-        WaitForSingleObject(pi.hProcess, 20000);
-        GetExitCodeProcess(pi.hProcess, &code);
-    }
-    if (started != nullptr) {
-        *started = pi;
-    } else {
-        CloseHandle(pi.hProcess);
-        CloseHandle(pi.hThread);
-    }
-    return code;
-}
-
 class SimGame : public testing::Test {
 protected:
-    PROCESS_INFORMATION game = {};
+    SimGameProcess game;
 
-    void Start(const std::string& script)
-    {
-        RunSimGame("\"" + script + "\"", false, &game);
-        ASSERT_NE(game.hProcess, nullptr);
-        ASSERT_EQ(RunSimGame("--send \"\"", true), 0u);  // waits until its window exists
-    }
-    void Send(const std::string& script) { ASSERT_EQ(RunSimGame("--send \"" + script + "\"", true), 0u) << script; }
-    void TearDown() override
-    {
-        if (game.hProcess == nullptr) return;
-        RunSimGame("--send close", true);
-        if (WaitForSingleObject(game.hProcess, 5000) != WAIT_OBJECT_0) TerminateProcess(game.hProcess, 1);
-        CloseHandle(game.hProcess);
-        CloseHandle(game.hThread);
-    }
+    void Start(const std::string& script) { ASSERT_TRUE(game.Start(script)); }
+    void Send(const std::string& script) { ASSERT_EQ(game.Send(script), 0u) << script; }
 
     // One pass of the vision thread without its waits: find, check, capture, recognise.
     PassVerdict Recognise(TableSnapshot& table, int pointerX, int pointerY, WindowCheck* check)
@@ -135,9 +91,8 @@ TEST_F(SimGame, CoverHidesTheCornerButTheBallIsStillLocked)
 TEST_F(SimGame, RefusesBadCommandsAndClosesOnRequest)
 {
     Start("layout 1");
-    EXPECT_EQ(RunSimGame("--send \"jump 3\"", true), 1u);
-    Send("close");
-    EXPECT_EQ(WaitForSingleObject(game.hProcess, 5000), WAIT_OBJECT_0);
+    EXPECT_EQ(game.Send("jump 3"), 1u);
+    EXPECT_TRUE(game.Close());
     TableSnapshot table;
     Win32WindowService windows;
     EXPECT_EQ(FindAndCheckGameWindow(windows, table), WindowCheck::NotFound);

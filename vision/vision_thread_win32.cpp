@@ -1,0 +1,121 @@
+#include "vision/vision_thread_win32.h"
+
+#include "vision/screen_capture_win32.h"
+#include "vision/vision_loop.h"
+
+namespace {
+
+class Win32VisionServices : public VisionServices {
+public:
+    Win32VisionServices(const VisionThreadConfig& config, HANDLE stopEvent)
+        : m_config(config), m_stopEvent(stopEvent)
+    {
+    }
+
+    WindowService& Windows() override { return m_windows; }
+    bool TakeCapture(const TableSnapshot& table, CaptureImage* image) override
+    {
+        if (!m_capture.Take(table.windowLeft, table.windowTop, 1024, 580)) return false;
+        *image = m_capture.Image();
+        return true;
+    }
+    void ReleaseCapture() override { m_capture.Release(); }
+    void GetPointer(int* x, int* y) override
+    {
+        POINT p = {};
+        GetCursorPos(&p);
+        *x = p.x;
+        *y = p.y;
+    }
+    void PutEditStatus(const char* text) override
+    {
+        if (m_config.putEditStatus) m_config.putEditStatus(text);
+    }
+    void RequestRepaint() override
+    {
+        if (m_config.overlay != nullptr) InvalidateRect(m_config.overlay, nullptr, TRUE);
+    }
+    void ShowOverlay(int* screenWidth, int* screenHeight) override
+    {
+        HWND overlay = m_config.overlay;
+        if (overlay != nullptr) {
+            ShowWindow(overlay, SW_SHOW);
+            SetWindowPos(overlay, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOOWNERZORDER);
+        }
+        *screenWidth = GetSystemMetrics(SM_CXSCREEN);
+        *screenHeight = GetSystemMetrics(SM_CYSCREEN);
+        if (overlay != nullptr) {
+            MoveWindow(overlay, 0, 0, *screenWidth, *screenHeight, TRUE);
+            ShowWindow(overlay, SW_SHOW);
+        }
+    }
+    bool Wait(int milliseconds) override
+    {
+        const DWORD ms = milliseconds > 0 ? static_cast<DWORD>(milliseconds) : 0;
+        return WaitForSingleObject(m_stopEvent, ms) == WAIT_TIMEOUT;
+    }
+
+private:
+    const VisionThreadConfig& m_config;
+    HANDLE m_stopEvent;
+    Win32WindowService m_windows;
+    ScreenCapture m_capture;  // released at the latest when the thread's loop ends
+};
+
+const SharedValue<std::int32_t> kDefaultInterval{1};
+
+}  // namespace
+
+DWORD WINAPI VisionThreadProc(LPVOID parameter)
+{
+    auto* self = static_cast<VisionThread*>(parameter);
+    Win32VisionServices services(self->m_config, self->m_stopEvent);
+    VisionLoop loop(*self->m_config.table, services);
+    loop.Run(self->m_config.recognitionInterval != nullptr ? *self->m_config.recognitionInterval : kDefaultInterval);
+    return 0;
+}
+
+bool VisionThread::Start(const VisionThreadConfig& config)
+{
+    Stop();
+    if (config.table == nullptr) return false;
+    m_config = config;
+    m_stopEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    if (m_stopEvent == nullptr) return false;
+    m_thread = CreateThread(nullptr, 20000000, VisionThreadProc, this, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+    if (m_thread == nullptr) {
+        CloseHandle(m_stopEvent);
+        m_stopEvent = nullptr;
+        return false;
+    }
+    return true;
+}
+
+void VisionThread::Stop()
+{
+    if (m_thread == nullptr) return;
+    SetEvent(m_stopEvent);
+    // Keep handling messages: the thread may be waiting for this thread to take a status
+    // line or to reposition the overlay.
+    bool quit = false;
+    WPARAM quitCode = 0;
+    for (;;) {
+        const DWORD r = MsgWaitForMultipleObjects(1, &m_thread, FALSE, INFINITE, QS_ALLINPUT);
+        if (r != WAIT_OBJECT_0 + 1) break;
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {  // not ours to take: handed back below
+                quit = true;
+                quitCode = message.wParam;
+                continue;
+            }
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+    }
+    if (quit) PostQuitMessage(static_cast<int>(quitCode));
+    CloseHandle(m_thread);
+    CloseHandle(m_stopEvent);
+    m_thread = nullptr;
+    m_stopEvent = nullptr;
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The vision thread on Windows: the vision loop with the real window list, screen capture,
+// pointer and overlay, started and stopped by the control panel.
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+
+#include "vision/shared_value.h"
+#include "vision/table_snapshot.h"
+
+// The thread procedure in the platform's form; its parameter is the VisionThread.
+DWORD WINAPI VisionThreadProc(LPVOID parameter);
+
+struct VisionThreadConfig {
+    TableSnapshot* table = nullptr;
+    HWND overlay = nullptr;  // laid over the screen at start, repainted after every pass
+    std::function<void(const char*)> putEditStatus;  // a status line for the message log
+    const SharedValue<std::int32_t>* recognitionInterval = nullptr;
+};
+
+// Owns one run of the vision thread. Stopping never kills the thread: it is asked to stop
+// (every wait of the loop watches for that) and then awaited while the calling thread keeps
+// handling window messages, so that a status line the vision thread is handing over to the
+// user-interface thread at that moment still goes through.
+class VisionThread {
+public:
+    VisionThread() = default;
+    ~VisionThread() { Stop(); }
+    VisionThread(const VisionThread&) = delete;
+    VisionThread& operator=(const VisionThread&) = delete;
+
+    // Starts the thread (stack of 20,000,000 bytes); false when it cannot be created.
+    bool Start(const VisionThreadConfig& config);
+    // Returns once the thread has ended: after that it writes, logs and repaints nothing.
+    void Stop();
+    bool Running() const { return m_thread != nullptr; }
+
+private:
+    friend DWORD WINAPI VisionThreadProc(LPVOID parameter);
+
+    VisionThreadConfig m_config;
+    HANDLE m_thread = nullptr;
+    HANDLE m_stopEvent = nullptr;
+};
