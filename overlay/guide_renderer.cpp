@@ -1,0 +1,144 @@
+#include "overlay/guide_renderer.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <utility>
+
+#include "aim/aim_geometry.h"
+
+namespace {
+
+// Float to int by truncation toward zero. A value outside the int range (never a ball
+// centre on a screen) saturates instead of being undefined behaviour.
+int TruncateToInt(float value)
+{
+    if (!(value == value)) {
+        return 0;
+    }
+    if (value >= 2147483520.0f) {
+        return std::numeric_limits<int>::max();
+    }
+    if (value <= -2147483648.0f) {
+        return std::numeric_limits<int>::min();
+    }
+    return static_cast<int>(value);
+}
+
+}  // namespace
+
+GuideFrame GuideFrame::Read(const TableSnapshot& table)
+{
+    GuideFrame frame;
+    frame.tableFound = table.tableFound.Get() != 0;
+    frame.targetLocked = table.targetLocked.Get() != 0;
+    frame.tableLeft = table.tableLeft;
+    frame.tableTop = table.tableTop;
+    frame.tableRight = table.tableRight;
+    frame.tableBottom = table.tableBottom;
+    const int left = table.pocketLeftX, right = table.pocketRightX, middle = table.pocketMiddleX;
+    const int top = table.pocketTopY, bottom = table.pocketBottomY;
+    const int pocketX[6] = {left, right, left, right, middle, middle};
+    const int pocketY[6] = {top, top, bottom, bottom, table.pocketTopMiddleY, table.pocketBottomMiddleY};
+    for (int k = 0; k < 6; ++k) {
+        frame.pocketX[k] = pocketX[k];
+        frame.pocketY[k] = pocketY[k];
+        frame.aimPoints[k] = table.aimPoints[k].Load();
+    }
+    frame.ballRadius = table.ballRadius;
+    frame.targetX = table.targetX;
+    frame.targetY = table.targetY;
+    return frame;
+}
+
+void DrawLinePixels(GuideCanvas& canvas, int x0, int y0, int x1, int y1, std::uint32_t colour)
+{
+    // 64-bit working values: the differences of two 32-bit coordinates always fit.
+    std::int64_t ax = x0, ay = y0, bx = x1, by = y1;
+    const bool steep = std::llabs(by - ay) > std::llabs(bx - ax);
+    if (steep) {
+        std::swap(ax, ay);
+        std::swap(bx, by);
+    }
+    if (ax > bx) {
+        std::swap(ax, bx);
+        std::swap(ay, by);
+    }
+    const std::int64_t dx = bx - ax;
+    const std::int64_t dy = std::llabs(by - ay);
+    std::int64_t error = dx / 2;
+    std::int64_t y = ay;
+    const std::int64_t ystep = ay < by ? 1 : -1;
+    for (std::int64_t x = ax; x <= bx; ++x) {
+        if (steep) {
+            canvas.SetPixel(static_cast<int>(y), static_cast<int>(x), colour);
+        } else {
+            canvas.SetPixel(static_cast<int>(x), static_cast<int>(y), colour);
+        }
+        error -= dy;
+        if (error < 0) {
+            y += ystep;
+            error += dx;
+        }
+    }
+}
+
+void DrawAimRing(GuideCanvas& canvas, const GuideFrame& frame, int left, int top, int right,
+                 int bottom)
+{
+    if (left >= right) {
+        return;
+    }
+    const std::int64_t cx = (static_cast<std::int64_t>(left) + right) / 2;
+    const std::int64_t cy = (static_cast<std::int64_t>(top) + bottom) / 2;
+    const double radius = frame.ballRadius;
+    const double radiusSquared = radius * radius;
+    const double band = radius - 4.0;
+    for (std::int64_t x = left; x < right; ++x) {
+        for (std::int64_t y = top; y < bottom; ++y) {
+            const std::int64_t d2 = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+            if (std::fabs(static_cast<double>(d2) - radiusSquared) < band &&
+                !InsideAnyAimDisc(frame.aimPoints, frame.ballRadius, static_cast<std::int32_t>(x),
+                                  static_cast<std::int32_t>(y))) {
+                canvas.SetPixel(static_cast<int>(x), static_cast<int>(y), kGuideBlue);
+            }
+        }
+    }
+}
+
+std::string PaintGuide(GuideCanvas& canvas, const GuideFrame& frame, int pointerX, int pointerY)
+{
+    if (frame.tableFound) {
+        canvas.FrameRectangle(frame.tableLeft, frame.tableTop, frame.tableRight, frame.tableBottom,
+                              kGuideBlue);
+        const int r = TruncateToInt(frame.ballRadius);
+        for (int k = 0; k < 6; ++k) {
+            const int x = frame.pocketX[k], y = frame.pocketY[k];
+            // GDI's box is right/bottom exclusive; the circle's box reaches one pixel further
+            // to the right than downward.
+            canvas.FrameEllipse(x - r, y - r, x + r + 1, y + r, kGuideBlue);
+        }
+    }
+    if (frame.targetLocked) {
+        const float radius = frame.ballRadius;
+        for (const AimPoint& point : frame.aimPoints) {
+            DrawAimRing(canvas, frame, RoundCoord(point.x - radius), RoundCoord(point.y - radius),
+                        RoundCoord(point.x + radius), RoundCoord(point.y + radius));
+        }
+    }
+    char label[64];
+    if (frame.targetLocked && frame.tableFound) {
+        const int k = NearestAimPoint(frame.aimPoints, pointerX, pointerY) - 1;
+        const AimPoint& aim = frame.aimPoints[k];
+        const int aimX = RoundCoord(aim.x), aimY = RoundCoord(aim.y);
+        const std::uint32_t colour = (aimX == pointerX && aimY == pointerY) ? kGuideOnAim : kGuideBlue;
+        DrawLinePixels(canvas, TruncateToInt(frame.targetX), TruncateToInt(frame.targetY),
+                       frame.pocketX[k], frame.pocketY[k], colour);
+        std::snprintf(label, sizeof label, kFmtAimLabel, aimX, aimY);
+    } else {
+        std::snprintf(label, sizeof label, "%s", kAimLabelNone);
+    }
+    return label;
+}

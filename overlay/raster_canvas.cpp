@@ -1,0 +1,130 @@
+#include "overlay/raster_canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+
+namespace {
+
+// The box [left, right) x [top, bottom) in order, as GDI puts a reversed box.
+struct Box {
+    std::int64_t left, top, right, bottom;
+
+    Box(int l, int t, int r, int b) : left(std::min(l, r)), top(std::min(t, b)), right(std::max(l, r)), bottom(std::max(t, b)) {}
+    std::int64_t Width() const { return right - left; }
+    std::int64_t Height() const { return bottom - top; }
+};
+
+// Largest n >= 0 with n * n * scale <= limit, and n of the parity `parity`; -1 when none.
+// In doubled coordinates the pixel centres of a box of odd size lie on even offsets from the
+// box centre and those of an even size on odd offsets, hence the parity.
+std::int64_t LargestOffset(std::int64_t limit, std::int64_t scale, std::int64_t parity)
+{
+    std::int64_t n = static_cast<std::int64_t>(std::sqrt(static_cast<double>(limit) / static_cast<double>(scale)));
+    while ((n + 1) * (n + 1) * scale <= limit) {
+        ++n;
+    }
+    while (n > 0 && n * n * scale > limit) {
+        --n;
+    }
+    if ((n & 1) != parity) {
+        --n;
+    }
+    return n;
+}
+
+}  // namespace
+
+RasterCanvas::RasterCanvas(std::uint8_t* bits, int width, int height, int widthBytes, int originX,
+                           int originY)
+    : m_bits(bits), m_width(width), m_height(height), m_widthBytes(widthBytes), m_originX(originX),
+      m_originY(originY)
+{
+}
+
+bool RasterCanvas::Inside(std::int64_t x, std::int64_t y) const
+{
+    const std::int64_t ix = x - m_originX, iy = y - m_originY;
+    return m_bits != nullptr && ix >= 0 && iy >= 0 && ix < m_width && iy < m_height;
+}
+
+void RasterCanvas::SetPixel(int x, int y, std::uint32_t colour)
+{
+    if (!Inside(x, y)) {
+        return;
+    }
+    std::uint8_t* p = m_bits + (static_cast<std::int64_t>(y) - m_originY) * m_widthBytes +
+                      (static_cast<std::int64_t>(x) - m_originX) * 4;
+    p[0] = static_cast<std::uint8_t>(colour >> 16);  // blue
+    p[1] = static_cast<std::uint8_t>(colour >> 8);   // green
+    p[2] = static_cast<std::uint8_t>(colour);        // red
+    p[3] = 0;
+}
+
+std::uint32_t RasterCanvas::Pixel(int x, int y) const
+{
+    if (!Inside(x, y)) {
+        return 0;
+    }
+    const std::uint8_t* p = m_bits + (static_cast<std::int64_t>(y) - m_originY) * m_widthBytes +
+                            (static_cast<std::int64_t>(x) - m_originX) * 4;
+    return static_cast<std::uint32_t>(p[2]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+           (static_cast<std::uint32_t>(p[0]) << 16);
+}
+
+void RasterCanvas::FrameRectangle(int left, int top, int right, int bottom, std::uint32_t colour)
+{
+    const Box box(left, top, right, bottom);
+    if (box.Width() == 0 || box.Height() == 0) {
+        return;
+    }
+    // Only the part of each edge that can lie on the image is walked.
+    const std::int64_t x0 = std::max<std::int64_t>(box.left, m_originX);
+    const std::int64_t x1 = std::min<std::int64_t>(box.right, static_cast<std::int64_t>(m_originX) + m_width);
+    const std::int64_t y0 = std::max<std::int64_t>(box.top, m_originY);
+    const std::int64_t y1 = std::min<std::int64_t>(box.bottom, static_cast<std::int64_t>(m_originY) + m_height);
+    for (std::int64_t x = x0; x < x1; ++x) {
+        SetPixel(static_cast<int>(x), static_cast<int>(box.top), colour);
+        SetPixel(static_cast<int>(x), static_cast<int>(box.bottom - 1), colour);
+    }
+    for (std::int64_t y = y0; y < y1; ++y) {
+        SetPixel(static_cast<int>(box.left), static_cast<int>(y), colour);
+        SetPixel(static_cast<int>(box.right - 1), static_cast<int>(y), colour);
+    }
+}
+
+void RasterCanvas::FrameEllipse(int left, int top, int right, int bottom, std::uint32_t colour)
+{
+    const Box box(left, top, right, bottom);
+    const std::int64_t w = box.Width(), h = box.Height();
+    if (w == 0 || h == 0 || w > kMaxEllipseSide || h > kMaxEllipseSide) {
+        return;
+    }
+    // Doubled coordinates relative to the box centre: the pixel (x, y) has its centre at
+    // u = 2x + 1 - left - right, v = 2y + 1 - top - bottom, and lies inside the inscribed
+    // ellipse when u^2 h^2 + v^2 w^2 <= w^2 h^2 (below 2^61 for sides up to 32767).
+    const std::int64_t area = w * w * h * h;
+    // Every column's top and bottom inside pixel ...
+    const std::int64_t x0 = std::max<std::int64_t>(box.left, m_originX);
+    const std::int64_t x1 = std::min<std::int64_t>(box.right, static_cast<std::int64_t>(m_originX) + m_width);
+    for (std::int64_t x = x0; x < x1; ++x) {
+        const std::int64_t u = 2 * x + 1 - box.left - box.right;
+        const std::int64_t v = LargestOffset(area - u * u * h * h, w * w, (h + 1) & 1);
+        if (v >= 0) {
+            SetPixel(static_cast<int>(x), static_cast<int>(box.top + (h - 1 - v) / 2), colour);
+            SetPixel(static_cast<int>(x), static_cast<int>(box.top + (h - 1 + v) / 2), colour);
+        }
+    }
+    // ... and every row's leftmost and rightmost one: together a thin closed outline.
+    const std::int64_t y0 = std::max<std::int64_t>(box.top, m_originY);
+    const std::int64_t y1 = std::min<std::int64_t>(box.bottom, static_cast<std::int64_t>(m_originY) + m_height);
+    for (std::int64_t y = y0; y < y1; ++y) {
+        const std::int64_t v = 2 * y + 1 - box.top - box.bottom;
+        const std::int64_t u = LargestOffset(area - v * v * w * w, h * h, (w + 1) & 1);
+        if (u >= 0) {
+            SetPixel(static_cast<int>(box.left + (w - 1 - u) / 2), static_cast<int>(y), colour);
+            SetPixel(static_cast<int>(box.left + (w - 1 + u) / 2), static_cast<int>(y), colour);
+        }
+    }
+}

@@ -1,0 +1,173 @@
+#!/usr/bin/env python3
+"""Command-line tests of stardust-analyse: bad input gives one line on stderr and a non-zero
+exit (never a crash), BMP files of 24 and 32 bits are read, the text output carries the
+program's own status lines, and --out writes a PNG that reads back.
+
+Usage: analyser_cli_test.py ANALYSER SAMPLES_DIR WORK_DIR
+"""
+import json
+import pathlib
+import struct
+import subprocess
+import sys
+
+analyser, samples, work = sys.argv[1], pathlib.Path(sys.argv[2]), pathlib.Path(sys.argv[3])
+work.mkdir(parents=True, exist_ok=True)
+failures = []
+
+
+def run(*args):
+    return subprocess.run([analyser, *map(str, args)], capture_output=True, timeout=60)
+
+
+def expect_error(name, status, phrase, *args):
+    r = run(*args)
+    err = r.stderr.decode("utf-8", errors="replace")
+    problems = []
+    if r.returncode != status:
+        problems.append(f"exit {r.returncode}, expected {status}")
+    if err.count("\n") != 1 or not err.endswith("\n"):
+        problems.append(f"stderr is not one line: {err!r}")
+    if phrase not in err:
+        problems.append(f"stderr lacks {phrase!r}: {err!r}")
+    if r.stdout:
+        problems.append(f"stdout not empty: {r.stdout[:80]!r}")
+    report(name, problems)
+
+
+def report(name, problems):
+    if problems:
+        failures.append(name)
+        print(f"FAIL {name}: " + "; ".join(problems))
+    else:
+        print(f"ok   {name}")
+
+
+def write(name, data):
+    path = work / name
+    path.write_bytes(data)
+    return path
+
+
+def bmp(width, height, bits, rows=None, top_down=False, compression=0, planes=1):
+    """A BMP with the given header; `rows` (bottom row first unless top_down) are BGR(X) bytes."""
+    row_bytes = (width * bits + 31) // 32 * 4
+    pixels = b"".join(r.ljust(row_bytes, b"\0") for r in rows) if rows is not None else b""
+    header = struct.pack("<IiiHHIIiiII", 40, width, -height if top_down else height, planes, bits,
+                         compression, len(pixels), 2835, 2835, 0, 0)
+    return b"BM" + struct.pack("<IHHI", 54 + len(pixels), 0, 0, 54) + header + pixels
+
+
+def table_rows(bits, top_down):
+    """Layout 1 cloth (20, 128, 0) over the whole capture and a white disc of radius 13.5 at
+    (300, 200); frame colour (150, 80, 40) outside the table frame 20..1005 x 44..566."""
+    width, height, size = 1024, 580, bits // 8
+    cloth, frame, white = bytes([0, 128, 20, 0])[:size], bytes([40, 80, 150, 0])[:size], bytes([255] * size)
+    if size == 4:
+        white = bytes([255, 255, 255, 0])
+    rows = []
+    for y in range(height):
+        if y < 44 or y >= 567:
+            rows.append(frame * width)
+            continue
+        row = bytearray(frame * 20 + cloth * (1006 - 20) + frame * (width - 1006))
+        dy = y - 200
+        if dy * dy <= 182:
+            for x in range(287, 314):
+                if (x - 300) ** 2 + dy * dy <= 182.25:
+                    row[x * size:(x + 1) * size] = white
+        rows.append(bytes(row))
+    return rows if top_down else rows[::-1]
+
+
+# ---- bad input ------------------------------------------------------------------------
+png = (samples / "layout1_ball.png").read_bytes()
+shot = samples / "screenshot_layout2.png"
+good = samples / "layout1_ball.png"
+expect_error("not an image", 1, "not a BMP or PNG", write("notes.txt", b"just some text\n"))
+expect_error("empty file", 1, "empty file", write("empty.png", b""))
+expect_error("missing file", 1, "cannot open", work / "no-such-file.png")
+expect_error("directory", 1, "", work)
+expect_error("truncated PNG data", 1, "cannot decode", write("half.png", png[: len(png) // 2]))
+expect_error("truncated PNG header", 1, "PNG", write("head.png", png[:20]))
+expect_error("PNG signature only", 1, "PNG", write("sig.png", png[:8]))
+rows24 = table_rows(24, False)
+full24 = bmp(1024, 580, 24, rows24)
+expect_error("truncated BMP pixels", 1, "truncated BMP", write("cut.bmp", full24[:-1000]))
+expect_error("truncated BMP header", 1, "truncated BMP", write("cuthead.bmp", full24[:30]))
+expect_error("BMP 8 bits", 1, "bits per pixel", write("grey.bmp", bmp(4, 4, 8, [b"\0" * 4] * 4)))
+expect_error("BMP compressed", 1, "compressed", write("rle.bmp", bmp(4, 4, 24, [b"\0" * 12] * 4, compression=1)))
+expect_error("BMP two planes", 1, "unsupported BMP", write("planes.bmp", bmp(4, 4, 24, [b"\0" * 12] * 4, planes=2)))
+expect_error("BMP huge size", 1, "out of range", write("huge.bmp", bmp(100000, 100000, 24)))
+expect_error("BMP negative width", 1, "out of range", write("negative.bmp", bmp(-5, 4, 24)))
+expect_error("BMP size beyond the file", 1, "truncated BMP", write("short.bmp", bmp(4000, 4000, 32, [b"\0" * 16])))
+expect_error("image too small", 1, "smaller than", write("small.bmp", bmp(100, 100, 24, [b"\0" * 300] * 100)))
+expect_error("screenshot origin outside", 1, "outside the 1280 x 1024 screenshot", "--origin", "300,500", shot)
+expect_error("screenshot origin negative", 1, "outside", "--origin", "-1,0", shot)
+expect_error("capture origin negative", 1, "outside the screen", "--origin", "0,-5", good)
+expect_error("capture origin too far", 1, "outside the screen", "--origin", "16000,0", good)
+expect_error("pointer right of capture", 1, "pointer 1024,10", "--pointer", "1024,10", good)
+expect_error("pointer left of window", 1, "pointer 99,60", "--origin", "100,50", "--pointer", "99,60", good)
+expect_error("pointer below screenshot", 1, "pointer", "--origin", "128,200", "--pointer", "10,1024", shot)
+expect_error("pointer without value", 2, "--pointer needs X,Y", good, "--pointer")
+expect_error("pointer one number", 2, "--pointer needs X,Y", "--pointer", "5", good)
+expect_error("pointer not a number", 2, "--pointer needs X,Y", "--pointer", "a,1", good)
+expect_error("pointer too many digits", 2, "--pointer needs X,Y", "--pointer", "99999999999,1", good)
+expect_error("origin three numbers", 2, "--origin needs X,Y", "--origin", "1,2,3", good)
+expect_error("unknown option", 2, "unknown option --fast", "--fast", good)
+expect_error("no image", 2, "no image given", "--json")
+expect_error("two images", 2, "more than one image", good, good)
+expect_error("out without name", 2, "--out needs a file name", good, "--out")
+expect_error("out not writable", 1, "cannot create", "--out", work / "no-such-dir" / "x.png", good)
+
+# ---- BMP of 24 and 32 bits, bottom-up and top-down -------------------------------------
+variants = {
+    "table24.bmp": full24,
+    "table24-topdown.bmp": bmp(1024, 580, 24, table_rows(24, True), top_down=True),
+    "table32.bmp": bmp(1024, 580, 32, table_rows(32, False)),
+}
+for name, data in variants.items():
+    r = run("--json", "--pointer", "280,200", write(name, data))
+    problems = []
+    if r.returncode != 0:
+        problems.append(f"exit {r.returncode}: {r.stderr!r}")
+    else:
+        v = json.loads(r.stdout)
+        got = (v["tableFound"], v["visible"], v["locked"], v["layout"], v.get("seed"), v.get("size"), v.get("centre"))
+        want = (True, True, True, 1, [290, 200], [27, 27], [300, 200])
+        if got != want:
+            problems.append(f"verdict {got}, expected {want}")
+    report(f"reads {name}", problems)
+
+# ---- text output and annotated image ---------------------------------------------------
+out_png = work / "annotated.png"
+r = run("--pointer", "280,200", "--out", out_png, good)
+text = r.stdout.decode("utf-8", errors="replace")
+problems = []
+for line in ("星尘助手", "-:桌球游戏正常", "-:锁定290,200,27,27目标球", "瞄准点的屏幕坐标：X274 Y205"):
+    if line not in text:
+        problems.append(f"text lacks {line!r}")
+if r.returncode != 0 or r.stderr:
+    problems.append(f"exit {r.returncode}, stderr {r.stderr!r}")
+report("text verdict with the program's status lines", problems)
+
+problems = []
+if not out_png.is_file() or out_png.read_bytes()[:8] != b"\x89PNG\r\n\x1a\n":
+    problems.append("no PNG written")
+else:
+    # The annotated capture is still a readable 1024 x 580 image; its guide drawing is blue
+    # and does not cover the ball, so the same ball is locked again.
+    r = run("--json", "--pointer", "280,200", out_png)
+    v = json.loads(r.stdout) if r.returncode == 0 else {}
+    if (v.get("width"), v.get("height"), v.get("locked"), v.get("seed")) != (1024, 580, True, [290, 200]):
+        problems.append(f"annotated image reads back as {v or r.stderr!r}")
+report("annotated PNG", problems)
+
+r = run("--json", "--pointer", "498,450", "--origin", "128,200", "--out", work / "shot.png", shot)
+v = json.loads(r.stdout) if r.returncode == 0 else {}
+report("screenshot annotated at full size",
+       [] if (v.get("kind"), v.get("width")) == ("screenshot", 1280) and (work / "shot.png").is_file()
+       else [f"got {v or r.stderr!r}"])
+
+print(f"analyser command line: {len(failures)} failed")
+sys.exit(1 if failures else 0)

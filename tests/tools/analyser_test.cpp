@@ -1,0 +1,312 @@
+// The analyser's image reading, placement checks, verdict and output formats.
+#include "tools/analyser/analyse.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "overlay/guide_renderer.h"
+#include "tools/analyser/image_file.h"
+#include "vision/table_painter.h"
+
+namespace {
+
+BgrxImage Painted(const TableScene& scene)
+{
+    const PaintedImage painted = PaintTable(scene);
+    BgrxImage image;
+    image.width = painted.width;
+    image.height = painted.height;
+    image.bits = painted.bits;
+    return image;
+}
+
+TableScene OneBall()
+{
+    TableScene scene;
+    scene.layout = 1;
+    PaintedBall ball;
+    ball.centreX = 300;
+    ball.centreY = 200;
+    ball.radius = 13.5;
+    scene.balls.push_back(ball);
+    return scene;
+}
+
+AnalyserOptions Options(int originX, int originY, int pointerX, int pointerY)
+{
+    AnalyserOptions options;
+    options.input = "frame.png";
+    options.originGiven = true;
+    options.originX = originX;
+    options.originY = originY;
+    options.pointerGiven = true;
+    options.pointerX = pointerX;
+    options.pointerY = pointerY;
+    return options;
+}
+
+TEST(ImageFile, BmpOf24And32BitsDecodesToTheSamePixels)
+{
+    const BgrxImage image = Painted(OneBall());
+    for (const int bits : {24, 32}) {
+        const std::vector<std::uint8_t> file = EncodeBmp(image, bits);
+        BgrxImage decoded;
+        std::string error;
+        ASSERT_TRUE(DecodeImage(file.data(), file.size(), &decoded, &error)) << bits << ": " << error;
+        EXPECT_EQ(decoded.width, 1024);
+        EXPECT_EQ(decoded.height, 580);
+        EXPECT_TRUE(decoded.bits == image.bits) << bits << " bits";
+    }
+}
+
+TEST(ImageFile, OddWidthRowsArePaddedAndReadBack)
+{
+    BgrxImage image;
+    image.width = 3;
+    image.height = 2;
+    image.bits = {1, 2, 3, 0, 4, 5, 6, 0, 7, 8, 9, 0, 10, 11, 12, 0, 13, 14, 15, 0, 16, 17, 18, 0};
+    const std::vector<std::uint8_t> file = EncodeBmp(image, 24);
+    EXPECT_EQ(file.size(), 54u + 2 * 12);  // 9 bytes of pixels padded to 12 per row
+    BgrxImage decoded;
+    std::string error;
+    ASSERT_TRUE(DecodeImage(file.data(), file.size(), &decoded, &error)) << error;
+    EXPECT_EQ(decoded.bits, image.bits);
+}
+
+TEST(ImageFile, EveryTruncationOfABmpIsRefused)
+{
+    BgrxImage image;
+    image.width = 5;
+    image.height = 4;
+    image.bits.assign(5 * 4 * 4, 200);
+    const std::vector<std::uint8_t> file = EncodeBmp(image, 24);
+    for (std::size_t size = 0; size < file.size(); ++size) {
+        BgrxImage decoded;
+        std::string error;
+        EXPECT_FALSE(DecodeImage(file.data(), size, &decoded, &error)) << size;
+        EXPECT_FALSE(error.empty()) << size;
+    }
+}
+
+// Damaged headers and pixel data are refused or decoded, never read out of bounds (the
+// sanitisers of the native build watch every case).
+TEST(ImageFile, DamagedFilesNeverReadOutside)
+{
+    BgrxImage image;
+    image.width = 6;
+    image.height = 5;
+    for (int i = 0; i < 6 * 5 * 4; ++i) image.bits.push_back(static_cast<std::uint8_t>(i * 7));
+    const std::vector<std::uint8_t> bmp = EncodeBmp(image, 32);
+    for (std::size_t at = 0; at < 54; ++at) {
+        for (const std::uint8_t value : {0x00, 0x01, 0x7F, 0x80, 0xFF}) {
+            std::vector<std::uint8_t> damaged = bmp;
+            damaged[at] = value;
+            BgrxImage decoded;
+            std::string error;
+            if (DecodeImage(damaged.data(), damaged.size(), &decoded, &error)) {
+                EXPECT_EQ(decoded.bits.size(), static_cast<std::size_t>(decoded.width) * decoded.height * 4);
+            } else {
+                EXPECT_FALSE(error.empty());
+            }
+        }
+    }
+}
+
+struct ParseCase {
+    std::vector<std::string> args;
+    ParseOutcome outcome;
+    const char* error;  // for kError
+};
+
+TEST(AnalyserArguments, Table)
+{
+    const ParseCase cases[] = {
+        {{"a.png"}, ParseOutcome::kRun, ""},
+        {{"--json", "--origin", "-3,40", "--pointer", "7,8", "--out", "o.png", "a.png"}, ParseOutcome::kRun, ""},
+        {{"--help"}, ParseOutcome::kHelp, ""},
+        {{}, ParseOutcome::kError, "no image given"},
+        {{"a.png", "b.png"}, ParseOutcome::kError, "more than one image given"},
+        {{"--pointer", "1;2", "a.png"}, ParseOutcome::kError, "--pointer needs X,Y (two integers)"},
+        {{"--pointer", ",2", "a.png"}, ParseOutcome::kError, "--pointer needs X,Y (two integers)"},
+        {{"--pointer", "1,", "a.png"}, ParseOutcome::kError, "--pointer needs X,Y (two integers)"},
+        {{"--origin", "1,2x", "a.png"}, ParseOutcome::kError, "--origin needs X,Y (two integers)"},
+        {{"--origin", "1234567,2", "a.png"}, ParseOutcome::kError, "--origin needs X,Y (two integers)"},
+        {{"a.png", "--origin"}, ParseOutcome::kError, "--origin needs X,Y (two integers)"},
+        {{"a.png", "--out", ""}, ParseOutcome::kError, "--out needs a file name"},
+        {{"-x", "a.png"}, ParseOutcome::kError, "unknown option -x"},
+    };
+    for (const ParseCase& c : cases) {
+        AnalyserOptions options;
+        std::string error;
+        EXPECT_EQ(ParseArguments(c.args, &options, &error), c.outcome) << (c.args.empty() ? "" : c.args[0]);
+        if (c.outcome == ParseOutcome::kError) {
+            EXPECT_EQ(error, c.error);
+        }
+    }
+    AnalyserOptions options;
+    std::string error;
+    ASSERT_EQ(ParseArguments({"--json", "--origin", "-3,40", "--pointer", "7,8", "--out", "o.png", "a.png"},
+                             &options, &error),
+              ParseOutcome::kRun);
+    EXPECT_TRUE(options.json);
+    EXPECT_EQ(options.input, "a.png");
+    EXPECT_EQ(options.outPng, "o.png");
+    EXPECT_EQ(options.originX * 1000 + options.originY, -3 * 1000 + 40);
+    EXPECT_EQ(options.pointerX * 1000 + options.pointerY, 7008);
+}
+
+TEST(AnalyseImage, ScreenshotGivesTheCaptureVerdictShiftedByTheOrigin)
+{
+    const BgrxImage capture = Painted(OneBall());
+    FrameVerdict fromCapture;
+    std::string error;
+    ASSERT_TRUE(AnalyseImage(capture, Options(0, 0, 280, 200), &fromCapture, nullptr, &error)) << error;
+
+    BgrxImage screen;
+    screen.width = 1300;
+    screen.height = 700;
+    screen.bits.assign(1300u * 700u * 4u, 90);
+    for (int y = 0; y < 580; ++y) {
+        std::copy(capture.bits.begin() + y * 4096, capture.bits.begin() + (y + 1) * 4096,
+                  screen.bits.begin() + ((y + 60) * 1300 + 50) * 4);
+    }
+    FrameVerdict fromScreen;
+    ASSERT_TRUE(AnalyseImage(screen, Options(50, 60, 330, 260), &fromScreen, nullptr, &error)) << error;
+    EXPECT_TRUE(fromScreen.screenshot);
+    EXPECT_FALSE(fromCapture.screenshot);
+    ASSERT_TRUE(fromCapture.pass.locked);
+    ASSERT_TRUE(fromScreen.pass.locked);
+    // The seed is in capture pixels, the rest in screen pixels.
+    EXPECT_EQ(fromScreen.pass.lock.seedX, fromCapture.pass.lock.seedX);
+    EXPECT_EQ(fromScreen.pass.lock.seedY, fromCapture.pass.lock.seedY);
+    EXPECT_EQ(fromScreen.centreX, fromCapture.centreX + 50);
+    EXPECT_EQ(fromScreen.centreY, fromCapture.centreY + 60);
+    EXPECT_EQ(fromScreen.frame[0], fromCapture.frame[0] + 50);
+    EXPECT_EQ(fromScreen.pocketY[5], fromCapture.pocketY[5] + 60);
+    EXPECT_EQ(fromScreen.nearest, fromCapture.nearest);
+    EXPECT_EQ(fromScreen.nearestX, fromCapture.nearestX + 50);
+    EXPECT_EQ(fromScreen.nearestY, fromCapture.nearestY + 60);
+}
+
+struct PlacementCase {
+    const char* why;
+    int width, height;
+    int originX, originY, pointerX, pointerY;
+    bool accepted;
+};
+
+TEST(AnalyseImage, PlacementChecks)
+{
+    const PlacementCase cases[] = {
+        {"capture, pointer at its last pixel", 1024, 580, 0, 0, 1023, 579, true},
+        {"capture, pointer one past the right", 1024, 580, 0, 0, 1024, 579, false},
+        {"capture, pointer one past the bottom", 1024, 580, 0, 0, 1023, 580, false},
+        {"capture at 100,50, pointer at its origin", 1024, 580, 100, 50, 100, 50, true},
+        {"capture at 100,50, pointer left of it", 1024, 580, 100, 50, 99, 50, false},
+        {"capture at a negative origin", 1024, 580, -1, 0, 0, 0, false},
+        {"capture at the last origin", 1024, 580, 15360, 15804, 15360, 15804, true},
+        {"capture beyond the largest screen", 1024, 580, 15361, 0, 15361, 0, false},
+        {"screenshot, capture at its right edge", 1100, 600, 76, 20, 1099, 599, true},
+        {"screenshot, capture one past its right edge", 1100, 600, 77, 20, 100, 100, false},
+        {"screenshot, capture one past its bottom", 1100, 600, 0, 21, 100, 100, false},
+        {"screenshot, pointer outside the capture but on the screen", 1100, 600, 0, 0, 1099, 599, true},
+        {"narrower than a capture", 1023, 580, 0, 0, 5, 5, false},
+        {"lower than a capture", 1024, 579, 0, 0, 5, 5, false},
+    };
+    for (const PlacementCase& c : cases) {
+        BgrxImage image;
+        image.width = c.width;
+        image.height = c.height;
+        image.bits.assign(static_cast<std::size_t>(c.width) * c.height * 4, 0);
+        FrameVerdict verdict;
+        std::string error;
+        EXPECT_EQ(AnalyseImage(image, Options(c.originX, c.originY, c.pointerX, c.pointerY), &verdict, nullptr, &error),
+                  c.accepted)
+            << c.why << ": " << error;
+        EXPECT_EQ(error.empty(), c.accepted) << c.why;
+    }
+}
+
+TEST(AnalyseImage, DefaultPointerIsTheCaptureCentre)
+{
+    AnalyserOptions options;
+    options.input = "x.png";
+    options.originX = 10;
+    options.originY = 20;
+    FrameVerdict verdict;
+    std::string error;
+    ASSERT_TRUE(AnalyseImage(Painted(OneBall()), options, &verdict, nullptr, &error)) << error;
+    EXPECT_EQ(verdict.pointerX, 10 + 512);
+    EXPECT_EQ(verdict.pointerY, 20 + 290);
+}
+
+TEST(AnalyseImage, AnnotatedCopyCarriesTheGuideAndThePointerMark)
+{
+    const BgrxImage capture = Painted(OneBall());
+    BgrxImage annotated;
+    FrameVerdict verdict;
+    std::string error;
+    // Window at (100, 50); pointer 20 left of the ball centre (400, 250) on the screen.
+    ASSERT_TRUE(AnalyseImage(capture, Options(100, 50, 380, 250), &verdict, &annotated, &error)) << error;
+    ASSERT_TRUE(verdict.pass.locked);
+    ASSERT_EQ(annotated.bits.size(), capture.bits.size());
+    const auto pixel = [&](const BgrxImage& image, int screenX, int screenY) {
+        const std::uint8_t* p = &image.bits[((screenY - 50) * 1024 + (screenX - 100)) * 4];
+        return MakeColour(p[2], p[1], p[0]);
+    };
+    // Frame corner (120, 94) and the end of the line at the top right pocket (1083, 114).
+    EXPECT_EQ(pixel(annotated, 120, 94), kGuideBlue);
+    EXPECT_EQ(verdict.nearest, 2);
+    EXPECT_EQ(pixel(annotated, 1083, 114), kGuideBlue);
+    EXPECT_EQ(pixel(annotated, 384, 250), 0x0000FFFFu);  // pointer mark, 4 right of the pointer
+    EXPECT_NE(pixel(capture, 120, 94), kGuideBlue);       // the input is left as it was
+    EXPECT_EQ(verdict.label.substr(verdict.label.size() - 9), "X374 Y255");
+}
+
+TEST(VerdictFormats, JsonOfAFrameWithoutTable)
+{
+    FrameVerdict verdict;
+    verdict.file = "dir\\a \"b\"\n.png";
+    verdict.imageWidth = 1024;
+    verdict.imageHeight = 580;
+    verdict.pointerX = 512;
+    verdict.pointerY = 290;
+    EXPECT_EQ(FormatVerdictJson(verdict),
+              "{\"file\":\"dir\\\\a \\\"b\\\"\\u000a.png\",\"width\":1024,\"height\":580,\"kind\":\"capture\","
+              "\"origin\":[0,0],\"pointer\":[512,290],\"tableFound\":false,\"visible\":false,\"locked\":false,"
+              "\"layout\":null,\"nearest\":null}\n");
+}
+
+TEST(VerdictFormats, JsonOfALockedFrame)
+{
+    FrameVerdict verdict;
+    std::string error;
+    ASSERT_TRUE(AnalyseImage(Painted(OneBall()), Options(0, 0, 280, 200), &verdict, nullptr, &error)) << error;
+    const std::string json = FormatVerdictJson(verdict);
+    for (const char* part : {"\"tableFound\":true,\"visible\":true,\"locked\":true,\"layout\":1,\"ballRadius\":13.5,"
+                             "\"ballDiameter\":27,\"frame\":[20,44,1006,567],\"playArea\":[28,52,997,558],"
+                             "\"pockets\":[[41,64],[983,64],[41,546],[983,546],[513,56],[513,555]]",
+                             "\"seed\":[290,200],\"size\":[27,27],\"bounds\":[287,187,313,213],\"centre\":[300,200]",
+                             "\"nearest\":{\"number\":2,\"pixel\":[274,205],\"pocket\":[983,64]}}\n"}) {
+        EXPECT_NE(json.find(part), std::string::npos) << part << "\nin " << json;
+    }
+}
+
+TEST(VerdictFormats, TextCarriesTheStatusLinesInTheTerminalEncoding)
+{
+    FrameVerdict verdict;
+    std::string error;
+    ASSERT_TRUE(AnalyseImage(Painted(OneBall()), Options(0, 0, 280, 200), &verdict, nullptr, &error)) << error;
+    const std::string text = FormatVerdictText(verdict);
+    // "-:锁定290,200,27,27目标球" in the program's GBK, as the terminal gets it.
+    const std::string lock = ForTerminal("-:\xCB\xF8\xB6\xA8" "290,200,27,27\xC4\xBF\xB1\xEA\xC7\xF2");
+    EXPECT_NE(text.find(lock + "\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find('\r'), std::string::npos);
+#if !defined(_WIN32)
+    EXPECT_EQ(lock, "-:\xE9\x94\x81\xE5\xAE\x9A" "290,200,27,27\xE7\x9B\xAE\xE6\xA0\x87\xE7\x90\x83");  // UTF-8
+#endif
+}
+
+}  // namespace

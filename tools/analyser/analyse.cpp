@@ -1,0 +1,415 @@
+#include "tools/analyser/analyse.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "overlay/guide_renderer.h"
+#include "overlay/raster_canvas.h"
+#include "vision/status_texts.h"
+#include "vision/table_painter.h"
+
+#if !defined(_WIN32)
+#include <iconv.h>
+#endif
+
+const char kAnalyserUsage[] =
+    "星尘助手 stardust-analyse: recognition and aim geometry on a saved capture\n"
+    "usage: stardust-analyse [--origin X,Y] [--pointer X,Y] [--json] [--out FILE.png] IMAGE\n"
+    "  IMAGE          BMP (24 or 32 bits) or PNG: a 1024 x 580 capture of the game window,\n"
+    "                 or a larger full screenshot holding the window at the origin\n"
+    "  --origin X,Y   the game window's top-left corner on the screen (default 0,0)\n"
+    "  --pointer X,Y  the mouse pointer on the screen (default: the capture's centre)\n"
+    "  --json         print the verdict as JSON instead of text\n"
+    "  --out FILE     write the image with the guide drawing (and a yellow cross at the\n"
+    "                 pointer) as PNG\n"
+    "exit status: 0 verdict printed, 1 bad input, 2 bad usage\n";
+
+namespace {
+
+constexpr std::uint32_t kPointerMark = 0x0000FFFF;  // RGB 255, 255, 0
+constexpr int kPocketCount = 6;
+
+bool Fail(std::string* error, const std::string& reason)
+{
+    *error = reason;
+    return false;
+}
+
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Format(const char* format, ...)
+{
+    char buffer[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    return buffer;
+}
+
+// "X,Y" with two decimal integers of at most 6 digits (an optional minus sign each).
+bool ParsePoint(const std::string& text, int* x, int* y)
+{
+    const std::size_t comma = text.find(',');
+    if (comma == std::string::npos) {
+        return false;
+    }
+    const auto number = [](const std::string& part, int* value) {
+        std::size_t i = part.size() > 0 && part[0] == '-' ? 1 : 0;
+        if (part.size() == i || part.size() - i > 6) {
+            return false;
+        }
+        for (std::size_t k = i; k < part.size(); ++k) {
+            if (part[k] < '0' || part[k] > '9') {
+                return false;
+            }
+        }
+        *value = std::atoi(part.c_str());
+        return true;
+    };
+    return number(text.substr(0, comma), x) && number(text.substr(comma + 1), y);
+}
+
+// A status line of the vision loop without its "\r\n".
+std::string StatusLine(const std::string& line)
+{
+    std::string out = line;
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) {
+        out.pop_back();
+    }
+    return out;
+}
+
+std::string JsonString(const std::string& text)
+{
+    std::string out = "\"";
+    for (const char c : text) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (u < 0x20) {
+            out += Format("\\u%04x", u);
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+std::string JsonFloat(float value)
+{
+    return Format("%.9g", static_cast<double>(value));
+}
+
+void MarkPointer(RasterCanvas& canvas, int x, int y)
+{
+    for (int d = 2; d <= 4; ++d) {
+        canvas.SetPixel(x - d, y, kPointerMark);
+        canvas.SetPixel(x + d, y, kPointerMark);
+        canvas.SetPixel(x, y - d, kPointerMark);
+        canvas.SetPixel(x, y + d, kPointerMark);
+    }
+}
+
+}  // namespace
+
+ParseOutcome ParseArguments(const std::vector<std::string>& args, AnalyserOptions* options,
+                            std::string* error)
+{
+    *options = AnalyserOptions{};
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (arg == "--help" || arg == "-h") {
+            return ParseOutcome::kHelp;
+        } else if (arg == "--json") {
+            options->json = true;
+        } else if (arg == "--origin" || arg == "--pointer") {
+            int x = 0, y = 0;
+            if (!hasValue || !ParsePoint(args[i + 1], &x, &y)) {
+                *error = arg + " needs X,Y (two integers)";
+                return ParseOutcome::kError;
+            }
+            ++i;
+            if (arg == "--origin") {
+                options->originGiven = true;
+                options->originX = x;
+                options->originY = y;
+            } else {
+                options->pointerGiven = true;
+                options->pointerX = x;
+                options->pointerY = y;
+            }
+        } else if (arg == "--out") {
+            if (!hasValue || args[i + 1].empty()) {
+                *error = "--out needs a file name";
+                return ParseOutcome::kError;
+            }
+            options->outPng = args[++i];
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            *error = "unknown option " + arg;
+            return ParseOutcome::kError;
+        } else if (!options->input.empty()) {
+            *error = "more than one image given";
+            return ParseOutcome::kError;
+        } else {
+            options->input = arg;
+        }
+    }
+    if (options->input.empty()) {
+        *error = "no image given";
+        return ParseOutcome::kError;
+    }
+    return ParseOutcome::kRun;
+}
+
+bool AnalyseImage(const BgrxImage& image, const AnalyserOptions& options, FrameVerdict* verdict,
+                  BgrxImage* annotated, std::string* error)
+{
+    *verdict = FrameVerdict{};
+    FrameVerdict& v = *verdict;
+    v.file = options.input;
+    v.imageWidth = image.width;
+    v.imageHeight = image.height;
+    if (image.width < kCaptureWidth || image.height < kCaptureHeight ||
+        image.bits.size() < static_cast<std::size_t>(image.width) * image.height * 4) {
+        return Fail(error, Format("image %d x %d is smaller than the %d x %d capture", image.width,
+                                  image.height, kCaptureWidth, kCaptureHeight));
+    }
+    v.screenshot = image.width != kCaptureWidth || image.height != kCaptureHeight;
+    v.originX = options.originX;
+    v.originY = options.originY;
+    // Screen rectangle that the image covers.
+    int screenLeft = 0, screenTop = 0, screenRight = image.width, screenBottom = image.height;
+    if (v.screenshot) {
+        if (v.originX < 0 || v.originY < 0 || v.originX > image.width - kCaptureWidth ||
+            v.originY > image.height - kCaptureHeight) {
+            return Fail(error, Format("window origin %d,%d puts the %d x %d capture outside the %d x %d screenshot",
+                                      v.originX, v.originY, kCaptureWidth, kCaptureHeight, image.width,
+                                      image.height));
+        }
+    } else {
+        if (v.originX < 0 || v.originY < 0 || v.originX > kMaxImageSide - kCaptureWidth ||
+            v.originY > kMaxImageSide - kCaptureHeight) {
+            return Fail(error, Format("window origin %d,%d lies outside the screen", v.originX, v.originY));
+        }
+        screenLeft = v.originX;
+        screenTop = v.originY;
+        screenRight = v.originX + kCaptureWidth;
+        screenBottom = v.originY + kCaptureHeight;
+    }
+    v.pointerX = options.pointerGiven ? options.pointerX : v.originX + kCaptureWidth / 2;
+    v.pointerY = options.pointerGiven ? options.pointerY : v.originY + kCaptureHeight / 2;
+    if (v.pointerX < screenLeft || v.pointerX >= screenRight || v.pointerY < screenTop ||
+        v.pointerY >= screenBottom) {
+        return Fail(error, Format("pointer %d,%d lies outside the image (screen %d,%d to %d,%d)", v.pointerX,
+                                  v.pointerY, screenLeft, screenTop, screenRight - 1, screenBottom - 1));
+    }
+
+    // The capture: the 1024 x 580 pixels at the window origin of a screenshot, or the whole image.
+    CaptureImage capture;
+    capture.width = kCaptureWidth;
+    capture.height = kCaptureHeight;
+    capture.widthBytes = image.WidthBytes();
+    capture.bitsPixel = 32;
+    capture.bits = image.bits.data();
+    if (v.screenshot) {
+        capture.bits += static_cast<std::size_t>(v.originY) * image.WidthBytes() + static_cast<std::size_t>(v.originX) * 4;
+    }
+
+    TableSnapshot table;
+    table.windowLeft = v.originX;
+    table.windowTop = v.originY;
+    table.windowRight = v.originX + kCaptureWidth;
+    table.windowBottom = v.originY + 738;  // the game window's outer height
+    v.pass = RecognizeCapture(table, capture, v.pointerX, v.pointerY);
+    if (v.pass.tableFound) {
+        v.layout = table.layout;
+        v.ballRadius = table.ballRadius;
+        v.ballDiameter = table.ballDiameter;
+        const int frame[4] = {table.tableLeft, table.tableTop, table.tableRight, table.tableBottom};
+        const int play[4] = {table.playLeft, table.playTop, table.playRight, table.playBottom};
+        for (int i = 0; i < 4; ++i) {
+            v.frame[i] = frame[i];
+            v.play[i] = play[i];
+        }
+    }
+    if (v.pass.locked) {
+        ComputeAimPoints(table);
+        const int bounds[4] = {table.targetLeft, table.targetTop, table.targetRight, table.targetBottom};
+        for (int i = 0; i < 4; ++i) {
+            v.bounds[i] = bounds[i];
+        }
+        v.centreX = table.targetX;
+        v.centreY = table.targetY;
+        for (int k = 0; k < kPocketCount; ++k) {
+            v.aim[k] = table.aimPoints[k].Load();
+        }
+        if (v.pass.tableFound) {
+            v.nearest = NearestAimPoint(table, v.pointerX, v.pointerY);
+            v.nearestX = RoundCoord(v.aim[v.nearest - 1].x);
+            v.nearestY = RoundCoord(v.aim[v.nearest - 1].y);
+        }
+    }
+    const GuideFrame guide = GuideFrame::Read(table);
+    for (int k = 0; k < kPocketCount; ++k) {
+        v.pocketX[k] = guide.pocketX[k];
+        v.pocketY[k] = guide.pocketY[k];
+    }
+
+    BgrxImage scratch;
+    BgrxImage& target = annotated != nullptr ? *annotated : scratch;
+    if (annotated != nullptr) {
+        target = image;
+    }
+    RasterCanvas canvas(annotated != nullptr ? target.bits.data() : nullptr, target.width, target.height,
+                        target.WidthBytes(), v.screenshot ? 0 : v.originX, v.screenshot ? 0 : v.originY);
+    v.label = PaintGuide(canvas, guide, v.pointerX, v.pointerY);
+    MarkPointer(canvas, v.pointerX, v.pointerY);
+    return true;
+}
+
+std::string FormatVerdictText(const FrameVerdict& v)
+{
+    // The program's own texts are GBK; the file name is printed as given.
+    std::string out = ForTerminal("星尘助手") + " stardust-analyse: " + v.file + "\n";
+    out += Format("image %d x %d (%s), window origin %d,%d, pointer %d,%d\n", v.imageWidth, v.imageHeight,
+                  v.screenshot ? "screenshot" : "capture", v.originX, v.originY, v.pointerX, v.pointerY);
+    if (!v.pass.tableFound) {
+        out += ForTerminal(StatusLine(kMsgGreenBackground)) + "\n";
+        out += "table: not found\n";
+        return out + ForTerminal(v.label) + "\n";
+    }
+    out += ForTerminal(StatusLine(v.pass.visible ? kMsgGameNormal : kMsgTableHidden)) + "\n";
+    if (v.pass.locked) {
+        out += ForTerminal(StatusLine(Format(kFmtTargetLocked, v.pass.lock.seedX, v.pass.lock.seedY,
+                                             v.pass.lock.width, v.pass.lock.height))) + "\n";
+    }
+    out += Format("table: layout %d, ball radius %g, diameter %g\n", v.layout, static_cast<double>(v.ballRadius),
+                  static_cast<double>(v.ballDiameter));
+    out += Format("frame %d,%d,%d,%d; play area %d,%d,%d,%d\n", v.frame[0], v.frame[1], v.frame[2], v.frame[3],
+                  v.play[0], v.play[1], v.play[2], v.play[3]);
+    out += "pockets";
+    for (int k = 0; k < kPocketCount; ++k) {
+        out += Format(" %d:%d,%d", k + 1, v.pocketX[k], v.pocketY[k]);
+    }
+    out += Format("\nvisible: %s\n", v.pass.visible ? "yes" : "no");
+    if (!v.pass.locked) {
+        out += "target: none near the pointer\n";
+        return out + ForTerminal(v.label) + "\n";
+    }
+    out += Format("target: seed %d,%d (capture), size %d x %d, bounds %d,%d,%d,%d, centre %.9g,%.9g\n",
+                  v.pass.lock.seedX, v.pass.lock.seedY, v.pass.lock.width, v.pass.lock.height, v.bounds[0],
+                  v.bounds[1], v.bounds[2], v.bounds[3], static_cast<double>(v.centreX),
+                  static_cast<double>(v.centreY));
+    out += "aim points";
+    for (int k = 0; k < kPocketCount; ++k) {
+        out += Format(" %d:%.3f,%.3f", k + 1, static_cast<double>(v.aim[k].x), static_cast<double>(v.aim[k].y));
+    }
+    out += Format("\nnearest aim point: %d at %d,%d, line to pocket %d,%d\n", v.nearest, v.nearestX, v.nearestY,
+                  v.pocketX[v.nearest - 1], v.pocketY[v.nearest - 1]);
+    return out + ForTerminal(v.label) + "\n";
+}
+
+std::string FormatVerdictJson(const FrameVerdict& v)
+{
+    std::string out = "{";
+    out += "\"file\":" + JsonString(v.file);
+    out += Format(",\"width\":%d,\"height\":%d,\"kind\":\"%s\"", v.imageWidth, v.imageHeight,
+                  v.screenshot ? "screenshot" : "capture");
+    out += Format(",\"origin\":[%d,%d],\"pointer\":[%d,%d]", v.originX, v.originY, v.pointerX, v.pointerY);
+    out += Format(",\"tableFound\":%s,\"visible\":%s,\"locked\":%s", v.pass.tableFound ? "true" : "false",
+                  v.pass.visible ? "true" : "false", v.pass.locked ? "true" : "false");
+    if (v.pass.tableFound) {
+        out += Format(",\"layout\":%d,\"ballRadius\":%s,\"ballDiameter\":%s", v.layout, JsonFloat(v.ballRadius).c_str(),
+                      JsonFloat(v.ballDiameter).c_str());
+        out += Format(",\"frame\":[%d,%d,%d,%d],\"playArea\":[%d,%d,%d,%d]", v.frame[0], v.frame[1], v.frame[2],
+                      v.frame[3], v.play[0], v.play[1], v.play[2], v.play[3]);
+        out += ",\"pockets\":[";
+        for (int k = 0; k < kPocketCount; ++k) {
+            out += Format("%s[%d,%d]", k ? "," : "", v.pocketX[k], v.pocketY[k]);
+        }
+        out += "]";
+    } else {
+        out += ",\"layout\":null";
+    }
+    if (v.pass.locked) {
+        out += Format(",\"seed\":[%d,%d],\"size\":[%d,%d]", v.pass.lock.seedX, v.pass.lock.seedY, v.pass.lock.width,
+                      v.pass.lock.height);
+        out += Format(",\"bounds\":[%d,%d,%d,%d],\"centre\":[%s,%s]", v.bounds[0], v.bounds[1], v.bounds[2],
+                      v.bounds[3], JsonFloat(v.centreX).c_str(), JsonFloat(v.centreY).c_str());
+        out += ",\"aimPoints\":[";
+        for (int k = 0; k < kPocketCount; ++k) {
+            out += Format("%s[%s,%s]", k ? "," : "", JsonFloat(v.aim[k].x).c_str(), JsonFloat(v.aim[k].y).c_str());
+        }
+        out += "]";
+    }
+    if (v.nearest > 0) {
+        out += Format(",\"nearest\":{\"number\":%d,\"pixel\":[%d,%d],\"pocket\":[%d,%d]}", v.nearest, v.nearestX,
+                      v.nearestY, v.pocketX[v.nearest - 1], v.pocketY[v.nearest - 1]);
+    } else {
+        out += ",\"nearest\":null";
+    }
+    return out + "}\n";
+}
+
+std::string ForTerminal(const std::string& gbk)
+{
+#if defined(_WIN32)
+    return gbk;
+#else
+    iconv_t cd = iconv_open("UTF-8", "GBK");
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        return gbk;
+    }
+    std::string out;
+    std::vector<char> input(gbk.begin(), gbk.end());
+    char* in = input.data();
+    std::size_t inLeft = input.size();
+    char buffer[4096];
+    while (inLeft > 0) {
+        char* outPtr = buffer;
+        std::size_t outLeft = sizeof buffer;
+        const std::size_t rc = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+        out.append(buffer, static_cast<std::size_t>(outPtr - buffer));
+        if (rc == static_cast<std::size_t>(-1) && errno != E2BIG) {
+            out += '?';  // a byte that is no GBK (a file name in another encoding)
+            ++in;
+            --inLeft;
+        }
+    }
+    iconv_close(cd);
+    return out;
+#endif
+}
+
+int RunAnalyser(const std::vector<std::string>& args, std::string* out, std::string* err)
+{
+    AnalyserOptions options;
+    std::string error;
+    switch (ParseArguments(args, &options, &error)) {
+    case ParseOutcome::kHelp:
+        *out = ForTerminal(kAnalyserUsage);
+        return 0;
+    case ParseOutcome::kError:
+        *err = "stardust-analyse: " + error + " (--help for usage)\n";
+        return 2;
+    case ParseOutcome::kRun:
+        break;
+    }
+    BgrxImage image;
+    FrameVerdict verdict;
+    BgrxImage annotated;
+    const bool wantImage = !options.outPng.empty();
+    if (!LoadImageFile(options.input, &image, &error) ||
+        !AnalyseImage(image, options, &verdict, wantImage ? &annotated : nullptr, &error) ||
+        (wantImage && !WritePngFile(options.outPng, annotated, &error))) {
+        *err = "stardust-analyse: " + options.input + ": " + error + "\n";
+        return 1;
+    }
+    *out = options.json ? FormatVerdictJson(verdict) : FormatVerdictText(verdict);
+    return 0;
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The offline analyser: runs the assistant's recognition and aim geometry on one capture or
+// full screenshot, and reports the verdict as text or JSON, with an annotated image drawn by
+// the overlay's own renderer.
+#include <string>
+#include <vector>
+
+#include "aim/aim_geometry.h"
+#include "tools/analyser/image_file.h"
+#include "vision/recognition.h"
+
+struct AnalyserOptions {
+    std::string input;
+    std::string outPng;  // empty: no image written
+    bool json = false;
+    bool originGiven = false;
+    int originX = 0, originY = 0;  // game window's top-left corner on the screen
+    bool pointerGiven = false;
+    int pointerX = 0, pointerY = 0;  // screen pixels
+};
+
+enum class ParseOutcome { kRun, kHelp, kError };
+
+ParseOutcome ParseArguments(const std::vector<std::string>& args, AnalyserOptions* options,
+                            std::string* error);
+extern const char kAnalyserUsage[];
+
+struct FrameVerdict {
+    std::string file;
+    int imageWidth = 0, imageHeight = 0;
+    bool screenshot = false;  // a full screenshot rather than a 1024 x 580 capture
+    int originX = 0, originY = 0;
+    int pointerX = 0, pointerY = 0;
+
+    PassVerdict pass;
+    int layout = 0;
+    float ballRadius = 0.0f, ballDiameter = 0.0f;
+    int frame[4] = {}, play[4] = {};  // left, top, right, bottom (screen pixels)
+    int pocketX[6] = {}, pocketY[6] = {};
+    int bounds[4] = {};               // locked ball: left, top, right, bottom (inclusive)
+    float centreX = 0.0f, centreY = 0.0f;
+    AimPoint aim[6];
+    int nearest = 0;                  // 1..6 when locked
+    int nearestX = 0, nearestY = 0;   // its rounded pixel
+    std::string label;                // the aim-point label of the panel (GBK)
+};
+
+// Checks the placement (image size, origin, pointer), runs one recognition pass and the aim
+// geometry, and paints the guide over `annotated` (a copy of the image) when it is given.
+bool AnalyseImage(const BgrxImage& image, const AnalyserOptions& options, FrameVerdict* verdict,
+                  BgrxImage* annotated, std::string* error);
+
+// The verdict as lines of text for the terminal (the program's own status lines, label and
+// name through ForTerminal) and as JSON (the file name as given, everything else ASCII).
+std::string FormatVerdictText(const FrameVerdict& verdict);
+std::string FormatVerdictJson(const FrameVerdict& verdict);
+
+// Text in the program's GBK made fit for the terminal: UTF-8 on Linux, unchanged on Windows,
+// whose console shows GBK on a Chinese system.
+std::string ForTerminal(const std::string& gbk);
+
+// The whole command: returns the exit status (0 verdict printed, 1 bad input, 2 bad usage).
+int RunAnalyser(const std::vector<std::string>& args, std::string* out, std::string* err);
