@@ -1,0 +1,35 @@
+#pragma once
+// The robot control panel's rules as plain logic: the start checks of the screen, the
+// read-out texts, the slider mapping and the instructions written at start-up.
+#include <string>
+
+inline constexpr char kMsgStartCaption[] = "001:星尘:";
+inline constexpr char kMsgNeedColour32[] = "启动失败!!\n运行需要系统颜色质量必须为32位!\n请你设置你的系统颜色质量为32位!!";
+inline constexpr char kMsgNeedScreen1024x768[] =
+    "启动失败!!\n屏幕分辨率不能小于1024*768才可以使用,请设置你的屏幕分辨率!!";
+inline constexpr char kMsgPriorityFailed[] = "-:SetPriorityClass failed\r\n";
+inline constexpr char kMsgCreateThreadFailed[] = "-:CreateThread failed\r\n";
+inline constexpr char kAimLabelNotStarted[] = "瞄准点的屏幕坐标：没启动机器人";
+inline constexpr char kMouseLabelNotStarted[] = "鼠标位置屏幕坐标：没启动机器人";
+inline constexpr char kMouseLabelStopped[] = "鼠标位置屏幕坐标：已停止";
+inline constexpr char kInstructionsEnd[] = "-:\r\n";
+
+inline constexpr int kSliderMinimum = 100;
+inline constexpr int kSliderMaximum = 2000;
+inline constexpr int kSliderInitial = 200;
+inline constexpr int kPointerTimerId = 9;
+inline constexpr int kPointerTimerPeriod = 200;
+inline constexpr int kRobotKindAimer = 4;
+
+// The screen checks of Start, colour depth first. Null when the robot may start, else the
+// text of the message box.
+const char* StartCheckMessage(int bitsPerPixel, int screenWidth, int screenHeight);
+
+// "%2.1f秒识别一次\n" of a slider position, in seconds per recognition.
+std::string SliderText(int position);
+
+// "鼠标位置屏幕坐标：X%d Y%d".
+std::string MouseLabelText(int x, int y);
+
+// The instructions shown in red when the panel starts, ending with the contact address.
+std::string InstructionText(const std::string& email);
