@@ -9,6 +9,7 @@
 #include <functional>
 #include <iterator>
 #include <mutex>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -106,14 +107,17 @@ public:
     {
         std::ifstream in(m_path, std::ios::binary);
         const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // A record runs from the end of its stamp to the next stamp (texts need not end a line).
+        static const std::regex stamp(R"(\[\d{4}\.\d{2}\.\d{2}-\d{2}:\d{2}:\d{2}\]:)");
         std::vector<std::string> records;
-        std::size_t pos = 0;
-        while ((pos = all.find("]:", pos)) != std::string::npos) {
-            const std::size_t start = pos + 2;
-            std::size_t next = all.find("\n[", start);
-            next = next == std::string::npos ? all.size() : next + 1;
-            records.push_back(all.substr(start, next - start));
-            pos = next;
+        std::vector<std::pair<std::size_t, std::size_t>> stamps;
+        for (auto it = std::sregex_iterator(all.begin(), all.end(), stamp); it != std::sregex_iterator(); ++it) {
+            stamps.emplace_back(static_cast<std::size_t>(it->position()), static_cast<std::size_t>(it->length()));
+        }
+        for (std::size_t i = 0; i < stamps.size(); ++i) {
+            const std::size_t start = stamps[i].first + stamps[i].second;
+            const std::size_t end = i + 1 < stamps.size() ? stamps[i + 1].first : all.size();
+            records.push_back(all.substr(start, end - start));
         }
         return records;
     }
