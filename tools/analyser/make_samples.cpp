@@ -31,6 +31,13 @@ PaintedBall Ball(double x, double y, double radius)
     return ball;
 }
 
+PaintedBall Coloured(double x, double y, std::uint32_t colour)
+{
+    PaintedBall ball = Ball(x, y, 13.5);
+    ball.colour = colour;
+    return ball;
+}
+
 struct Sample {
     const char* file;
     BgrxImage image;
@@ -57,6 +64,11 @@ std::vector<Sample> Samples()
     // Balls at the left bound of the play area (x 28, exclusive): the one at (41, 300)
     // covers columns 28..54, the one at (38, 450) columns 25..51.
     samples.push_back({"bound_balls.png", FromPainted(PaintTable({1, 0, {Ball(41, 300, 13.5), Ball(38, 450, 13.5)}}))});
+    // The demo's table: a white ball and four coloured ones (hues 0, 35, 150, 160), all
+    // outside the cloth band; the red one at (520, 210) is the demo's target.
+    samples.push_back({"demo_table.png", FromPainted(PaintTable({1, 0, {Ball(260, 330, 13.5),
+        Coloured(520, 210, MakeColour(200, 30, 30)), Coloured(700, 400, MakeColour(230, 200, 40)),
+        Coloured(820, 150, MakeColour(30, 60, 200)), Coloured(400, 470, MakeColour(20, 20, 20))}}))});
     // A full 1280 x 1024 screenshot with a layout 2 game window at (128, 200) whose ball of
     // radius 16 lies at (400, 250) of the capture.
     const PaintedImage capture = PaintTable({2, 0, {Ball(400, 250, 16)}});
