@@ -71,15 +71,21 @@ bool CXmlDoc::LoadFromString(std::string_view text)
         text = std::string_view();
     }
     try {
-        std::unique_ptr<char[]> copy(new (std::nothrow) char[text.size()]);
-        if (!copy) {
-            throw std::bad_alloc();
+        // The text gets a block of exactly its size; a block of that size is used again. The
+        // text may be the document's own (copied before the old block goes).
+        if (text.size() != static_cast<std::size_t>(m_docLength)) {
+            std::unique_ptr<char[]> block(new (std::nothrow) char[text.size()]);
+            if (!block) {
+                throw std::bad_alloc();
+            }
+            if (!text.empty()) {
+                std::memcpy(block.get(), text.data(), text.size());
+            }
+            m_doc = std::move(block);
+            m_docLength = static_cast<int>(text.size());
+        } else if (!text.empty()) {
+            std::memmove(m_doc.get(), text.data(), text.size());
         }
-        if (!text.empty()) {
-            std::memcpy(copy.get(), text.data(), text.size());
-        }
-        m_doc = std::move(copy);
-        m_docLength = static_cast<int>(text.size());
         m_result.clear();
         if (text.empty()) {
             m_elemIndex.Release();
@@ -132,11 +138,21 @@ void CXmlDoc::Parse()
 
 int CXmlDoc::BuildTree()
 {
-    std::vector<OpenTag> open;
+    std::vector<OpenTag>& open = m_openTags;
+    open.clear();
     open.reserve(7);
     int pos = 0;
+    const char* text = m_doc.get();
     for (;;) {
-        const XmlToken token = NextXmlToken(m_doc.get(), m_docLength, pos);
+        // Text makes no records: skip it straight to the next "<".
+        if (pos < m_docLength && text[pos] != '<') {
+            const void* next = std::memchr(text + pos, '<', static_cast<std::size_t>(m_docLength - pos));
+            if (next == nullptr) {
+                break;
+            }
+            pos = static_cast<int>(static_cast<const char*>(next) - text);
+        }
+        const XmlToken token = NextXmlToken(text, m_docLength, pos);
         if (token.type == XmlNode::kEndOfDocument) {
             break;
         }

@@ -95,5 +95,6 @@ private:
     int m_nodeLength = 0;
     int m_docFlags = 0;
     bool m_levelsMoved = false;  // a repair moved elements up: levels are set anew at the end
+    std::vector<OpenTag> m_openTags;  // the open-tag stack of the parse, kept for the next one
     ElementIndex m_elemIndex;
 };

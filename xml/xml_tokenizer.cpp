@@ -12,6 +12,22 @@ bool IsNameStart(unsigned char c)
     return (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c >= 'a';
 }
 
+// Byte classes for the scans inside a start tag.
+enum : unsigned char { kBlank = 1, kSlash = 2, kClose = 4, kEquals = 8 };
+
+struct ByteClasses {
+    unsigned char of[256] = {};
+    constexpr ByteClasses()
+    {
+        of[static_cast<unsigned char>(' ')] = of[static_cast<unsigned char>('\t')] = kBlank;
+        of[static_cast<unsigned char>('\n')] = of[static_cast<unsigned char>('\r')] = kBlank;
+        of[static_cast<unsigned char>('/')] = kSlash;
+        of[static_cast<unsigned char>('>')] = kClose;
+        of[static_cast<unsigned char>('=')] = kEquals;
+    }
+};
+constexpr ByteClasses kClasses;
+
 bool IsLetter(char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -19,14 +35,18 @@ bool IsLetter(char c)
 
 class Scanner {
 public:
-    Scanner(const char* text, int size) : text_(text), size_(size), view_(text, static_cast<std::size_t>(size)) {}
-
-    XmlToken Next(int pos)
+    // Fills `token` in place: building a token aside and copying it out costs more than the
+    // scanning itself on short nodes.
+    Scanner(const char* text, int size, XmlToken& token)
+        : text_(text), size_(size), view_(text, static_cast<std::size_t>(size)), token_(token)
     {
-        token_ = XmlToken{};
+    }
+
+    void Next(int pos)
+    {
         token_.start = pos;
         if (pos >= size_) {
-            return token_;
+            return;
         }
         if (text_[pos] != '<') {
             return TextNode(pos);
@@ -51,7 +71,7 @@ public:
     }
 
 private:
-    XmlToken TextNode(int pos)
+    void TextNode(int pos)
     {
         const std::size_t lt = view_.find('<', static_cast<std::size_t>(pos));
         const int end = lt == kNotFound ? size_ : static_cast<int>(lt);
@@ -63,18 +83,23 @@ private:
             }
         }
         token_.length = end - pos;
-        return token_;
+        return;
     }
 
-    XmlToken StartTag(int pos)
+    unsigned char ClassAt(int i) const { return kClasses.of[static_cast<unsigned char>(text_[i])]; }
+
+    void StartTag(int pos)
     {
         int i = pos + 1;
-        while (i < size_ && !IsXmlWhitespace(text_[i]) && text_[i] != '/' && text_[i] != '>') {
+        while (i < size_ && (ClassAt(i) & (kBlank | kSlash | kClose)) == 0) {
             ++i;
         }
         token_.nameLength = i - (pos + 1);
         int plainSlash = -1;  // a "/" that is not part of an attribute value
         for (;;) {
+            while (i < size_ && (ClassAt(i) & (kSlash | kClose | kEquals)) == 0) {
+                ++i;
+            }
             if (i >= size_) {
                 return Unterminated("start_tag");
             }
@@ -83,7 +108,7 @@ private:
                 token_.type = XmlNode::kElement;
                 token_.empty = plainSlash == i - 1;
                 token_.length = i + 1 - pos;
-                return token_;
+                return;
             }
             if (c != '=') {
                 if (c == '/') {
@@ -109,14 +134,14 @@ private:
             } else {
                 // An unquoted value runs to whitespace or the end of the tag; a "/" in it is
                 // part of the value.
-                while (i < size_ && !IsXmlWhitespace(text_[i]) && text_[i] != '>') {
+                while (i < size_ && (ClassAt(i) & (kBlank | kClose)) == 0) {
                     ++i;
                 }
             }
         }
     }
 
-    XmlToken EndTag(int pos)
+    void EndTag(int pos)
     {
         const std::size_t close = view_.find('>', static_cast<std::size_t>(pos) + 2);
         if (close == kNotFound) {
@@ -129,10 +154,10 @@ private:
         token_.type = XmlNode::kEndTag;
         token_.nameLength = i - (pos + 2);
         token_.length = static_cast<int>(close) + 1 - pos;
-        return token_;
+        return;
     }
 
-    XmlToken Exclamation(int pos)
+    void Exclamation(int pos)
     {
         if (pos + 2 >= size_) {
             return Unterminated("tag");
@@ -162,7 +187,7 @@ private:
     }
 
     // A node that runs to the first `close` at or after `from`.
-    XmlToken Closed(int type, std::string_view close, int from, const char* unterminatedType)
+    void Closed(int type, std::string_view close, int from, const char* unterminatedType)
     {
         const std::size_t at = from <= size_ ? view_.find(close, static_cast<std::size_t>(from)) : kNotFound;
         if (at == kNotFound) {
@@ -170,7 +195,7 @@ private:
         }
         token_.type = type;
         token_.length = static_cast<int>(at + close.size()) - token_.start;
-        return token_;
+        return;
     }
 
     // Skips a quoted string that opens at `i`; returns the offset after it, or -1 at the end.
@@ -180,7 +205,7 @@ private:
         return close == kNotFound ? -1 : static_cast<int>(close) + 1;
     }
 
-    XmlToken DocumentType(int pos)
+    void DocumentType(int pos)
     {
         int i = pos + 3;
         for (;;) {
@@ -191,7 +216,7 @@ private:
             if (c == '>') {
                 token_.type = XmlNode::kDocumentType;
                 token_.length = i + 1 - pos;
-                return token_;
+                return;
             }
             if (c == '"' || c == '\'') {
                 i = SkipQuoted(i);
@@ -231,7 +256,7 @@ private:
         return -1;
     }
 
-    XmlToken Unterminated(const char* type)
+    void Unterminated(const char* type)
     {
         token_.unterminatedType = type;
         return Error("unterminated_tag_syntax", token_.start);
@@ -239,7 +264,7 @@ private:
 
     // The error node runs from the token's start through the next ">" or up to the next "<"
     // after the offending "<", whichever comes first.
-    XmlToken Error(const char* error, int at)
+    void Error(const char* error, int at)
     {
         token_.type = XmlNode::kError;
         token_.error = error;
@@ -256,18 +281,20 @@ private:
             }
         }
         token_.length = end - token_.start;
-        return token_;
+        return;
     }
 
     const char* text_;
     int size_;
     std::string_view view_;
-    XmlToken token_;
+    XmlToken& token_;
 };
 
 }  // namespace
 
 XmlToken NextXmlToken(const char* text, int size, int pos)
 {
-    return Scanner(text, size).Next(pos);
+    XmlToken token;
+    Scanner(text, size, token).Next(pos);
+    return token;
 }

@@ -77,6 +77,17 @@ TEST(XmlParse, EachLoadReplacesTheLastOne)
     EXPECT_FALSE(doc.FindNextElement());
 }
 
+TEST(XmlParse, ReloadingPartsOfItsOwnText)
+{
+    CXmlDoc doc;
+    ASSERT_TRUE(doc.LoadFromString("<r><abc/></r>"));
+    EXPECT_TRUE(doc.LoadFromString(doc.Doc()));                // same size: the block is used again
+    EXPECT_EQ(doc.Doc(), "<r><abc/></r>");
+    EXPECT_TRUE(doc.LoadFromString(doc.Doc().substr(3, 6)));  // a new block, copied from the old one
+    EXPECT_EQ(doc.Doc(), "<abc/>");
+    EXPECT_EQ(doc.PosFree(), 2);
+}
+
 TEST(XmlParse, StreamingModesRefuseToLoad)
 {
     for (int mode : {CXmlDoc::kReadFileMode, CXmlDoc::kWriteFileMode}) {
