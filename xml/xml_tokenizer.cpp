@@ -164,26 +164,27 @@ private:
         }
         switch (text_[pos + 2]) {
         case '-':
-            if (pos + 3 >= size_) {
-                return Unterminated("tag");
-            }
-            if (text_[pos + 3] != '-') {
-                return Error("comment_tag_syntax", pos);
-            }
-            return Closed(XmlNode::kComment, "-->", pos + 4, "comment");
+            return Section(pos, '-', "comment_tag_syntax", XmlNode::kComment, "-->", "comment");
         case '[':
-            if (pos + 3 >= size_) {
-                return Unterminated("tag");
-            }
-            if (text_[pos + 3] != 'C') {
-                return Error("cdata_section_syntax", pos);
-            }
-            return Closed(XmlNode::kCData, "]]>", pos + 4, "cdata_section");
+            return Section(pos, 'C', "cdata_section_syntax", XmlNode::kCData, "]]>", "cdata_section");
         case 'D':
             return DocumentType(pos);
         default:
             return Error("exclamation_tag_syntax", pos);
         }
+    }
+
+    // "<!-" and "<![" open a comment or a CDATA section when their fourth byte is `fourth`.
+    void Section(int pos, char fourth, const char* error, int type, std::string_view close,
+                 const char* unterminatedType)
+    {
+        if (pos + 3 >= size_) {
+            return Unterminated("tag");
+        }
+        if (text_[pos + 3] != fourth) {
+            return Error(error, pos);
+        }
+        return Closed(type, close, pos + 4, unterminatedType);
     }
 
     // A node that runs to the first `close` at or after `from`.
