@@ -1,0 +1,178 @@
+#include "overlay/overlay_dlg_win32.h"
+
+#include "overlay/guide_renderer.h"
+#include "overlay/hotkeys.h"
+#include "res/resource.h"
+#include "shell/message_log_win32.h"
+#include "shell/robot_list_dlg_win32.h"
+#include "vision/table_snapshot.h"
+
+COverlayDlg g_overlay;
+std::int32_t g_hideAimLines = 0;
+std::string g_lastAimText = "no";
+HWND g_hAimLabel = nullptr;
+POINT g_pressPoint = {0, 0};
+POINT g_releasePoint = {0, 0};
+std::int32_t g_mainWindowShown = 1;
+
+namespace {
+
+// The guide drawn straight onto the paint DC: single pixels, and outlines with the blue
+// one-pixel pen and the hollow brush selected by the caller.
+class PaintDcCanvas : public GuideCanvas {
+public:
+    explicit PaintDcCanvas(HDC dc) : m_dc(dc) {}
+    void SetPixel(int x, int y, std::uint32_t colour) override { ::SetPixel(m_dc, x, y, colour); }
+    void FrameRectangle(int left, int top, int right, int bottom, std::uint32_t) override
+    {
+        Rectangle(m_dc, left, top, right, bottom);
+    }
+    void FrameEllipse(int left, int top, int right, int bottom, std::uint32_t) override
+    {
+        Ellipse(m_dc, left, top, right, bottom);
+    }
+
+private:
+    HDC m_dc;
+};
+
+class Win32HotkeyPlatform : public HotkeyPlatform {
+public:
+    void Log(const char* text) override { PutEditStatus(text); }
+    void BringMainWindowToFront() override
+    {
+        SetForegroundWindow(g_hMainWnd);
+        BringWindowToTop(g_hMainWnd);
+    }
+    void GetPointer(int* x, int* y) override
+    {
+        POINT p = {};
+        GetCursorPos(&p);
+        *x = p.x;
+        *y = p.y;
+    }
+    void SetPointer(int x, int y) override { SetCursorPos(x, y); }
+    void ShowMainWindow(bool show) override
+    {
+        if (g_pMainDlg != nullptr && g_pMainDlg->m_hWnd != nullptr) ShowWindow(g_pMainDlg->m_hWnd, show ? SW_SHOW : SW_HIDE);
+    }
+};
+
+// Capture exclusion exists from Windows 10 2004 on; elsewhere the call fails and the overlay
+// behaves as before (screen copies may then include its drawing).
+void ExcludeFromScreenCopies(HWND window)
+{
+    HMODULE user32 = GetModuleHandleA("user32.dll");
+    if (user32 == nullptr) return;
+    using AffinityFn = BOOL(WINAPI*)(HWND, DWORD);
+    auto setAffinity = reinterpret_cast<AffinityFn>(
+        reinterpret_cast<void*>(GetProcAddress(user32, "SetWindowDisplayAffinity")));
+    const DWORD kExcludeFromCapture = 0x11;
+    if (setAffinity != nullptr) setAffinity(window, kExcludeFromCapture);
+}
+
+}  // namespace
+
+COverlayDlg::COverlayDlg() : CDialog(IDD_OVERLAY) {}
+
+BOOL COverlayDlg::PreTranslateMessage(MSG* message)
+{
+    if (message->message == WM_KEYDOWN && (message->wParam == VK_RETURN || message->wParam == VK_ESCAPE)) return TRUE;
+    return CDialog::PreTranslateMessage(message);
+}
+
+BOOL COverlayDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    SetWindowLongPtrA(m_hWnd, GWL_EXSTYLE, GetWindowLongPtrA(m_hWnd, GWL_EXSTYLE) | WS_EX_LAYERED);
+    HMODULE user32 = LoadLibraryA("User32.DLL");
+    const COLORREF key = GetSysColor(COLOR_BTNFACE);  // the colour the dialog erases with
+    if (user32 != nullptr) {
+        using LayeredFn = BOOL(WINAPI*)(HWND, COLORREF, BYTE, DWORD);
+        auto setLayered = reinterpret_cast<LayeredFn>(
+            reinterpret_cast<void*>(GetProcAddress(user32, "SetLayeredWindowAttributes")));
+        if (setLayered != nullptr) setLayered(m_hWnd, key, 0, LWA_COLORKEY);
+        FreeLibrary(user32);
+    }
+    ExcludeFromScreenCopies(m_hWnd);
+    SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOOWNERZORDER);
+    if (!RegisterHotKey(m_hWnd, kHotkeyAltD, MOD_ALT, 'D')) PutEditStatus(kMsgRegisterAltDFailed);
+    if (!RegisterHotKey(m_hWnd, kHotkeyAltF, MOD_ALT, 'F')) PutEditStatus(kMsgRegisterAltFFailed);
+    if (!RegisterHotKey(m_hWnd, kHotkeyAltW, MOD_ALT, 'W')) PutEditStatus(kMsgRegisterAltWFailed);
+    return TRUE;
+}
+
+bool COverlayDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result)
+{
+    switch (message) {
+    case WM_PAINT:
+        OnPaint();
+        result = 0;
+        return true;
+    case WM_LBUTTONDOWN:
+        OnLButtonDown(POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+        return false;  // and on to default processing
+    case WM_LBUTTONUP:
+        OnLButtonUp(POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+        return false;
+    case WM_HOTKEY:
+        if (wParam == kHotkeyAltD || wParam == kHotkeyAltF) {
+            OnHotkey(wParam);
+            result = 1;
+            return true;
+        }
+        if (wParam == kHotkeyAltW) OnHotkey(wParam);
+        return false;  // ALT+W goes on to default processing too
+    }
+    return false;
+}
+
+void COverlayDlg::OnPaint()
+{
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(m_hWnd, &ps);
+    if (g_hideAimLines != 0) {
+        EndPaint(m_hWnd, &ps);
+        return;
+    }
+    HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+    HPEN pen = CreatePen(PS_SOLID, 1, kGuideBlue);
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+
+    const GuideFrame frame = GuideFrame::Read(g_snapshot);
+    POINT pointer = {};
+    GetCursorPos(&pointer);
+    PaintDcCanvas canvas(dc);
+    const std::string label = PaintGuide(canvas, frame, pointer.x, pointer.y);
+    if (label != g_lastAimText) {
+        g_lastAimText = label;
+        if (g_hAimLabel != nullptr) SetWindowTextA(g_hAimLabel, label.c_str());
+    }
+
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+    DeleteObject(pen);
+    EndPaint(m_hWnd, &ps);
+}
+
+void COverlayDlg::OnLButtonDown(POINT point)
+{
+    g_pressPoint = point;
+}
+
+void COverlayDlg::OnLButtonUp(POINT point)
+{
+    g_releasePoint = point;
+    if (g_releasePoint.x == g_pressPoint.x && g_releasePoint.y == g_pressPoint.y) PutEditStatus(kMsgClickOnGuide);
+}
+
+bool COverlayDlg::OnHotkey(WPARAM id)
+{
+    Win32HotkeyPlatform platform;
+    if (id == kHotkeyAltW) {
+        ToggleMainWindow(g_mainWindowShown, platform);
+        return false;
+    }
+    PlacePointerOnAimPoint(g_snapshot, platform);
+    return true;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The overlay: a borderless, colour-keyed, topmost popup laid over the whole screen while the
+// robot runs. It draws the guide from the snapshot, keeps the aim-point label of the panel
+// up to date and receives the three global hotkeys.
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+#include "shell/dialog_win32.h"
+
+class COverlayDlg : public CDialog {
+public:
+    COverlayDlg();
+
+    BOOL PreTranslateMessage(MSG* message) override;
+
+protected:
+    BOOL OnInitDialog() override;
+    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) override;
+
+private:
+    void OnPaint();
+    void OnLButtonDown(POINT point);
+    void OnLButtonUp(POINT point);
+    bool OnHotkey(WPARAM id);
+};
+
+extern COverlayDlg g_overlay;
+extern std::int32_t g_hideAimLines;   // written by the panel; painting draws nothing while set
+extern std::string g_lastAimText;     // what the aim-point label shows; "no" at start
+extern HWND g_hAimLabel;              // the panel's aim-point label (static 1137)
+extern POINT g_pressPoint, g_releasePoint;
+extern std::int32_t g_mainWindowShown;  // 1 shown, 0 hidden by ALT+W
+
+inline constexpr char kMsgClickOnGuide[] = "点到蓝线(辅助线)了,所以点击无效\r\n";

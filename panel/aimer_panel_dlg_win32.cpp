@@ -1,0 +1,216 @@
+#include "panel/aimer_panel_dlg_win32.h"
+
+#include <commctrl.h>
+
+#include "overlay/overlay_dlg_win32.h"
+#include "panel/panel_rules.h"
+#include "profile/soft_profile.h"
+#include "res/resource.h"
+#include "shell/message_log_win32.h"
+#include "shell/robot_list_dlg_win32.h"
+#include "vision/table_snapshot.h"
+
+HWND g_hStartButton = nullptr;
+HWND g_hStopButton = nullptr;
+HWND g_hMouseLabel = nullptr;
+std::string g_lastMouseText = "no";
+SharedValue<std::int32_t> recognitionInterval{1};
+VisionThread g_aimerThread;
+
+namespace {
+
+bool StartRealVisionThread(VisionThread& thread, const VisionThreadConfig& config)
+{
+    return thread.Start(config);
+}
+
+void SetButtons(bool running)
+{
+    EnableWindow(g_hStartButton, running ? FALSE : TRUE);
+    EnableWindow(g_hStopButton, running ? TRUE : FALSE);
+}
+
+bool RobotRunning()
+{
+    return g_pfnStopRobot == StopAimerThread;
+}
+
+}  // namespace
+
+bool (*g_pfnStartVisionThread)(VisionThread&, const VisionThreadConfig&) = StartRealVisionThread;
+
+void StartAimerThread()
+{
+    VisionThreadConfig config;
+    config.table = &g_snapshot;
+    config.overlay = g_overlay.m_hWnd;
+    config.putEditStatus = [](const char* text) { PutEditStatus(text); };
+    config.recognitionInterval = &recognitionInterval;
+    if (!g_pfnStartVisionThread(g_aimerThread, config)) {
+        // A robot without its thread must not look as if it ran: back to the stopped state.
+        PutEditStatus(kMsgCreateThreadFailed);
+        StopAimerThread();
+        PutRobotStatus(0);
+        g_pfnStopRobot = NoRobotStop;
+        if (g_hStartButton != nullptr) KillTimer(GetParent(g_hStartButton), kPointerTimerId);
+        if (!SetPriorityClass(GetCurrentProcess(), NORMAL_PRIORITY_CLASS)) PutEditStatus(kMsgPriorityFailed);
+    }
+}
+
+void StopAimerThread()
+{
+    if (g_overlay.m_hWnd != nullptr) ShowWindow(g_overlay.m_hWnd, SW_HIDE);
+    DockMainWindow(0);
+    g_aimerThread.Stop();  // returns once the thread has ended; it does nothing more
+    SetButtons(false);
+}
+
+CDialog* CreateAimerPanel()
+{
+    return new CAimerPanelDlg();
+}
+
+CAimerPanelDlg::CAimerPanelDlg() : CDialog(IDD_PANEL) {}
+
+CAimerPanelDlg::~CAimerPanelDlg()
+{
+    if (RobotRunning()) {
+        g_aimerThread.Stop();
+        g_pfnStopRobot = NoRobotStop;
+    }
+}
+
+BOOL CAimerPanelDlg::PreTranslateMessage(MSG* message)
+{
+    if (message->message == WM_KEYDOWN && (message->wParam == VK_RETURN || message->wParam == VK_ESCAPE)) return TRUE;
+    return CDialog::PreTranslateMessage(message);
+}
+
+void CAimerPanelDlg::DoDataExchange(DataExchange& exchange)
+{
+    DDX_Control(exchange, IDC_SLIDER, m_slider);
+}
+
+BOOL CAimerPanelDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    g_hStartButton = GetDlgItem(IDC_START);
+    g_hStopButton = GetDlgItem(IDC_STOP);
+    SetButtons(false);
+    g_hAimLabel = GetDlgItem(IDC_AIM_LABEL);
+    g_hMouseLabel = GetDlgItem(IDC_MOUSE_LABEL);
+
+    if (g_overlay.Create(nullptr)) {
+        MoveWindow(g_overlay.m_hWnd, 10, 10, 900, 800, TRUE);
+        ShowWindow(g_overlay.m_hWnd, SW_HIDE);
+        MoveWindow(g_overlay.m_hWnd, 5, 5, 800, 600, TRUE);
+    }
+
+    const std::string email = g_softProfile.m_iniOk ? g_softProfile.m_iniEmail : g_softProfile.m_email;
+    PutEditStatusColor(InstructionText(email), RGB(255, 0, 0));
+    PutEditStatus(kInstructionsEnd);
+
+    SendDlgItemMessageA(m_hWnd, IDC_TOPMOST, BM_SETCHECK, BST_CHECKED, 0);
+    PutRobotStatus(0);
+    m_slider.SetRange(kSliderMinimum, kSliderMaximum, TRUE);
+    m_slider.SetTicFreq(1);
+    m_slider.SetPos(kSliderInitial);
+    return TRUE;
+}
+
+bool CAimerPanelDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result)
+{
+    if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {
+        switch (LOWORD(wParam)) {
+        case IDC_START: OnStart(); return true;
+        case IDC_STOP: OnStop(); return true;
+        case IDC_TOPMOST: OnTopmostClicked(); return true;
+        case IDC_HIDE_LINES: OnHideLinesClicked(); return true;
+        }
+        return false;
+    }
+    if (message == WM_TIMER) {
+        OnTimer(wParam);
+        return false;  // every timer message goes on to default processing
+    }
+    if (message == WM_NOTIFY) {
+        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+        if (header->idFrom == IDC_SLIDER && header->code == NM_CUSTOMDRAW) {
+            OnSliderCustomDraw();
+            result = CDRF_DODEFAULT;
+            return true;
+        }
+    }
+    return false;
+}
+
+void CAimerPanelDlg::OnStart()
+{
+    Sleep(100);
+    HDC screen = GetDC(nullptr);
+    const int bits = GetDeviceCaps(screen, BITSPIXEL);
+    ReleaseDC(nullptr, screen);
+    if (const char* refusal = StartCheckMessage(bits, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN))) {
+        MessageBoxA(g_hMainWnd, refusal, kMsgStartCaption, MB_ICONEXCLAMATION | MB_OK);
+        return;
+    }
+    SetButtons(true);
+    if (g_pfnStopRobot != nullptr) g_pfnStopRobot();
+    SetButtons(true);  // a robot stopped just now re-enabled Start
+    PutRobotStatus(kRobotKindAimer);
+    g_pfnStopRobot = StopAimerThread;
+    DockMainWindow(IsChecked(IDC_TOPMOST) ? 0 : 2);
+    SetTimer(m_hWnd, kPointerTimerId, kPointerTimerPeriod, nullptr);
+    SetPriority(HIGH_PRIORITY_CLASS);
+    StartAimerThread();
+}
+
+void CAimerPanelDlg::OnStop()
+{
+    SetButtons(false);
+    StopAimerThread();
+    PutRobotStatus(0);
+    g_pfnStopRobot = NoRobotStop;
+    KillTimer(m_hWnd, kPointerTimerId);
+    SetWindowTextA(g_hMouseLabel, kMouseLabelStopped);
+    SetPriority(NORMAL_PRIORITY_CLASS);
+}
+
+void CAimerPanelDlg::OnTimer(UINT_PTR id)
+{
+    if (id != kPointerTimerId) return;
+    POINT p = {};
+    GetCursorPos(&p);
+    const std::string text = MouseLabelText(p.x, p.y);
+    if (text != g_lastMouseText) {
+        g_lastMouseText = text;
+        SetWindowTextA(g_hMouseLabel, text.c_str());
+    }
+}
+
+void CAimerPanelDlg::OnTopmostClicked()
+{
+    if (RobotRunning()) DockMainWindow(IsChecked(IDC_TOPMOST) ? 0 : 2);
+}
+
+void CAimerPanelDlg::OnHideLinesClicked()
+{
+    if (RobotRunning()) g_hideAimLines = IsChecked(IDC_HIDE_LINES) ? 1 : 0;
+}
+
+void CAimerPanelDlg::OnSliderCustomDraw()
+{
+    const int pos = m_slider.GetPos();
+    SetDlgItemTextA(m_hWnd, IDC_SPEED_LABEL, SliderText(pos).c_str());
+    recognitionInterval = pos;
+}
+
+bool CAimerPanelDlg::IsChecked(int id) const
+{
+    return SendDlgItemMessageA(m_hWnd, id, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void CAimerPanelDlg::SetPriority(DWORD priorityClass)
+{
+    if (!SetPriorityClass(GetCurrentProcess(), priorityClass)) PutEditStatus(kMsgPriorityFailed);
+}

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# The assistant at work against the simulated game: runs inside an X session with Wine
+# (tools/wine-session.sh provides one; on a desktop, the user's own display).
+#   tools/demo-live.sh BUILD_DIR OUT_DIR
+# Starts the simulated game and the assistant, clicks 启动, puts the pointer next to a ball,
+# waits for the lock and writes OUT_DIR/screenshot.png (guide drawn) and
+# OUT_DIR/screenshot-alt-d.png (after ALT+D, the pointer on the aim point).
+set -uo pipefail
+build=$1
+out=$2
+mkdir -p "$out"
+wine=${WINE:-/usr/lib/wine/wine64}
+game="$build/tools/simgame/stardust-simgame.exe"
+driver="$build/tools/driver/stardust-driver.exe"
+app_dir="$build/shell"
+
+drive() { "$wine" "$driver" "$@" 2>/dev/null; }
+log_text() { drive log | iconv -f GBK -t UTF-8 2>/dev/null; }
+blue_share() {  # share of pure-blue pixels in a screenshot (the guide's colour)
+  convert "$1" -alpha off -fill black +opaque "#0000FF" -fill white -opaque "#0000FF" -format "%[fx:mean]" info:
+}
+cleanup() {
+  "$wine" "$game" --send close >/dev/null 2>&1
+  kill "$app_pid" 2>/dev/null
+  wait 2>/dev/null
+}
+trap cleanup EXIT
+
+"$wine" "$game" "pos 0 0;layout 1;ball 400 300;ball 640 250 13.5 c81e1e;ball 300 420 13.5 141414;ball 760 400 13.5 f0c814" &
+"$wine" "$game" --send "" || { echo "demo: the simulated game did not start"; exit 1; }
+(cd "$app_dir" && exec "$wine" ./stardust.exe) &
+app_pid=$!
+drive wait-main 30 || { echo "demo: the assistant did not start"; exit 1; }
+drive click 1044
+xdotool mousemove 428 312
+for _ in $(seq 60); do
+  log_text | grep -q "锁定" && break
+  sleep 0.25
+done
+log_text | grep -q "锁定" || { echo "demo: no lock in the message log"; log_text | tail -5; exit 1; }
+
+# A screen copy under Wine also sees the overlay's own drawing, so the lock comes and goes
+# from pass to pass; keep the screenshot that shows the most of the guide.
+best=0
+for i in $(seq 12); do
+  import -window root "$out/try.png"
+  share=$(blue_share "$out/try.png")
+  if awk "BEGIN{exit !($share > $best)}"; then best=$share; cp "$out/try.png" "$out/screenshot.png"; fi
+  sleep 0.2
+done
+xdotool key alt+d
+sleep 0.5
+import -window root "$out/screenshot-alt-d.png"
+rm -f "$out/try.png"
+echo "demo: pointer after ALT+D at $(xdotool getmouselocation)"
+echo "demo: aim label: $(drive text 1137 | iconv -f GBK -t UTF-8)"
+echo "demo: message log (last lines):"
+log_text | tail -n 4
+echo "demo: screenshots in $out"

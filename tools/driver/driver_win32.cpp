@@ -1,0 +1,152 @@
+// Drives the running assistant from test scripts and the demo, as a player's clicks would:
+//   stardust-driver wait-main [seconds]   waits until the main window exists
+//   stardust-driver click ID              clicks the button or check box with control id ID
+//   stardust-driver text ID               prints the text of control ID (GBK bytes)
+//   stardust-driver log                   prints the message log (GBK bytes)
+//   stardust-driver checked ID            prints 1 when check box ID is checked, else 0
+//   stardust-driver message-box           prints the text of an open message box of the program
+//   stardust-driver close-message-box     presses OK on it
+//   stardust-driver visible               prints 1 when the main window is visible, else 0
+// Exit code 0 on success, 2 when the window or control is not there.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr char kInstanceProperty[] = "qvkorv";
+
+HWND FindMainWindow()
+{
+    HWND found = nullptr;
+    EnumWindows(
+        [](HWND w, LPARAM param) -> BOOL {
+            if (GetPropA(w, kInstanceProperty) == nullptr) return TRUE;
+            *reinterpret_cast<HWND*>(param) = w;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+struct ControlSearch {
+    int id;
+    HWND found;
+};
+
+HWND FindControl(HWND main, int id)
+{
+    ControlSearch search{id, nullptr};
+    EnumChildWindows(
+        main,
+        [](HWND w, LPARAM param) -> BOOL {
+            auto* s = reinterpret_cast<ControlSearch*>(param);
+            if (GetDlgCtrlID(w) != s->id) return TRUE;
+            s->found = w;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::string TextOf(HWND window)
+{
+    // Asked with a generous buffer: some controls report no length across processes.
+    std::vector<char> text(1 << 20, '\0');
+    DWORD_PTR copied = 0;
+    if (!SendMessageTimeoutA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
+                             SMTO_ABORTIFHUNG, 3000, &copied))
+        return "";
+    text.back() = '\0';
+    return std::string(text.data());
+}
+
+// A message box of the program: a dialog owned by the main window holding a static text.
+HWND FindMessageBox(HWND main)
+{
+    struct Search {
+        HWND main, found;
+    } search{main, nullptr};
+    EnumWindows(
+        [](HWND w, LPARAM param) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(param);
+            char cls[64] = {};
+            GetClassNameA(w, cls, sizeof cls);
+            if (std::string(cls) != "#32770" || GetWindow(w, GW_OWNER) != s->main || !IsWindowVisible(w)) return TRUE;
+            s->found = w;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+int Fail(const char* why)
+{
+    std::fprintf(stderr, "stardust-driver: %s\n", why);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) return Fail("usage: stardust-driver COMMAND [ARGS]");
+    const std::string command = argv[1];
+    if (command == "wait-main") {
+        const int seconds = argc >= 3 ? std::atoi(argv[2]) : 20;
+        for (int i = 0; i < seconds * 10; ++i) {
+            if (HWND main = FindMainWindow(); main != nullptr && IsWindowVisible(main)) return 0;
+            Sleep(100);
+        }
+        return Fail("the main window did not appear");
+    }
+    HWND main = FindMainWindow();
+    if (main == nullptr) return Fail("the assistant is not running");
+    if (command == "log") {
+        const std::string text = TextOf(FindControl(main, 1028));
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        return 0;
+    }
+    if (command == "visible") {
+        std::printf("%d\n", IsWindowVisible(main) ? 1 : 0);
+        return 0;
+    }
+    if (command == "message-box" || command == "close-message-box") {
+        HWND box = FindMessageBox(main);
+        if (box == nullptr) return Fail("no message box");
+        if (command == "close-message-box") {
+            PostMessageA(box, WM_COMMAND, IDOK, 0);
+            return 0;
+        }
+        std::string text = TextOf(box) + "\n";
+        for (HWND child = GetWindow(box, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+            char cls[64] = {};
+            GetClassNameA(child, cls, sizeof cls);
+            if (std::string(cls) == "Static") text += TextOf(child);
+        }
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        return 0;
+    }
+    if (argc < 3) return Fail("a control id is needed");
+    HWND control = FindControl(main, std::atoi(argv[2]));
+    if (control == nullptr) return Fail("no such control");
+    if (command == "click") {
+        PostMessageA(control, BM_CLICK, 0, 0);  // posted: a message box it opens must not block us
+        return 0;
+    }
+    if (command == "text") {
+        const std::string text = TextOf(control);
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        return 0;
+    }
+    if (command == "checked") {
+        DWORD_PTR state = 0;
+        SendMessageTimeoutA(control, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, 3000, &state);
+        std::printf("%d\n", state == BST_CHECKED ? 1 : 0);
+        return 0;
+    }
+    return Fail("unknown command");
+}
