@@ -34,6 +34,41 @@ std::int64_t LargestOffset(std::int64_t limit, std::int64_t scale, std::int64_t 
     return n;
 }
 
+// The two outermost pixels inside the ellipse inscribed in the box on every column (or
+// every row) of the box that lies on the image's [imageFirst, imageFirst + imageSize).
+// Doubled coordinates relative to the box centre: with `along` the box size on the walked
+// axis and `across` on the other, the pixel centres lie at u = 2p + 1 - along and
+// v = 2q + 1 - across (p, q counted from the box's corner), and a pixel is inside when
+// u^2 across^2 + v^2 along^2 <= along^2 across^2 (below 2^61 for sides up to 32767).
+void EllipseExtremes(GuideCanvas& canvas, const Box& box, bool columns, std::int64_t imageFirst,
+                     std::int64_t imageSize, std::uint32_t colour)
+{
+    const std::int64_t along = columns ? box.Width() : box.Height();
+    const std::int64_t across = columns ? box.Height() : box.Width();
+    const std::int64_t first = columns ? box.left : box.top;
+    const std::int64_t crossFirst = columns ? box.top : box.left;
+    const std::int64_t area = along * along * across * across;
+    const std::int64_t from = std::max(first, imageFirst);
+    const std::int64_t to = std::min(first + along, imageFirst + imageSize);
+    for (std::int64_t p = from; p < to; ++p) {
+        const std::int64_t u = 2 * (p - first) + 1 - along;
+        const std::int64_t v = LargestOffset(area - u * u * across * across, along * along, (across + 1) & 1);
+        if (v < 0) {
+            continue;
+        }
+        const int line = static_cast<int>(p);
+        const int low = static_cast<int>(crossFirst + (across - 1 - v) / 2);
+        const int high = static_cast<int>(crossFirst + (across - 1 + v) / 2);
+        if (columns) {
+            canvas.SetPixel(line, low, colour);
+            canvas.SetPixel(line, high, colour);
+        } else {
+            canvas.SetPixel(low, line, colour);
+            canvas.SetPixel(high, line, colour);
+        }
+    }
+}
+
 }  // namespace
 
 RasterCanvas::RasterCanvas(std::uint8_t* bits, int width, int height, int widthBytes, int originX,
@@ -97,34 +132,11 @@ void RasterCanvas::FrameRectangle(int left, int top, int right, int bottom, std:
 void RasterCanvas::FrameEllipse(int left, int top, int right, int bottom, std::uint32_t colour)
 {
     const Box box(left, top, right, bottom);
-    const std::int64_t w = box.Width(), h = box.Height();
-    if (w == 0 || h == 0 || w > kMaxEllipseSide || h > kMaxEllipseSide) {
+    if (box.Width() == 0 || box.Height() == 0 || box.Width() > kMaxEllipseSide || box.Height() > kMaxEllipseSide) {
         return;
     }
-    // Doubled coordinates relative to the box centre: the pixel (x, y) has its centre at
-    // u = 2x + 1 - left - right, v = 2y + 1 - top - bottom, and lies inside the inscribed
-    // ellipse when u^2 h^2 + v^2 w^2 <= w^2 h^2 (below 2^61 for sides up to 32767).
-    const std::int64_t area = w * w * h * h;
-    // Every column's top and bottom inside pixel ...
-    const std::int64_t x0 = std::max<std::int64_t>(box.left, m_originX);
-    const std::int64_t x1 = std::min<std::int64_t>(box.right, static_cast<std::int64_t>(m_originX) + m_width);
-    for (std::int64_t x = x0; x < x1; ++x) {
-        const std::int64_t u = 2 * x + 1 - box.left - box.right;
-        const std::int64_t v = LargestOffset(area - u * u * h * h, w * w, (h + 1) & 1);
-        if (v >= 0) {
-            SetPixel(static_cast<int>(x), static_cast<int>(box.top + (h - 1 - v) / 2), colour);
-            SetPixel(static_cast<int>(x), static_cast<int>(box.top + (h - 1 + v) / 2), colour);
-        }
-    }
-    // ... and every row's leftmost and rightmost one: together a thin closed outline.
-    const std::int64_t y0 = std::max<std::int64_t>(box.top, m_originY);
-    const std::int64_t y1 = std::min<std::int64_t>(box.bottom, static_cast<std::int64_t>(m_originY) + m_height);
-    for (std::int64_t y = y0; y < y1; ++y) {
-        const std::int64_t v = 2 * y + 1 - box.top - box.bottom;
-        const std::int64_t u = LargestOffset(area - v * v * w * w, h * h, (w + 1) & 1);
-        if (u >= 0) {
-            SetPixel(static_cast<int>(box.left + (w - 1 - u) / 2), static_cast<int>(y), colour);
-            SetPixel(static_cast<int>(box.left + (w - 1 + u) / 2), static_cast<int>(y), colour);
-        }
-    }
+    // Every column's top and bottom inside pixel and every row's leftmost and rightmost one:
+    // together a thin closed outline.
+    EllipseExtremes(*this, box, true, m_originX, m_width, colour);
+    EllipseExtremes(*this, box, false, m_originY, m_height, colour);
 }

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/overlay/guide_frames.h"
 #include "tests/overlay/recording_canvas.h"
 
 namespace {
@@ -38,33 +39,6 @@ Pixels Sorted(Pixels pixels)
 const std::string kGbkLabelPrefix =
     "\xC3\xE9\xD7\xBC\xB5\xE3\xB5\xC4\xC6\xC1\xC4\xBB\xD7\xF8\xB1\xEA\xA3\xBA";
 const std::string kGbkLabelNone = kGbkLabelPrefix + "\xCE\xDE";  // ...无
-
-// Layout 1 with the game window at (0, 0), ball locked at (200, 200); the aim points are
-// those of the worked aim example (pixels (221, 218), (173, 205), (211, 175), (175, 189),
-// (175, 211), (182, 180)).
-GuideFrame Layout1Frame(bool found, bool locked)
-{
-    GuideFrame frame;
-    frame.tableFound = found;
-    frame.targetLocked = locked;
-    frame.tableLeft = 20;
-    frame.tableTop = 44;
-    frame.tableRight = 1006;
-    frame.tableBottom = 567;
-    const int px[6] = {41, 983, 41, 983, 513, 513};
-    const int py[6] = {64, 64, 546, 546, 56, 555};
-    const float ax[6] = {220.518f, 173.398f, 211.274f, 175.304f, 175.471f, 182.144f};
-    const float ay[6] = {217.550f, 204.620f, 175.466f, 189.087f, 211.285f, 179.748f};
-    for (int k = 0; k < 6; ++k) {
-        frame.pocketX[k] = px[k];
-        frame.pocketY[k] = py[k];
-        frame.aimPoints[k] = AimPoint{ax[k], ay[k], 900};
-    }
-    frame.ballRadius = 13.5f;
-    frame.targetX = 200.0f;
-    frame.targetY = 200.0f;
-    return frame;
-}
 
 // A frame whose first aim point is at (x, y) and whose other aim points lie far away, so
 // that only the first one's disc can take pixels out of a ring.
@@ -151,59 +125,64 @@ struct RingPixelCase {
     bool drawn;
 };
 
-// Radius 13.5, aim point (50, 50): box RoundCoord(36.5) = 36 .. RoundCoord(63.5) = 63 and
-// centre (49, 49); the band is |d2 - 182.25| < 9.5, so d2 from 173 to 191.
-const RingPixelCase kRing135[] = {
-    {"d2 169 below the band", 62, 49, false},
-    {"d2 170 below the band", 62, 50, false},
-    {"d2 173 lowest in the band", 62, 51, true},
-    {"d2 173 above the axis", 62, 47, true},
-    {"d2 185", 62, 53, true},
-    {"d2 194 above the band", 62, 54, false},
-    {"d2 181 on the diagonal", 59, 58, true},
-    {"d2 180", 61, 55, true},
-    {"d2 173 in the left column, which is visited", 36, 51, true},
-    {"d2 173 in the top row, which is visited", 51, 36, true},
-    {"the centre", 49, 49, false},
-    {"d2 162 inside the ring", 58, 58, false},
+struct RingBandCase {
+    const char* name;
+    float radius;
+    int left, top, right, bottom;  // the box given to DrawAimRing
+    std::vector<RingPixelCase> pixels;
+    size_t count;  // pixels drawn in all, counted by hand
 };
 
-TEST(AimRing, Radius135BandMembership)
+class RingBandTest : public ::testing::TestWithParam<RingBandCase> {};
+
+// All aim discs lie far away, so the band alone decides.
+TEST_P(RingBandTest, BandMembershipInTheOpenBox)
 {
-    // All aim discs far away: the band alone decides.
+    const RingBandCase& c = GetParam();
     RecordingCanvas canvas;
-    DrawAimRing(canvas, OneAimPoint(13.5f, 5000.0f, 50.0f), 36, 36, 63, 63);
-    for (const RingPixelCase& c : kRing135) {
-        EXPECT_EQ(canvas.HasPixel(c.x, c.y), c.drawn) << c.why << " at " << c.x << "," << c.y;
+    DrawAimRing(canvas, OneAimPoint(c.radius, 5000.0f, 50.0f), c.left, c.top, c.right, c.bottom);
+    for (const RingPixelCase& p : c.pixels) {
+        EXPECT_EQ(canvas.HasPixel(p.x, p.y), p.drawn) << p.why << " at " << p.x << "," << p.y;
     }
-    // Lattice points with d2 in 173..191: 173, 178, 180, 181 (8 each) and 185 (16).
-    EXPECT_EQ(PixelsOf(canvas, kGuideBlue).size(), 48u);
-    EXPECT_EQ(canvas.calls.size(), 48u);
+    EXPECT_EQ(PixelsOf(canvas, kGuideBlue).size(), c.count);
+    EXPECT_EQ(canvas.calls.size(), c.count);
 }
 
-// Radius 16, aim point (100, 100): box 84 .. 116, centre (100, 100); band |d2 - 256| < 12.
-const RingPixelCase kRing16[] = {
-    {"d2 256 on the left", 84, 100, true},
-    {"d2 256 on the top", 100, 84, true},
-    {"d2 256 in the right column, which is not visited", 116, 100, false},
-    {"d2 256 in the bottom row, which is not visited", 100, 116, false},
-    {"d2 250", 115, 105, true},
-    {"d2 265", 112, 111, true},
-    {"d2 241 below the band", 115, 104, false},
-    {"d2 242 below the band", 111, 111, false},
-    {"d2 272 above the band", 104, 84, false},
-};
-
-TEST(AimRing, Radius16BandMembershipAndOpenBox)
-{
-    RecordingCanvas canvas;
-    DrawAimRing(canvas, OneAimPoint(16.0f, 100.0f, 100.0f), 84, 84, 116, 116);
-    for (const RingPixelCase& c : kRing16) {
-        EXPECT_EQ(canvas.HasPixel(c.x, c.y), c.drawn) << c.why << " at " << c.x << "," << c.y;
-    }
-    // 76 lattice points with d2 in 245..267, less the 7 with dx = 16 and the 7 with dy = 16.
-    EXPECT_EQ(PixelsOf(canvas, kGuideBlue).size(), 62u);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Radii, RingBandTest,
+    ::testing::Values(
+        // Radius 13.5, aim point (50, 50): box RoundCoord(36.5) = 36 .. RoundCoord(63.5) = 63,
+        // centre (49, 49); band |d2 - 182.25| < 9.5, so d2 from 173 to 191. Lattice points with
+        // d2 in 173..191: 173, 178, 180, 181 (8 each) and 185 (16): 48.
+        RingBandCase{"radius_13_5", 13.5f, 36, 36, 63, 63,
+                     {{"d2 169 below the band", 62, 49, false},
+                      {"d2 170 below the band", 62, 50, false},
+                      {"d2 173 lowest in the band", 62, 51, true},
+                      {"d2 173 above the axis", 62, 47, true},
+                      {"d2 185", 62, 53, true},
+                      {"d2 194 above the band", 62, 54, false},
+                      {"d2 181 on the diagonal", 59, 58, true},
+                      {"d2 180", 61, 55, true},
+                      {"d2 173 in the left column, which is visited", 36, 51, true},
+                      {"d2 173 in the top row, which is visited", 51, 36, true},
+                      {"the centre", 49, 49, false},
+                      {"d2 162 inside the ring", 58, 58, false}},
+                     48},
+        // Radius 16, aim point (100, 100): box 84 .. 116, centre (100, 100); band
+        // |d2 - 256| < 12. 76 lattice points with d2 in 245..267, less the 7 with dx = 16 and
+        // the 7 with dy = 16 (right column and bottom row are not visited): 62.
+        RingBandCase{"radius_16", 16.0f, 84, 84, 116, 116,
+                     {{"d2 256 on the left", 84, 100, true},
+                      {"d2 256 on the top", 100, 84, true},
+                      {"d2 256 in the right column, which is not visited", 116, 100, false},
+                      {"d2 256 in the bottom row, which is not visited", 100, 116, false},
+                      {"d2 250", 115, 105, true},
+                      {"d2 265", 112, 111, true},
+                      {"d2 241 below the band", 115, 104, false},
+                      {"d2 242 below the band", 111, 111, false},
+                      {"d2 272 above the band", 104, 84, false}},
+                     62}),
+    [](const ::testing::TestParamInfo<RingBandCase>& info) { return std::string(info.param.name); });
 
 // The box of the aim point (50, 50) has its centre at (49, 49), half a pixel rounded down
 // twice; ring pixels on the far side then lie closer than 12.5 to the aim point itself and

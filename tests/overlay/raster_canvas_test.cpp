@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/overlay/guide_frames.h"
 #include "tests/overlay/recording_canvas.h"
 
 namespace {
@@ -209,25 +210,7 @@ TEST(RasterCanvas, HugeShapesStayInsideTheImage)
 // The whole guide drawing into an image equals the recorded calls replayed pixel by pixel.
 TEST(RasterCanvas, GuideDrawingMatchesTheRecordedCalls)
 {
-    GuideFrame frame;
-    frame.tableFound = true;
-    frame.targetLocked = true;
-    frame.tableLeft = 20;
-    frame.tableTop = 44;
-    frame.tableRight = 1006;
-    frame.tableBottom = 567;
-    const int px[6] = {41, 983, 41, 983, 513, 513};
-    const int py[6] = {64, 64, 546, 546, 56, 555};
-    const float ax[6] = {220.518f, 173.398f, 211.274f, 175.304f, 175.471f, 182.144f};
-    const float ay[6] = {217.550f, 204.620f, 175.466f, 189.087f, 211.285f, 179.748f};
-    for (int k = 0; k < 6; ++k) {
-        frame.pocketX[k] = px[k];
-        frame.pocketY[k] = py[k];
-        frame.aimPoints[k] = AimPoint{ax[k], ay[k], 900};
-    }
-    frame.ballRadius = 13.5f;
-    frame.targetX = 200.0f;
-    frame.targetY = 200.0f;
+    const GuideFrame frame = Layout1Frame(true, true);
 
     TestImage image(1024, 580);
     RasterCanvas canvas = image.Canvas();
