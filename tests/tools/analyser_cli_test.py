@@ -50,12 +50,16 @@ def write(name, data):
 
 
 def bmp(width, height, bits, rows=None, top_down=False, compression=0, planes=1):
-    """A BMP with the given header; `rows` (bottom row first unless top_down) are BGR(X) bytes."""
+    """A BMP with the given header; `rows` (bottom row first unless top_down) are BGR(X) bytes.
+    Compression 3 adds the red, green and blue masks of 32-bit pixels after the header."""
     row_bytes = (width * bits + 31) // 32 * 4
     pixels = b"".join(r.ljust(row_bytes, b"\0") for r in rows) if rows is not None else b""
     header = struct.pack("<IiiHHIIiiII", 40, width, -height if top_down else height, planes, bits,
                          compression, len(pixels), 2835, 2835, 0, 0)
-    return b"BM" + struct.pack("<IHHI", 54 + len(pixels), 0, 0, 54) + header + pixels
+    if compression == 3:
+        header += struct.pack("<III", 0x00FF0000, 0x0000FF00, 0x000000FF)
+    offset = 14 + len(header)
+    return b"BM" + struct.pack("<IHHI", offset + len(pixels), 0, 0, offset) + header + pixels
 
 
 def table_rows(bits, top_down):
@@ -125,6 +129,7 @@ variants = {
     "table24.bmp": full24,
     "table24-topdown.bmp": bmp(1024, 580, 24, table_rows(24, True), top_down=True),
     "table32.bmp": bmp(1024, 580, 32, table_rows(32, False)),
+    "table32-masks.bmp": bmp(1024, 580, 32, table_rows(32, False), compression=3),
 }
 for name, data in variants.items():
     r = run("--json", "--pointer", "280,200", write(name, data))
