@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -75,6 +77,32 @@ TEST(XmlParse, EachLoadReplacesTheLastOne)
     EXPECT_FALSE(doc.LoadFromString(static_cast<const char*>(nullptr)));
     EXPECT_EQ(doc.Doc(), "");
     EXPECT_FALSE(doc.FindNextElement());
+}
+
+// Every prefix of some documents, each from a buffer of exactly its size without a
+// terminator: the text ends inside every kind of node, and the index stays sound.
+TEST(XmlParse, EveryPrefixFromAnExactSizeBuffer)
+{
+    const char* const texts[] = {
+        "<?xml version='1.0'?><!DOCTYPE r [<!ENTITY e 'x'>]><r a=\"1\" b='>'><c>t&amp;&#x4E2D;</c>"
+        "<!-- c --><![CDATA[d]]><e/><f x=1 />\xd6\xd0</r>",
+        "<r><a><b></a></x><1><!-x><![X]]><!Y></r><s/>",
+    };
+    for (const char* full : texts) {
+        const std::string text = full;
+        for (std::size_t size = 0; size <= text.size(); ++size) {
+            std::unique_ptr<char[]> buffer(new char[size]);
+            std::memcpy(buffer.get(), text.data(), size);
+            SCOPED_TRACE(text.substr(0, size));
+            CXmlDoc doc;
+            const bool wellFormed = doc.LoadFromString(std::string_view(buffer.get(), size));
+            EXPECT_EQ(wellFormed, size == text.size() && text[1] == '?');
+            ASSERT_EQ(CheckXmlIndex(doc), "");
+            std::vector<int> visited;
+            ASSERT_EQ(WalkXmlDoc(doc, visited), "");
+            EXPECT_EQ(static_cast<int>(visited.size()), doc.PosFree() - 1);
+        }
+    }
 }
 
 TEST(XmlParse, ReloadingPartsOfItsOwnText)
@@ -204,7 +232,11 @@ TEST(XmlParse, ErrorRecordsStopAtAThousandCharacters)
     const std::size_t lastRecord = result.rfind('<');
     EXPECT_LT(lastRecord, CXmlDoc::kResultLimit);  // the last record began below the limit
     EXPECT_EQ(result.substr(lastRecord), "<lone_end_tag tagname=\"x\" offset=\"" + std::to_string(3 + 4 * 25) + "\"/>");
-    EXPECT_EQ(lastRecord / 38, 25u);  // every record is 38 or 39 characters: 26 were written
+    std::size_t records = 0;
+    for (std::size_t at = result.find("<lone_end_tag"); at != std::string::npos; at = result.find("<lone_end_tag", at + 1)) {
+        ++records;
+    }
+    EXPECT_EQ(records, 26u);  // 25 records make 973 characters; the 26th is the last
 }
 
 // Generated documents at the limits of the record fields.
