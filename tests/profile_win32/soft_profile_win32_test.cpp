@@ -119,6 +119,23 @@ TEST(SoftProfileWin32, NoIniFileMeansNoLogFile)
     EXPECT_EQ(GetFileAttributesA((dir.Path() + "qvKrLog.txt").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
+struct MutexProbe {
+    HANDLE mutex;
+    DWORD result;
+};
+
+// Takes and releases the mutex on another thread (a thread of this process that owned it
+// could take it again at once).
+DWORD WINAPI ProbeMutex(LPVOID parameter)
+{
+    auto* probe = static_cast<MutexProbe*>(parameter);
+    probe->result = WaitForSingleObject(probe->mutex, 2000);
+    if (probe->result == WAIT_OBJECT_0) {
+        ReleaseMutex(probe->mutex);
+    }
+    return 0;
+}
+
 TEST(SoftProfileWin32, UnwritableLogDropsTheRecordAndReleasesTheMutex)
 {
     TempDir dir;
@@ -129,21 +146,8 @@ TEST(SoftProfileWin32, UnwritableLogDropsTheRecordAndReleasesTheMutex)
     // The mutex was released: another process-wide owner can take it at once.
     HANDLE mutex = CreateMutexA(nullptr, FALSE, "qvKrLog.txt");
     ASSERT_NE(mutex, nullptr);
-    struct Args {
-        HANDLE mutex;
-        DWORD result;
-    } args{mutex, 0};
-    HANDLE thread = CreateThread(
-        nullptr, 0,
-        [](LPVOID p) -> DWORD {
-            auto* a = static_cast<Args*>(p);
-            a->result = WaitForSingleObject(a->mutex, 2000);
-            if (a->result == WAIT_OBJECT_0) {
-                ReleaseMutex(a->mutex);
-            }
-            return 0;
-        },
-        &args, 0, nullptr);
+    MutexProbe args{mutex, 0};
+    HANDLE thread = CreateThread(nullptr, 0, ProbeMutex, &args, 0, nullptr);
     WaitForSingleObject(thread, INFINITE);
     CloseHandle(thread);
     CloseHandle(mutex);

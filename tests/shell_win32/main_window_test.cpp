@@ -6,11 +6,13 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "res/resource.h"
 #include "shell/about_box_win32.h"
 #include "shell/robot_list_dlg_win32.h"
+#include "shell/upgrade_notice_win32.h"
 #include "tests/shell_win32/ui_helpers.h"
 
 namespace {
@@ -131,7 +133,7 @@ TEST_F(MainWindowTest, RobotStatusTextsAndColours)
 // Runs the main window modally; the steps run one per timer tick inside its own message
 // loop (so queued keys pass its PreTranslateMessage), 300 ms apart.
 struct ModalRun {
-    std::vector<std::function<void(HWND)>> steps;
+    std::vector<std::function<bool(HWND)>> steps;  // a step that returns false runs again
     std::size_t next = 0;
     INT_PTR result = 0;
 };
@@ -139,8 +141,9 @@ ModalRun* g_run = nullptr;
 
 void CALLBACK StepTimer(HWND, UINT, UINT_PTR, DWORD)
 {
-    if (g_run != nullptr && g_run->next < g_run->steps.size() && g_hMainWnd != nullptr) {
-        g_run->steps[g_run->next++](g_hMainWnd);
+    if (g_run != nullptr && g_run->next < g_run->steps.size() && g_hMainWnd != nullptr &&
+        g_run->steps[g_run->next](g_hMainWnd)) {
+        ++g_run->next;
     }
 }
 
@@ -172,10 +175,12 @@ TEST_F(MainWindowTest, EnterAndEscapeDoNotCloseAndCancelClosesWithARandomPage)
             PostMessageA(focus, WM_KEYUP, key, 0);
         }
         PostMessageA(GetDlgItem(window, IDC_MESSAGE_LOG), WM_KEYDOWN, VK_ESCAPE, 0);
+        return true;
     });
     run.steps.push_back([&](HWND window) {
         stillOpen = IsWindow(window) && IsWindowVisible(window);
         PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
+        return true;
     });
     EXPECT_EQ(RunModal(run), IDCANCEL);
     EXPECT_EQ(run.next, 2u);
@@ -196,9 +201,79 @@ TEST_F(MainWindowTest, CloseBoxEndsTheWindow)
 {
     ShellRecorder shell;
     ModalRun run;
-    run.steps.push_back([](HWND window) { PostMessageA(window, WM_CLOSE, 0, 0); });
+    run.steps.push_back([](HWND window) { return PostMessageA(window, WM_CLOSE, 0, 0) != FALSE; });
     EXPECT_EQ(RunModal(run), IDCANCEL);
     EXPECT_TRUE(shell.Calls().empty()) << "page opening is off";
+}
+
+// ---- Upgrade notice ----
+
+enum class Closer { Confirm, Escape, CloseBox };
+
+TEST_F(MainWindowTest, UpgradeNoticeClosedEachWayEndsTheProgramWithoutARandomPage)
+{
+    for (Closer closer : {Closer::Confirm, Closer::Escape, Closer::CloseBox}) {
+        ShellRecorder shell;
+        TestLogFile log;
+        g_softProfile.m_upgradeShown = 0;
+        std::strcpy(g_softProfile.m_srvSoftPage, "http://dl.example/new.htm");
+        std::strcpy(g_softProfile.m_srvOpenFlag, "on");
+        g_softProfile.m_pageList.clear();
+        g_softProfile.AddPage("http://random.example/");
+        std::thread online;
+        std::string notice, address, linkText, screenLog;
+        bool linkAttached = false;
+        ModalRun run;
+        run.steps.push_back([&](HWND) {
+            online = std::thread([] { g_softProfile.ShowUpgradeNotice(); });
+            return true;
+        });
+        run.steps.push_back([&](HWND window) {
+            const HWND upgrade = FindWindowA("#32770", "升级提示");
+            if (upgrade == nullptr) {
+                return false;
+            }
+            notice = WindowText(GetDlgItem(upgrade, IDC_UPGRADE_NOTICE));
+            address = WindowText(GetDlgItem(upgrade, IDC_UPGRADE_ADDRESS));
+            linkAttached = g_pUpgradeLink != nullptr && g_pUpgradeLink->m_hWnd == GetDlgItem(upgrade, IDC_UPGRADE_LINK);
+            linkText = g_pUpgradeLink != nullptr ? g_pUpgradeLink->m_szText : "";
+            screenLog = WindowText(GetDlgItem(window, IDC_MESSAGE_LOG));
+            switch (closer) {
+            case Closer::Confirm:
+                PostMessageA(GetDlgItem(upgrade, IDOK), BM_CLICK, 0, 0);
+                break;
+            case Closer::Escape:
+                PostMessageA(GetDlgItem(upgrade, IDOK), WM_KEYDOWN, VK_ESCAPE, 0);
+                break;
+            case Closer::CloseBox:
+                PostMessageA(upgrade, WM_SYSCOMMAND, SC_CLOSE, 0);
+                break;
+            }
+            return true;
+        });
+        EXPECT_EQ(RunModal(run), IDCANCEL) << static_cast<int>(closer);
+        if (online.joinable()) {
+            online.join();
+        }
+        EXPECT_EQ(run.next, 2u);
+        EXPECT_EQ(notice, kUpgradeNoticeText);
+        EXPECT_EQ(address, std::string(kUpgradeAddressCaption) + "http://dl.example/new.htm\r\n");
+        EXPECT_TRUE(linkAttached);
+        EXPECT_EQ(linkText, "http://dl.example/new.htm");
+        EXPECT_NE(screenLog.find("最新版软件下载地址"), std::string::npos);
+        const std::vector<std::string> opened = {"http://dl.example/new.htm",
+                                                 "iexplore.exe | http://dl.example/new.htm"};
+        EXPECT_EQ(shell.Calls(), opened) << "the download page only, no random page at exit";
+        const std::vector<std::string> records = log.Records();
+        ASSERT_GE(records.size(), 2u);
+        EXPECT_EQ(records.front(), std::string(kUpgradeLogText) + kUpgradeAddressCaption +
+                                       "http://dl.example/new.htm\r\n");
+        EXPECT_EQ(records.back(), "updata true so no open \r\n");
+    }
+    g_softProfile.m_upgradeShown = 0;
+    g_softProfile.m_srvOpenFlag[0] = '\0';
+    g_softProfile.m_srvSoftPage[0] = '\0';
+    g_softProfile.m_pageList.clear();
 }
 
 // ---- About box ----
