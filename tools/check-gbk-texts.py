@@ -11,6 +11,14 @@ import sys
 
 # binary (relative to the build directory) -> texts it must contain
 EXPECTED = {
+    "shell/stardust.exe": [
+        "星尘助手",                                         # product name
+        "翠岭软件工作室",                                   # studio
+        "zoviv没有启动",                                    # status label, no robot
+        "PutEditStatus 异常\r\n",                          # message log guard
+        "版权所有 (C) %d %s",                               # About box rights line
+        "清除屏幕(&Q)",                                     # log context menu
+    ],
     "tools/analyser/stardust-analyse.exe": [
         "星尘助手",                                         # product name
         "-:请打开QQ桌球游戏窗口，并将背景设置成绿色\r\n",   # table vision

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -97,6 +98,40 @@ TEST_F(MainWindowTest, DockingModes)
     DockMainWindow(0);
     EXPECT_EQ(WindowRect(window).left, docked.left);
     EXPECT_NE(GetWindowLongPtrA(window, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+    dialog.DestroyWindow();
+}
+
+std::atomic<int> g_moveLoops{0};
+
+LRESULT CALLBACK SeeMoveLoop(int code, WPARAM wParam, LPARAM lParam)
+{
+    const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && call->message == WM_ENTERSIZEMOVE) {
+        ++g_moveLoops;
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+TEST_F(MainWindowTest, SystemMenuMoveIsIgnored)
+{
+    CRobotListDlg dialog;
+    ASSERT_TRUE(dialog.Create(nullptr));
+    const HWND window = dialog.m_hWnd;
+    const RECT before = WindowRect(window);
+    HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROC, SeeMoveLoop, nullptr, GetCurrentThreadId());
+    // Should the command reach the default handling, its move loop is ended by Esc.
+    std::thread watchdog([window] {
+        Sleep(1500);
+        PostMessageA(window, WM_KEYDOWN, VK_ESCAPE, 0);
+    });
+    g_moveLoops = 0;
+    SendMessageA(window, WM_SYSCOMMAND, SC_MOVE, 0);
+    const int loops = g_moveLoops.load();
+    watchdog.join();
+    UnhookWindowsHookEx(hook);
+    EXPECT_EQ(loops, 0) << "no move loop for the system menu's Move item";
+    EXPECT_EQ(WindowRect(window).left, before.left);
+    EXPECT_EQ(WindowRect(window).top, before.top);
     dialog.DestroyWindow();
 }
 
