@@ -1,5 +1,6 @@
 #include "profile/gbk_text.h"
 
+#include <cstdio>
 #include <cstring>
 
 std::size_t GbkCutLength(const char* text, std::size_t length, std::size_t maxBytes)
@@ -38,4 +39,19 @@ bool GbkContains(const char* text, const char* needle)
         p += IsGbkLeadByte(static_cast<unsigned char>(*p)) && p[1] != '\0' ? 2 : 1;
     }
     return needleLength == 0;
+}
+
+std::size_t FormatCut(char* buffer, std::size_t capacity, const char* format, va_list args)
+{
+    const int wanted = std::vsnprintf(buffer, capacity, format, args);
+    if (wanted < 0) {
+        buffer[0] = '\0';
+        return 0;
+    }
+    if (static_cast<std::size_t>(wanted) < capacity) {
+        return static_cast<std::size_t>(wanted);
+    }
+    const std::size_t length = GbkCutLength(buffer, capacity - 1, capacity - 1);
+    buffer[length] = '\0';
+    return length;
 }

@@ -2,6 +2,7 @@
 // Byte texts in the ANSI code page (GBK): a lead byte 0x81..0xFE starts a two-byte character.
 // Cutting and searching must respect those pairs, or a cut leaves half a character behind and
 // a search for '@' (0x40, a valid second byte) matches inside a Chinese character.
+#include <cstdarg>
 #include <cstddef>
 
 // True when byte b starts a two-byte character.
@@ -17,3 +18,7 @@ std::size_t CopyCut(char* dest, std::size_t capacity, const char* src);
 
 // Multibyte-aware search: true when `needle` occurs in `text` at a character boundary.
 bool GbkContains(const char* text, const char* needle);
+
+// vsnprintf into `buffer` (capacity >= 1), an over-long result cut on a character boundary.
+// Returns the length stored.
+std::size_t FormatCut(char* buffer, std::size_t capacity, const char* format, va_list args);

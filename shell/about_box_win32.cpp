@@ -24,16 +24,8 @@ INT_PTR CALLBACK AboutDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
         SetDlgItemTextA(dialog, IDC_ABOUT_RIGHTS, line);
         SetDlgItemTextA(dialog, IDC_ABOUT_EMAIL, shown.email);
         SetDlgItemTextA(dialog, IDC_ABOUT_HOMEPAGE, shown.homepage);
-        if (g_pAboutLink == nullptr) {
-            g_pAboutLink = new CHyperLinkStatic;  // kept for the life of the program
-        }
-        g_pAboutLink->Attach(GetDlgItem(dialog, IDC_ABOUT_HOMEPAGE));
-        g_pAboutLink->SetLink(shown.homepage, shown.homepage, TRUE);
+        ShowDialogLink(g_pAboutLink, GetDlgItem(dialog, IDC_ABOUT_HOMEPAGE), shown.homepage);
         return TRUE;
     }
-    if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
-        EndDialog(dialog, 0);
-        return TRUE;
-    }
-    return FALSE;
+    return EndBoxOnOkOrCancel(dialog, message, wParam) ? TRUE : FALSE;
 }

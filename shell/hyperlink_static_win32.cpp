@@ -8,6 +8,24 @@ void OpenLinkUrl(const char* target) { OpenLinkUrl(Win32ProfilePlatform(), targe
 
 CHyperLinkStatic::~CHyperLinkStatic() { Detach(); }
 
+void ShowDialogLink(CHyperLinkStatic*& link, HWND control, const char* target)
+{
+    if (link == nullptr) {
+        link = new CHyperLinkStatic;  // lives for the rest of the program
+    }
+    link->Attach(control);
+    link->SetLink(target, target, TRUE);
+}
+
+bool EndBoxOnOkOrCancel(HWND dialog, UINT message, WPARAM wParam)
+{
+    if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+        EndDialog(dialog, 0);
+        return true;
+    }
+    return false;
+}
+
 BOOL CHyperLinkStatic::Attach(HWND control)
 {
     if (control == nullptr || m_hWnd != nullptr) {

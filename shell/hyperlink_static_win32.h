@@ -33,3 +33,12 @@ private:
 
 // Opens a link target through the program's shell seam.
 void OpenLinkUrl(const char* target);
+
+// Shared by the two small dialogs that show a link: on WM_INITDIALOG, makes the dialog's
+// link object on first use (kept for later showings), attaches it to the control and sets
+// `target` as its text and target.
+void ShowDialogLink(CHyperLinkStatic*& link, HWND control, const char* target);
+
+// True for the commands that end a small modal box (IDOK, IDCANCEL: button, Enter, Esc,
+// close box); the box is then ended with 0.
+bool EndBoxOnOkOrCancel(HWND dialog, UINT message, WPARAM wParam);

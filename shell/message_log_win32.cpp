@@ -57,13 +57,8 @@ void PutEditStatusFmt(const char* format, ...)
     char buffer[kPutEditStatusFmtBuffer];
     va_list args;
     va_start(args, format);
-    const int wanted = std::vsnprintf(buffer, sizeof buffer, format, args);
+    FormatCut(buffer, sizeof buffer, format, args);
     va_end(args);
-    if (wanted < 0) {
-        buffer[0] = '\0';
-    } else if (static_cast<std::size_t>(wanted) >= sizeof buffer) {
-        buffer[GbkCutLength(buffer, sizeof buffer - 1, sizeof buffer - 1)] = '\0';  // cut, whole characters
-    }
     PutEditStatus(buffer);
 }
 

@@ -27,16 +27,8 @@ INT_PTR CALLBACK UpgradeDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
         SetDlgItemTextA(dialog, IDC_UPGRADE_NOTICE, kUpgradeNoticeText);
         const std::string address = std::string(kUpgradeAddressCaption) + g_softProfile.m_srvSoftPage + "\r\n";
         SetDlgItemTextA(dialog, IDC_UPGRADE_ADDRESS, address.c_str());
-        if (g_pUpgradeLink == nullptr) {
-            g_pUpgradeLink = new CHyperLinkStatic;  // kept for the life of the program
-        }
-        g_pUpgradeLink->Attach(GetDlgItem(dialog, IDC_UPGRADE_LINK));
-        g_pUpgradeLink->SetLink(g_softProfile.m_srvSoftPage, g_softProfile.m_srvSoftPage, TRUE);
+        ShowDialogLink(g_pUpgradeLink, GetDlgItem(dialog, IDC_UPGRADE_LINK), g_softProfile.m_srvSoftPage);
         return TRUE;
     }
-    if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
-        EndDialog(dialog, 0);
-        return TRUE;
-    }
-    return FALSE;
+    return EndBoxOnOkOrCancel(dialog, message, wParam) ? TRUE : FALSE;
 }
