@@ -69,6 +69,7 @@ TEST_F(MainWindowTest, StartsDockedTopmostWithCaptionMenuStatusAndLog)
     EXPECT_EQ(g_pfnStopRobot, &NoRobotStop);
     EXPECT_EQ(reinterpret_cast<HICON>(SendMessageA(window, WM_GETICON, ICON_BIG, 0)), dialog.m_hIcon);
     EXPECT_NE(dialog.m_hIcon, nullptr);
+    EXPECT_EQ(reinterpret_cast<HICON>(SendMessageA(window, WM_QUERYDRAGICON, 0, 0)), dialog.m_hIcon);
 
     dialog.DestroyWindow();
     EXPECT_EQ(GetPropA(window, "qvkorv"), nullptr);
