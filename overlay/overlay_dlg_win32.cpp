@@ -1,6 +1,6 @@
 #include "overlay/overlay_dlg_win32.h"
 
-#include "overlay/guide_renderer.h"
+#include "overlay/gdi_canvas_win32.h"
 #include "overlay/hotkeys.h"
 #include "res/resource.h"
 #include "shell/message_log_win32.h"
@@ -16,25 +16,6 @@ POINT g_releasePoint = {0, 0};
 std::int32_t g_mainWindowShown = 1;
 
 namespace {
-
-// The guide drawn straight onto the paint DC: single pixels, and outlines with the blue
-// one-pixel pen and the hollow brush selected by the caller.
-class PaintDcCanvas : public GuideCanvas {
-public:
-    explicit PaintDcCanvas(HDC dc) : m_dc(dc) {}
-    void SetPixel(int x, int y, std::uint32_t colour) override { ::SetPixel(m_dc, x, y, colour); }
-    void FrameRectangle(int left, int top, int right, int bottom, std::uint32_t) override
-    {
-        Rectangle(m_dc, left, top, right, bottom);
-    }
-    void FrameEllipse(int left, int top, int right, int bottom, std::uint32_t) override
-    {
-        Ellipse(m_dc, left, top, right, bottom);
-    }
-
-private:
-    HDC m_dc;
-};
 
 class Win32HotkeyPlatform : public HotkeyPlatform {
 public:
@@ -135,23 +116,14 @@ void COverlayDlg::OnPaint()
         EndPaint(m_hWnd, &ps);
         return;
     }
-    HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-    HPEN pen = CreatePen(PS_SOLID, 1, kGuideBlue);
-    HGDIOBJ oldPen = SelectObject(dc, pen);
-
     const GuideFrame frame = GuideFrame::Read(g_snapshot);
     POINT pointer = {};
     GetCursorPos(&pointer);
-    PaintDcCanvas canvas(dc);
-    const std::string label = PaintGuide(canvas, frame, pointer.x, pointer.y);
+    const std::string label = PaintGuideOnDc(dc, frame, pointer.x, pointer.y);
     if (label != g_lastAimText) {
         g_lastAimText = label;
         if (g_hAimLabel != nullptr) SetWindowTextA(g_hAimLabel, label.c_str());
     }
-
-    SelectObject(dc, oldPen);
-    SelectObject(dc, oldBrush);
-    DeleteObject(pen);
     EndPaint(m_hWnd, &ps);
 }
 

@@ -95,25 +95,15 @@ void VisionThread::Stop()
 {
     if (m_thread == nullptr) return;
     SetEvent(m_stopEvent);
-    // Keep handling messages: the thread may be waiting for this thread to take a status
-    // line or to reposition the overlay.
-    bool quit = false;
-    WPARAM quitCode = 0;
+    // Handle only messages that other threads send to this one (a status line for the message
+    // log, the overlay's placement) while waiting: the thread may be waiting for them. Posted
+    // messages (clicks, timers) stay queued, so no Start or Stop can run inside this Stop.
     for (;;) {
-        const DWORD r = MsgWaitForMultipleObjects(1, &m_thread, FALSE, INFINITE, QS_ALLINPUT);
+        const DWORD r = MsgWaitForMultipleObjectsEx(1, &m_thread, INFINITE, QS_SENDMESSAGE, MWMO_INPUTAVAILABLE);
         if (r != WAIT_OBJECT_0 + 1) break;
         MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (message.message == WM_QUIT) {  // not ours to take: handed back below
-                quit = true;
-                quitCode = message.wParam;
-                continue;
-            }
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        }
+        PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
     }
-    if (quit) PostQuitMessage(static_cast<int>(quitCode));
     CloseHandle(m_thread);
     CloseHandle(m_stopEvent);
     m_thread = nullptr;

@@ -21,8 +21,8 @@ struct VisionThreadConfig {
 
 // Owns one run of the vision thread. Stopping never kills the thread: it is asked to stop
 // (every wait of the loop watches for that) and then awaited while the calling thread keeps
-// handling window messages, so that a status line the vision thread is handing over to the
-// user-interface thread at that moment still goes through.
+// handling the messages other threads send it, so that a status line the vision thread is
+// handing over to the user-interface thread at that moment still goes through.
 class VisionThread {
 public:
     VisionThread() = default;

@@ -1,0 +1,38 @@
+#pragma once
+// The guide drawn straight onto a device context: single pixels with SetPixel, outlines with
+// whatever pen is selected and the hollow brush (PaintGuide only outlines in the guide blue).
+#include <windows.h>
+
+#include "overlay/guide_renderer.h"
+
+class GdiCanvas : public GuideCanvas {
+public:
+    explicit GdiCanvas(HDC dc) : m_dc(dc) {}
+    void SetPixel(int x, int y, std::uint32_t colour) override { ::SetPixel(m_dc, x, y, colour); }
+    void FrameRectangle(int left, int top, int right, int bottom, std::uint32_t) override
+    {
+        Rectangle(m_dc, left, top, right, bottom);
+    }
+    void FrameEllipse(int left, int top, int right, int bottom, std::uint32_t) override
+    {
+        Ellipse(m_dc, left, top, right, bottom);
+    }
+
+private:
+    HDC m_dc;
+};
+
+// Paints the guide as the overlay does: hollow brush, a one-pixel blue pen, the drawing;
+// returns the aim-point label.
+inline std::string PaintGuideOnDc(HDC dc, const GuideFrame& frame, int pointerX, int pointerY)
+{
+    HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+    HPEN pen = CreatePen(PS_SOLID, 1, kGuideBlue);
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    GdiCanvas canvas(dc);
+    const std::string label = PaintGuide(canvas, frame, pointerX, pointerY);
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+    DeleteObject(pen);
+    return label;
+}

@@ -1,0 +1,305 @@
+// The assistant end to end under a real desktop: the simulated game, stardust.exe, its panel
+// clicked, the pointer moved and hotkeys pressed as a player would, the screen read back.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "aim/aim_geometry.h"
+#include "overlay/gdi_canvas_win32.h"
+#include "overlay/hotkeys.h"
+#include "panel/panel_rules.h"
+#include "tests/e2e_win32/assistant_process.h"
+#include "vision/recognition.h"
+#include "vision/screen_capture_win32.h"
+#include "vision/status_texts.h"
+
+namespace {
+
+constexpr int kStart = 1044, kStop = 1045, kHideLines = 1161, kAimLabel = 1137, kMouseLabel = 1138;
+constexpr int kSlider = 1014, kSpeedLabel = 1033;
+
+// The top 1024 x 580 of the screen, where the simulated game sits, as 0x00BBGGRR values.
+std::vector<std::uint32_t> GrabTable()
+{
+    std::vector<std::uint32_t> pixels;
+    ScreenCapture capture;
+    if (!capture.Take(0, 0, 1024, 580)) return pixels;
+    pixels.resize(1024 * 580);
+    for (int y = 0; y < 580; ++y)
+        for (int x = 0; x < 1024; ++x) pixels[y * 1024 + x] = GetCapturePixel(capture.Image(), x, y) & 0xFFFFFF;
+    return pixels;
+}
+
+CaptureImage View(const std::vector<std::uint32_t>& pixels, std::vector<std::uint8_t>& bytes)
+{
+    bytes.resize(pixels.size() * 4);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        bytes[i * 4] = static_cast<std::uint8_t>(pixels[i] >> 16);
+        bytes[i * 4 + 1] = static_cast<std::uint8_t>(pixels[i] >> 8);
+        bytes[i * 4 + 2] = static_cast<std::uint8_t>(pixels[i]);
+        bytes[i * 4 + 3] = 0;
+    }
+    return CaptureImage{1024, 580, 4096, 32, bytes.data()};
+}
+
+// What the overlay must show for `table` and the pointer: the guide drawn with GDI over a
+// marker colour; pixels left in the marker colour show the game.
+constexpr std::uint32_t kUntouched = 0x00030201;
+std::vector<std::uint32_t> ExpectedGuide(const TableSnapshot& table, int pointerX, int pointerY, std::string* label)
+{
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = 1024;
+    info.bmiHeader.biHeight = -580;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    auto* words = static_cast<std::uint32_t*>(bits);
+    for (int i = 0; i < 1024 * 580; ++i) words[i] = 0x00010203;  // BGRX of kUntouched
+    GdiFlush();
+    *label = PaintGuideOnDc(dc, GuideFrame::Read(table), pointerX, pointerY);
+    GdiFlush();
+    std::vector<std::uint32_t> out(1024 * 580);
+    for (int i = 0; i < 1024 * 580; ++i) {
+        const std::uint32_t p = words[i] & 0xFFFFFF;
+        out[i] = ((p & 0xFF) << 16) | (p & 0xFF00) | (p >> 16);
+    }
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return out;
+}
+
+// Pixels of the screen that differ from the expected picture (the guide over the clean game).
+int Mismatches(const std::vector<std::uint32_t>& screen, const std::vector<std::uint32_t>& clean,
+               const std::vector<std::uint32_t>& guide)
+{
+    if (screen.size() != clean.size()) return -1;
+    int count = 0;
+    for (std::size_t i = 0; i < screen.size(); ++i) {
+        const std::uint32_t want = guide[i] == kUntouched ? clean[i] : guide[i];
+        if (screen[i] != want) ++count;
+    }
+    return count;
+}
+
+// Under Wine a screen copy also contains the overlay's own drawing, so the lock may change
+// from pass to pass; the drawing of a clean lock appears after it at the first paint. Polls
+// the screen until it shows exactly the expected picture; the best count seen otherwise.
+int WaitForExactPicture(const std::vector<std::uint32_t>& clean, const std::vector<std::uint32_t>& guide)
+{
+    int best = 1 << 30;
+    for (int i = 0; i < 60 && best != 0; ++i) {
+        const int m = Mismatches(GrabTable(), clean, guide);
+        if (m >= 0 && m < best) best = m;
+        Sleep(50);
+    }
+    return best;
+}
+
+std::string LockLine(const LockResult& lock)
+{
+    char line[128];
+    std::snprintf(line, sizeof line, kFmtTargetLocked, lock.seedX, lock.seedY, lock.width, lock.height);
+    return line;
+}
+
+class AssistantE2E : public testing::Test {
+protected:
+    SimGameProcess game;
+    AssistantProcess app;
+
+    void TearDown() override
+    {
+        app.Close();
+        game.Close();
+    }
+};
+
+struct RoadCase {
+    int layout;
+    double ballX, ballY;
+    int pointerX, pointerY;
+};
+
+class RoadOfOneAim : public AssistantE2E, public testing::WithParamInterface<RoadCase> {};
+
+TEST_P(RoadOfOneAim, LockDrawPlaceAndMarkTheAimPoint)
+{
+    const RoadCase c = GetParam();
+    char script[160];
+    std::snprintf(script, sizeof script, "pos 0 0;layout %d;ball %g %g", c.layout, c.ballX, c.ballY);
+    ASSERT_TRUE(game.Start(script));
+    SetCursorPos(c.pointerX, c.pointerY);
+    Sleep(300);
+
+    // What the assistant should find, from a clean copy of the game.
+    const std::vector<std::uint32_t> clean = GrabTable();
+    ASSERT_FALSE(clean.empty());
+    std::vector<std::uint8_t> bytes;
+    TableSnapshot expected;
+    expected.gameWindow = 1;
+    const PassVerdict verdict = RecognizeCapture(expected, View(clean, bytes), c.pointerX, c.pointerY);
+    ASSERT_TRUE(verdict.locked);
+    ComputeAimPoints(expected);
+
+    ASSERT_TRUE(app.Start());
+    app.Click(kStart);
+    const std::size_t normal = app.WaitLog(kMsgGameNormal);
+    ASSERT_NE(normal, std::string::npos) << app.Log();
+    ASSERT_NE(app.WaitLog(LockLine(verdict.lock), normal), std::string::npos) << app.Log();
+
+    std::string label;
+    const std::vector<std::uint32_t> guide = ExpectedGuide(expected, c.pointerX, c.pointerY, &label);
+    EXPECT_EQ(WaitForExactPicture(clean, guide), 0);
+    for (int i = 0; i < 50 && app.Text(kAimLabel) != label; ++i) Sleep(100);
+    EXPECT_EQ(app.Text(kAimLabel), label);
+
+    // ALT+D: the pointer on the rounded aim point of the label; the line turns 250, 0, 250.
+    const int k = NearestAimPoint(expected, c.pointerX, c.pointerY) - 1;
+    const AimPoint aim = expected.aimPoints[k].Load();
+    const std::size_t before = app.Log().size();
+    PressAlt('D');
+    ASSERT_NE(app.WaitLog(kMsgPlacePointer, before), std::string::npos);
+    POINT p = {};
+    for (int i = 0; i < 30 && (p.x != RoundCoord(aim.x) || p.y != RoundCoord(aim.y)); ++i) {
+        Sleep(100);
+        GetCursorPos(&p);
+    }
+    EXPECT_EQ(p.x, RoundCoord(aim.x));
+    EXPECT_EQ(p.y, RoundCoord(aim.y));
+    const std::vector<std::uint32_t> onAim = ExpectedGuide(expected, p.x, p.y, &label);
+    EXPECT_NE(std::find(onAim.begin(), onAim.end(), kGuideOnAim & 0xFFFFFF), onAim.end());
+    EXPECT_EQ(WaitForExactPicture(clean, onAim), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, RoadOfOneAim,
+                         testing::Values(RoadCase{1, 400, 300, 420, 310}, RoadCase{2, 600.5, 250.5, 575, 240}));
+
+TEST_F(AssistantE2E, ValidationMessagesInOrder)
+{
+    ASSERT_TRUE(app.Start());
+    app.Click(kStart);
+    std::size_t at = app.WaitLog(kMsgOpenGame);
+    ASSERT_NE(at, std::string::npos) << app.Log();
+
+    ASSERT_TRUE(game.Start("pos 0 0;size 800 600;layout 1"));
+    ASSERT_NE(at = app.WaitLog(kMsgEnlargeWindow, at), std::string::npos) << app.Log();
+    ASSERT_EQ(game.Send("size 1024 738;hide"), 0u);
+    ASSERT_NE(at = app.WaitLog(kMsgNotMinimised, at), std::string::npos) << app.Log();
+    ASSERT_EQ(game.Send("show;layout 0"), 0u);
+    ASSERT_NE(at = app.WaitLog(kMsgGreenBackground, at), std::string::npos) << app.Log();
+    ASSERT_EQ(game.Send("layout 1;cover 900 0 1024 580"), 0u);
+    ASSERT_NE(at = app.WaitLog(kMsgTableHidden, at), std::string::npos) << app.Log();
+    ASSERT_EQ(game.Send("uncover"), 0u);
+    ASSERT_NE(at = app.WaitLog(kMsgGameNormal, at), std::string::npos) << app.Log();
+    ASSERT_TRUE(game.Close());
+    ASSERT_NE(at = app.WaitLog(kMsgWindowInvalid, at), std::string::npos) << app.Log();
+    ASSERT_NE(app.WaitLog(kMsgOpenGame, at), std::string::npos) << app.Log();
+}
+
+TEST_F(AssistantE2E, HotkeysWithoutTableOrTargetAndShowHide)
+{
+    ASSERT_TRUE(app.Start());
+    app.Click(kStart);
+    ASSERT_NE(app.WaitLog(kMsgOpenGame), std::string::npos) << app.Log();
+    SetCursorPos(700, 500);
+    std::size_t before = app.Log().size();
+    PressAlt('D');
+    std::size_t at = app.WaitLog(kMsgPlacePointer, before);
+    ASSERT_NE(at, std::string::npos) << app.Log();
+    EXPECT_NE(app.WaitLog(kMsgNoTable, at), std::string::npos);
+
+    ASSERT_TRUE(game.Start("pos 0 0;layout 1"));
+    ASSERT_NE(app.WaitLog(kMsgGameNormal), std::string::npos);
+    before = app.Log().size();
+    PressAlt('F');
+    at = app.WaitLog(kMsgPlacePointer, before);
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_NE(app.WaitLog(kMsgNoTarget, at), std::string::npos);
+    POINT p;
+    GetCursorPos(&p);
+    EXPECT_EQ(p.x, 700);
+    EXPECT_EQ(p.y, 500);
+
+    PressAlt('W');
+    for (int i = 0; i < 30 && IsWindowVisible(app.Main()); ++i) Sleep(100);
+    EXPECT_FALSE(IsWindowVisible(app.Main()));
+    PressAlt('W');
+    for (int i = 0; i < 30 && !IsWindowVisible(app.Main()); ++i) Sleep(100);
+    EXPECT_TRUE(IsWindowVisible(app.Main()));
+}
+
+TEST_F(AssistantE2E, PanelSliderHideBoxAndStartStopAgain)
+{
+    ASSERT_TRUE(game.Start("pos 0 0;layout 1;ball 400 300"));
+    SetCursorPos(420, 310);
+    ASSERT_TRUE(app.Start());
+    const struct {
+        int position;
+        const char* text;
+    } slider[] = {{100, "0.1"}, {250, "0.3"}, {2000, "2.0"}, {200, "0.2"}};
+    for (const auto& s : slider) {
+        SendMessageA(app.Control(kSlider), TBM_SETPOS, TRUE, s.position);
+        InvalidateRect(app.Control(kSlider), nullptr, TRUE);
+        const std::string want = SliderText(s.position);
+        for (int i = 0; i < 30 && app.Text(kSpeedLabel) != want; ++i) Sleep(100);
+        EXPECT_EQ(app.Text(kSpeedLabel), want) << s.position << " should read " << s.text;
+    }
+
+    // The hide box while stopped does nothing for the next run.
+    app.Click(kHideLines);
+    Sleep(300);
+    app.Click(kStart);
+    ASSERT_NE(app.WaitLog(kMsgGameNormal), std::string::npos);
+    for (int i = 0; i < 50 && app.Text(kAimLabel) == kAimLabelNotStarted; ++i) Sleep(100);
+    EXPECT_NE(app.Text(kAimLabel), kAimLabelNotStarted);
+    const std::string mouse = app.Text(kMouseLabel);
+    EXPECT_EQ(mouse, MouseLabelText(420, 310));
+
+    app.Click(kStop);
+    for (int i = 0; i < 30 && app.Text(kMouseLabel) != kMouseLabelStopped; ++i) Sleep(100);
+    EXPECT_EQ(app.Text(kMouseLabel), kMouseLabelStopped);
+    EXPECT_TRUE(IsWindowEnabled(app.Control(kStart)));
+    EXPECT_FALSE(IsWindowEnabled(app.Control(kStop)));
+
+    // Start again at once: a fresh thread reports the game again.
+    const std::size_t before = app.Log().size();
+    app.Click(kStart);
+    EXPECT_NE(app.WaitLog(kMsgGameNormal, before), std::string::npos) << app.Log().substr(before);
+}
+
+TEST_F(AssistantE2E, ManyStartsAndStopsLeaveNothingRunning)
+{
+    ASSERT_TRUE(game.Start("pos 0 0;layout 1;ball 400 300"));
+    ASSERT_TRUE(app.Start());
+    SetCursorPos(420, 310);  // the log stays busy with lock lines while the threads come and go
+    for (int i = 0; i < 100; ++i) {
+        ASSERT_TRUE(app.ClickAndWait(kStart, kStop)) << i << " start " << IsWindowEnabled(app.Control(kStart))
+                                                      << " box: " << app.MessageBoxText() << "\nlog: " << app.Log();
+        Sleep(i % 4 == 0 ? 700 : 40);
+        ASSERT_TRUE(app.ClickAndWait(kStop, kStart)) << i;
+    }
+    ASSERT_TRUE(IsWindowEnabled(app.Control(kStart)));
+    ASSERT_EQ(app.Text(kMouseLabel), kMouseLabelStopped);
+    const std::size_t settled = app.Log().size();
+    Sleep(1500);
+    EXPECT_EQ(app.Log().size(), settled);  // no line from a thread after Stop
+    // Still responsive, and it still works.
+    const std::size_t before = app.Log().size();
+    SetCursorPos(420, 310);
+    app.Click(kStart);
+    EXPECT_NE(app.WaitLog(kMsgGameNormal, before), std::string::npos);
+}
+
+}  // namespace

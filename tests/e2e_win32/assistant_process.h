@@ -1,0 +1,179 @@
+#pragma once
+// The assistant as its own process, driven like a player: its controls are found by id in
+// its main window and clicked with BM_CLICK, its message log read back.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/simgame_win32/sim_game_process.h"
+
+inline std::string AssistantDir()
+{
+    char path[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string dir(path);
+    dir.resize(dir.find_last_of("\\/") + 1);
+    return dir + "..\\shell\\";
+}
+
+class AssistantProcess {
+public:
+    AssistantProcess() = default;
+    AssistantProcess(const AssistantProcess&) = delete;
+    AssistantProcess& operator=(const AssistantProcess&) = delete;
+    ~AssistantProcess() { Close(); }
+
+    // Starts stardust.exe beside its own ini and log; true once its main window shows.
+    bool Start()
+    {
+        const std::string dir = AssistantDir();
+        std::string command = "\"" + dir + "stardust.exe\"";
+        STARTUPINFOA si = {};
+        si.cb = sizeof si;
+        PROCESS_INFORMATION pi = {};
+        if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, dir.c_str(), &si, &pi))
+            return false;
+        CloseHandle(pi.hThread);
+        m_process = pi.hProcess;
+        // Ready once the panel inside the main window has been set up (Start enabled).
+        for (int i = 0; i < 300; ++i) {
+            m_main = FindMain();
+            if (m_main != nullptr && IsWindowVisible(m_main) && Control(1044) != nullptr &&
+                IsWindowEnabled(Control(1044)))
+                return true;
+            Sleep(100);
+        }
+        return false;
+    }
+
+    void Close()
+    {
+        if (m_process == nullptr) return;
+        if (m_main != nullptr) PostMessageA(m_main, WM_CLOSE, 0, 0);
+        if (WaitForSingleObject(m_process, 10000) != WAIT_OBJECT_0) TerminateProcess(m_process, 1);
+        CloseHandle(m_process);
+        m_process = nullptr;
+        m_main = nullptr;
+    }
+
+    HWND Main() const { return m_main; }
+    HANDLE Process() const { return m_process; }
+
+    HWND Control(int id) const
+    {
+        struct Search {
+            int id;
+            HWND found;
+        } search{id, nullptr};
+        EnumChildWindows(
+            m_main,
+            [](HWND w, LPARAM param) -> BOOL {
+                auto* s = reinterpret_cast<Search*>(param);
+                if (GetDlgCtrlID(w) != s->id) return TRUE;
+                s->found = w;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        return search.found;
+    }
+
+    // The click's notification, posted to the control's dialog (so that a message box it opens
+    // does not block the test). BM_CLICK would go through a simulated press and release, which
+    // a busy desktop can break up.
+    void Click(int id) const
+    {
+        HWND control = Control(id);
+        PostMessageA(GetParent(control), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(control));
+    }
+    // Clicks and waits until control `enabledAfter` is enabled (the click has been handled).
+    bool ClickAndWait(int id, int enabledAfter) const
+    {
+        Click(id);
+        for (int i = 0; i < 300; ++i) {
+            if (IsWindowEnabled(Control(enabledAfter))) return true;
+            Sleep(20);
+        }
+        return false;
+    }
+
+    static std::string Text(HWND window)
+    {
+        std::vector<char> text(1 << 20, '\0');  // some controls report no length across processes
+        DWORD_PTR copied = 0;
+        if (!SendMessageTimeoutA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
+                                 SMTO_ABORTIFHUNG, 5000, &copied))
+            return "";
+        text.back() = '\0';
+        return text.data();
+    }
+    std::string Text(int id) const { return Text(Control(id)); }
+    std::string Log() const { return Text(1028); }
+
+    // Text of a message box the assistant shows (a dialog owned by its main window); "" if none.
+    std::string MessageBoxText() const
+    {
+        struct Search {
+            HWND main, found;
+        } search{m_main, nullptr};
+        EnumWindows(
+            [](HWND w, LPARAM param) -> BOOL {
+                auto* s = reinterpret_cast<Search*>(param);
+                char cls[64] = {};
+                GetClassNameA(w, cls, sizeof cls);
+                if (std::string(cls) != "#32770" || GetWindow(w, GW_OWNER) != s->main || !IsWindowVisible(w))
+                    return TRUE;
+                s->found = w;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        if (search.found == nullptr) return "";
+        std::string text = Text(search.found) + "|";
+        for (HWND child = GetWindow(search.found, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+            text += Text(child) + "|";
+        return text;
+    }
+
+    // Waits until the message log holds `line` at or after byte `from`; its position or npos.
+    std::size_t WaitLog(const std::string& line, std::size_t from = 0, DWORD milliseconds = 15000) const
+    {
+        const DWORD start = GetTickCount();
+        for (;;) {
+            const std::string log = Log();
+            const std::size_t at = from <= log.size() ? log.find(line, from) : std::string::npos;
+            if (at != std::string::npos || GetTickCount() - start > milliseconds) return at;
+            Sleep(100);
+        }
+    }
+
+private:
+    static HWND FindMain()
+    {
+        HWND found = nullptr;
+        EnumWindows(
+            [](HWND w, LPARAM param) -> BOOL {
+                if (GetPropA(w, "qvkorv") == nullptr) return TRUE;
+                *reinterpret_cast<HWND*>(param) = w;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&found));
+        return found;
+    }
+
+    HANDLE m_process = nullptr;
+    HWND m_main = nullptr;
+};
+
+// Presses ALT plus a letter as the keyboard would.
+inline void PressAlt(char letter)
+{
+    INPUT keys[4] = {};
+    for (INPUT& k : keys) k.type = INPUT_KEYBOARD;
+    keys[0].ki.wVk = VK_MENU;
+    keys[1].ki.wVk = static_cast<WORD>(letter);
+    keys[2].ki.wVk = static_cast<WORD>(letter);
+    keys[2].ki.dwFlags = KEYEVENTF_KEYUP;
+    keys[3].ki.wVk = VK_MENU;
+    keys[3].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(4, keys, sizeof(INPUT));
+}
