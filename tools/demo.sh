@@ -1,20 +1,50 @@
 #!/usr/bin/env bash
-# The main job for now: sets up the machine, builds the offline analyser natively and runs it
-# on the bundled demo capture with the pointer next to the red ball. Prints the verdict and
-# writes the annotated capture to build/demo/annotated.png.
+# The main job: sets up the machine, builds the assistant (x86_64 Windows build), and runs it
+# against the simulated game under Xvfb + Wine — or on your own X display with --desktop.
+# The robot is started from its panel, the pointer put next to a ball and ALT+D pressed;
+# the screenshots land in build/demo/. Then the offline analyser annotates a sample capture
+# (build/demo/annotated.png).
+#   bash tools/demo.sh [--desktop] [--update-docs]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
+desktop=0
+update_docs=0
+for arg in "$@"; do
+  case $arg in
+    --desktop) desktop=1 ;;
+    --update-docs) update_docs=1 ;;
+    *) echo "usage: $0 [--desktop] [--update-docs]" >&2; exit 2 ;;
+  esac
+done
 
 bash tools/setup.sh
-
-build=build/demo-native
-echo "demo: building stardust-analyse in $build"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSTARDUST_SANITIZE=OFF -DSTARDUST_BENCH=OFF >"$build.log" 2>&1 ||
-  { tail -n 30 "$build.log"; exit 1; }
-cmake --build "$build" -j2 --target stardust-analyse >>"$build.log" 2>&1 || { tail -n 30 "$build.log"; exit 1; }
-
 mkdir -p build/demo
+
+echo "demo: building the assistant, the simulated game and the driver (build/win64)"
+{ cmake --preset win64 && cmake --build --preset win64 --target stardust stardust-simgame stardust-driver; } \
+  >build/demo/build-win64.log 2>&1 || { tail -n 30 build/demo/build-win64.log; exit 1; }
+
+if [ $desktop = 1 ] && [ -n "${DISPLAY:-}" ]; then
+  echo "demo: running on display $DISPLAY"
+  WINEPREFIX="$here/build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=" \
+    bash tools/demo-live.sh build/win64 build/demo
+else
+  echo "demo: running under a private X server (1280x1024x24)"
+  tools/wine-session.sh -- bash tools/demo-live.sh build/win64 build/demo
+fi
+
+echo "demo: building stardust-analyse natively (build/demo-native)"
+build=build/demo-native
+{ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSTARDUST_SANITIZE=OFF -DSTARDUST_BENCH=OFF &&
+  cmake --build "$build" -j2 --target stardust-analyse; } >build/demo/build-native.log 2>&1 ||
+  { tail -n 30 build/demo/build-native.log; exit 1; }
 "$build/tools/analyser/stardust-analyse" --pointer 500,210 --out build/demo/annotated.png \
   tools/analyser/samples/demo_table.png
 echo "demo: annotated capture written to build/demo/annotated.png"
+
+if [ $update_docs = 1 ]; then
+  cp build/demo/screenshot-alt-d.png docs/screenshot.png
+  cp build/demo/annotated.png docs/annotated.png
+  echo "demo: docs/screenshot.png and docs/annotated.png updated"
+fi
