@@ -77,6 +77,27 @@ TEST_F(MainWindowTest, StartsDockedTopmostWithCaptionMenuStatusAndLog)
     EXPECT_FALSE(IsWindow(window));
 }
 
+std::atomic<int> g_showMessages{0};
+
+LRESULT CALLBACK CountShows(int code, WPARAM wParam, LPARAM lParam)
+{
+    const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && call->message == WM_SHOWWINDOW && call->hwnd == g_hMainWnd) {
+        ++g_showMessages;
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// WM_SHOWWINDOW messages the main window gets during one DockMainWindow call.
+int ShowsDuringDock(int mode)
+{
+    HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROC, CountShows, nullptr, GetCurrentThreadId());
+    g_showMessages = 0;
+    DockMainWindow(mode);
+    UnhookWindowsHookEx(hook);
+    return g_showMessages.load();
+}
+
 TEST_F(MainWindowTest, DockingModes)
 {
     CRobotListDlg dialog;
@@ -89,14 +110,14 @@ TEST_F(MainWindowTest, DockingModes)
     EXPECT_EQ(WindowRect(window).left, 10);
     EXPECT_NE(GetWindowLongPtrA(window, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
 
-    DockMainWindow(2);
+    EXPECT_EQ(ShowsDuringDock(2), 2) << "moved back by hiding and showing";
     EXPECT_EQ(WindowRect(window).left, docked.left);
     EXPECT_EQ(WindowRect(window).top, docked.top);
     EXPECT_EQ(GetWindowLongPtrA(window, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
     EXPECT_TRUE(IsWindowVisible(window));
 
     DockMainWindow(0);
-    DockMainWindow(0);
+    EXPECT_EQ(ShowsDuringDock(0), 0) << "already in place: neither hidden nor moved";
     EXPECT_EQ(WindowRect(window).left, docked.left);
     EXPECT_NE(GetWindowLongPtrA(window, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
     dialog.DestroyWindow();
