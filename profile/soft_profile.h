@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+class CXmlDoc;
+class OnlineServices;
+
 // Same layout as the Windows SYSTEMTIME: year, month, day of week, day, hour, minute,
 // second, millisecond.
 struct SoftTime {
@@ -79,6 +82,17 @@ public:
     // Defined with the upgrade dialog (shell); needs the message log and the hyperlink.
     void ShowUpgradeNotice();
 
+    // Online configuration (online_config.cpp; the thread in online_win32.cpp).
+    void SetOnlineServices(OnlineServices* services) { m_online = services; }
+    void StartOnline();
+    // One turn of the online thread's loop; false when the thread is to end.
+    bool OnlineStep();
+    int FetchOnlineConfig();
+    int DownloadConfig(const char* url, CXmlDoc& document);
+    // `length`: the capacity in, the bytes received out.
+    int DownloadToMemory(const char* url, char* buffer, std::size_t& length);
+    int IsServerVersionNewer() const;
+
     ShownIdentity Shown() const;
     // Caption of the main window: shown name directly followed by shown version.
     void FormatCaption(char* out, std::size_t capacity) const;
@@ -88,6 +102,10 @@ public:
 private:
     ProfilePlatform& m_platform;
     mutable std::mutex m_pageLock;
+    OnlineServices* m_online = nullptr;
+
+    bool OnlineStopped() const;
+    void TakeElementText(const CXmlDoc& document, char* field, std::size_t capacity);
 
 public:
     // Fields in the order of the design's data model (texts NUL-terminated, GBK).

@@ -2,12 +2,30 @@
 #include <windows.h>
 
 #include "panel/aimer_panel_dlg_win32.h"
+#include "profile/online_win32.h"
+#include "profile/soft_profile.h"
+#include "shell/message_log_win32.h"
 #include "shell/robot_list_dlg_win32.h"
 
 CRobotApp theApp;
 
+namespace {
+
+// The online configuration reports to the message log and runs the upgrade notice.
+void StartOnlineWithShell()
+{
+    InstallOnlineServices([](const char* text) { PutEditStatusFmt("%s\r\n", text); },
+                          [] { g_softProfile.ShowUpgradeNotice(); });
+    g_softProfile.StartOnline();
+}
+
+}  // namespace
+
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 {
     g_pfnCreatePanel = CreateAimerPanel;  // the robot control panel inside the main window
-    return RunShellApp(instance);
+    g_pfnStartOnline = StartOnlineWithShell;
+    const int result = RunShellApp(instance);
+    StopOnline();  // exit is never held up by a download under way
+    return result;
 }

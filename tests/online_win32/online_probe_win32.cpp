@@ -1,0 +1,109 @@
+// Test helper for the online configuration: looks at and answers the upgrade notice of the
+// running program, and closes its main window as the close box would.
+//   online-probe upgrade-dialog         prints the texts of the notice (1171), the address
+//                                       (1144) and the link (1170), one per line (GBK)
+//   online-probe upgrade-link           clicks the link (1170)
+//   online-probe upgrade-answer KEY     KEY: ok (clicks "确认"), esc (Escape), close (close box)
+//   online-probe close-main             closes the main window
+// Exit code 0 on success, 2 when the window is not there.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr char kInstanceProperty[] = "qvkorv";
+constexpr char kUpgradeCaption[] = "升级提示";
+
+HWND FindMainWindow()
+{
+    HWND found = nullptr;
+    EnumWindows(
+        [](HWND window, LPARAM param) -> BOOL {
+            if (GetPropA(window, kInstanceProperty) == nullptr) return TRUE;
+            *reinterpret_cast<HWND*>(param) = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+HWND FindUpgradeDialog()
+{
+    HWND found = nullptr;
+    EnumWindows(
+        [](HWND window, LPARAM param) -> BOOL {
+            char cls[64] = {};
+            char caption[64] = {};
+            GetClassNameA(window, cls, sizeof cls);
+            GetWindowTextA(window, caption, sizeof caption);
+            if (std::string(cls) != "#32770" || std::string(caption) != kUpgradeCaption || !IsWindowVisible(window))
+                return TRUE;
+            *reinterpret_cast<HWND*>(param) = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+std::string TextOf(HWND window)
+{
+    char text[8192] = {};
+    DWORD_PTR copied = 0;
+    SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 3000,
+                        &copied);
+    text[sizeof text - 1] = '\0';
+    return text;
+}
+
+int Fail(const char* why)
+{
+    std::fprintf(stderr, "online-probe: %s\n", why);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) return Fail("usage: online-probe upgrade-dialog | upgrade-link | upgrade-answer ok|esc|close | close-main");
+    const std::string command = argv[1];
+    if (command == "close-main") {
+        HWND main = FindMainWindow();
+        if (main == nullptr) return Fail("the program is not running");
+        PostMessageA(main, WM_SYSCOMMAND, SC_CLOSE, 0);
+        return 0;
+    }
+    HWND dialog = FindUpgradeDialog();
+    if (dialog == nullptr) return Fail("no upgrade notice");
+    if (command == "upgrade-dialog") {
+        for (int id : {1171, 1144, 1170}) {
+            std::string text = TextOf(GetDlgItem(dialog, id));
+            std::printf("%s\n", text.c_str());
+        }
+        std::printf("owner=%d\n", GetWindow(dialog, GW_OWNER) == FindMainWindow() ? 1 : 0);
+        return 0;
+    }
+    if (command == "upgrade-link") {
+        HWND link = GetDlgItem(dialog, 1170);
+        PostMessageA(link, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+        PostMessageA(link, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+        return 0;
+    }
+    if (command == "upgrade-answer" && argc >= 3) {
+        const std::string key = argv[2];
+        if (key == "ok") {
+            PostMessageA(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+        } else if (key == "esc") {
+            // Through the dialog's own message loop, as a key press would come.
+            PostMessageA(GetDlgItem(dialog, IDOK), WM_KEYDOWN, VK_ESCAPE, 0);
+        } else if (key == "close") {
+            PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+        } else {
+            return Fail("unknown key");
+        }
+        return 0;
+    }
+    return Fail("unknown command");
+}

@@ -1,0 +1,212 @@
+"""Loopback servers for the online configuration tests: nginx with a generated configuration
+(the packaged site serving CONFIG.xml, a redirect, a 404, a 500, a redirect target that must
+never be asked) and a hostile server for what nginx will not do. Every server listens on
+127.0.0.1 only, on ports free when the test starts, and is stopped by the test."""
+
+import os
+import pathlib
+import socket
+import socketserver
+import subprocess
+import threading
+import time
+
+HERE = pathlib.Path(__file__).resolve().parent
+REPO = HERE.parents[1]
+SITE = REPO / "packaging" / "server" / "stardust-config.conf"
+PATH = "/kr/qv/CONFIG.xml"
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def url(port):
+    return "http://127.0.0.1:%d%s" % (port, PATH)
+
+
+class Nginx:
+    """nginx in the foreground as this user. Servers: primary (the packaged site), mirror
+    (same site, its own root), redirect (302 to trap), missing (404), broken (500), trap."""
+
+    NAMES = ("primary", "mirror", "redirect", "missing", "broken", "trap")
+
+    def __init__(self, workdir):
+        self.dir = pathlib.Path(workdir) / "nginx"
+        self.dir.mkdir(parents=True)
+        self.port = {name: free_port() for name in self.NAMES}
+        site = SITE.read_text()
+        assert "listen 80;" in site and "root /srv/stardust;" in site
+        servers = []
+        for name in ("primary", "mirror"):
+            (self.dir / name / "kr" / "qv").mkdir(parents=True)
+            servers.append(site.replace("listen 80;", "listen 127.0.0.1:%d;\n    access_log %s;" % (
+                self.port[name], self.dir / (name + ".log"))).replace(
+                "root /srv/stardust;", "root %s;" % (self.dir / name)))
+        (self.dir / "trap" / "kr" / "qv").mkdir(parents=True)
+        (self.dir / "trap" / "kr" / "qv" / "CONFIG.xml").write_text(
+            "<ROOT><version>9.99</version><message>trap</message></ROOT>")
+        answers = {
+            "redirect": "return 302 %s;" % url(self.port["trap"]),
+            "missing": "return 404;",
+            "broken": "return 500;",
+        }
+        for name, answer in answers.items():
+            servers.append("server { listen 127.0.0.1:%d; access_log %s; location / { %s } }" % (
+                self.port[name], self.dir / (name + ".log"), answer))
+        servers.append("server { listen 127.0.0.1:%d; access_log %s; root %s; }" % (
+            self.port["trap"], self.dir / "trap.log", self.dir / "trap"))
+        temp = "".join("%s_temp_path %s;\n" % (kind, self.dir / kind)
+                       for kind in ("client_body", "proxy", "fastcgi", "uwsgi", "scgi"))
+        conf = self.dir / "nginx.conf"
+        conf.write_text(
+            "daemon off;\nmaster_process off;\nworker_processes 1;\npid %s;\nerror_log %s;\n"
+            "events { worker_connections 64; }\n"
+            "http {\n%saccess_log off;\n%s\n}\n" % (
+                self.dir / "nginx.pid", self.dir / "error.log", temp, "\n".join(servers)))
+        for name in self.NAMES:
+            (self.dir / (name + ".log")).touch()
+        self.process = subprocess.Popen(["nginx", "-p", str(self.dir), "-c", str(conf)],
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.time() + 10
+        while time.time() < deadline:
+            try:
+                socket.create_connection(("127.0.0.1", self.port["trap"]), timeout=1).close()
+                return
+            except OSError:
+                time.sleep(0.1)
+        self.stop()
+        raise RuntimeError("nginx did not start: " + (self.dir / "error.log").read_text())
+
+    def serve(self, name, body):
+        (self.dir / name / "kr" / "qv" / "CONFIG.xml").write_bytes(body)
+
+    def requests(self, name):
+        """Requests the server answered (its access log), counted on the server side."""
+        time.sleep(0.2)  # access log lines are written as the request ends
+        return len((self.dir / (name + ".log")).read_text().splitlines())
+
+    def reset_counts(self):
+        for name in self.NAMES:
+            (self.dir / (name + ".log")).write_text("")
+        # nginx appends through its own descriptor: truncation is enough.
+
+    def stop(self):
+        self.process.terminate()
+        try:
+            self.process.wait(10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+
+
+VALID_TAIL = b"<ROOT><version>3.52</version><message>" + "星尘".encode("utf-8") + b"</message></ROOT>"
+
+
+class Hostile:
+    """One port per kind of misbehaviour. Each connection reads the request head, is counted,
+    and gets its answer. Bounded: a slow answer stops after `slow_limit` seconds, a big one
+    after 10 MB, and everything stops with stop()."""
+
+    KINDS = ("reset", "slow", "stall", "big", "notxml", "badutf8", "bom")
+
+    def __init__(self, slow_limit=60):
+        self.stopping = threading.Event()
+        self.lock = threading.Lock()
+        self.counts = {kind: 0 for kind in self.KINDS}
+        self.durations = {kind: [] for kind in self.KINDS}
+        self.arrivals = {kind: [] for kind in self.KINDS}
+        self.slow_limit = slow_limit
+        self.servers = {}
+        self.port = {}
+        for kind in self.KINDS:
+            server = socketserver.ThreadingTCPServer(("127.0.0.1", 0), self._handler(kind))
+            server.daemon_threads = True
+            self.servers[kind] = server
+            self.port[kind] = server.server_address[1]
+            threading.Thread(target=server.serve_forever, kwargs={"poll_interval": 0.2}, daemon=True).start()
+
+    def _handler(self, kind):
+        outer = self
+
+        class Handler(socketserver.BaseRequestHandler):
+            def handle(self):
+                sock = self.request
+                sock.settimeout(10)
+                head = b""
+                try:
+                    while b"\r\n\r\n" not in head and len(head) < 65536:
+                        data = sock.recv(4096)
+                        if not data:
+                            return
+                        head += data
+                except OSError:
+                    return
+                started = time.time()
+                with outer.lock:
+                    outer.counts[kind] += 1
+                    outer.arrivals[kind].append(started)
+                try:
+                    getattr(outer, "_answer_" + kind)(sock)
+                except OSError:
+                    pass  # the client went away: expected for the cut-off answers
+                with outer.lock:
+                    outer.durations[kind].append(time.time() - started)
+
+        return Handler
+
+    @staticmethod
+    def _head(length):
+        return ("HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: %d\r\n"
+                "Connection: close\r\n\r\n" % length).encode()
+
+    def _whole(self, sock, body):
+        sock.sendall(self._head(len(body)) + body)
+
+    def _answer_reset(self, sock):
+        body = b"<ROOT><version>9.9</version><message>" + b"r" * 4000 + b"</message></ROOT>"
+        sock.sendall(self._head(len(body)) + body[:300])
+        time.sleep(0.2)
+        sock.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, b"\x01\x00\x00\x00\x00\x00\x00\x00")
+        sock.close()  # with a zero linger time: a reset in the middle of the body
+
+    def _answer_slow(self, sock):
+        body = b"<ROOT><version>9.9</version><message>" + b"s" * 100000 + b"</message></ROOT>"
+        sock.sendall(self._head(len(body)))
+        deadline = time.time() + self.slow_limit
+        for byte in body:
+            if self.stopping.is_set() or time.time() > deadline:
+                break
+            sock.sendall(bytes([byte]))
+            time.sleep(1)
+
+    def _answer_stall(self, sock):
+        # Accepts the request and answers nothing at all.
+        self.stopping.wait(self.slow_limit)
+
+    def _answer_big(self, sock):
+        size = 10 * 1024 * 1024
+        block = b"<ROOT><message>" + b"b" * (65536 - 15)
+        sock.sendall(self._head(size))
+        sent = 0
+        while sent < size and not self.stopping.is_set():
+            piece = block[:size - sent]
+            sock.sendall(piece)
+            sent += len(piece)
+
+    def _answer_notxml(self, sock):
+        self._whole(sock, b"This is a web page, not the configuration.\n")
+
+    def _answer_badutf8(self, sock):
+        self._whole(sock, b"<ROOT><version>3.52</version><message>bad \xff\xfe bytes \xc3(</message></ROOT>")
+
+    def _answer_bom(self, sock):
+        self._whole(sock, b"\xef\xbb\xbf" + VALID_TAIL)
+
+    def stop(self):
+        self.stopping.set()
+        for server in self.servers.values():
+            server.shutdown()
+            server.server_close()
