@@ -3,6 +3,12 @@ if(WIN32 AND TARGET stardust)
   # The assistant end to end: stardust.exe against the simulated game, driven like a player.
   stardust_test_dir(e2e_win32_tests DIR e2e_win32 LIBS sd_overlay_win32 sd_vision_win32 sd_panel
                     WINDOWS_ONLY TIMEOUT 900)
-  add_dependencies(e2e_win32_tests stardust stardust-simgame)
+  add_dependencies(e2e_win32_tests stardust stardust-simgame stardust-driver)
   set_tests_properties(e2e_win32_tests PROPERTIES RUN_SERIAL TRUE)
+endif()
+if(WIN32 AND TARGET stardust AND CMAKE_HOST_UNIX)
+  # Start refused on a 16-bit screen and below 1024 x 768: X servers of those kinds.
+  add_test(NAME e2e_start_checks
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e_win32/start_checks.sh ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
+  set_tests_properties(e2e_start_checks PROPERTIES TIMEOUT 600 LABELS wine)
 endif()

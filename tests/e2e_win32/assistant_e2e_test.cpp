@@ -14,6 +14,7 @@
 #include "aim/aim_geometry.h"
 #include "overlay/gdi_canvas_win32.h"
 #include "overlay/hotkeys.h"
+#include "overlay/overlay_dlg_win32.h"
 #include "panel/panel_rules.h"
 #include "tests/e2e_win32/assistant_process.h"
 #include "vision/recognition.h"
@@ -238,6 +239,58 @@ TEST_F(AssistantE2E, HotkeysWithoutTableOrTargetAndShowHide)
     PressAlt('W');
     for (int i = 0; i < 30 && !IsWindowVisible(app.Main()); ++i) Sleep(100);
     EXPECT_TRUE(IsWindowVisible(app.Main()));
+}
+
+TEST_F(AssistantE2E, HotkeyTakenByAnotherProgramIsLoggedAndTheOthersWork)
+{
+    // Another program holds ALT+D before the assistant starts.
+    std::string command = "\"" + AssistantDir() + "..\\tools\\driver\\stardust-driver.exe\" hold-alt-d 120";
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION holder = {};
+    ASSERT_TRUE(CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &holder));
+    Sleep(2000);
+
+    ASSERT_TRUE(app.Start());
+    EXPECT_NE(app.WaitLog(kMsgRegisterAltDFailed), std::string::npos) << app.Log();
+    EXPECT_EQ(app.Log().find(kMsgRegisterAltFFailed), std::string::npos);
+    EXPECT_EQ(app.Log().find(kMsgRegisterAltWFailed), std::string::npos);
+    app.Click(kStart);
+    ASSERT_NE(app.WaitLog(kMsgOpenGame), std::string::npos);
+    const std::size_t before = app.Log().size();
+    PressAlt('F');
+    EXPECT_NE(app.WaitLog(kMsgPlacePointer, before), std::string::npos);
+
+    TerminateProcess(holder.hProcess, 0);
+    CloseHandle(holder.hProcess);
+    CloseHandle(holder.hThread);
+}
+
+TEST_F(AssistantE2E, ClickOnTheGuideIsLoggedOnlyWhenReleasedWhereItWasPressed)
+{
+    ASSERT_TRUE(game.Start("pos 0 0;layout 1"));
+    ASSERT_TRUE(app.Start());
+    app.Click(kStart);
+    ASSERT_NE(app.WaitLog(kMsgGameNormal), std::string::npos);
+    Sleep(500);  // the frame is drawn after the first pass
+    const int frameX = 20, frameY = 300;  // on the left side of the table frame (layout 1)
+    std::size_t before = app.Log().size();
+    SetCursorPos(frameX, frameY);
+    Sleep(100);
+    LeftButton(true);
+    Sleep(100);
+    LeftButton(false);
+    EXPECT_NE(app.WaitLog(kMsgClickOnGuide, before), std::string::npos) << app.Log().substr(before);
+
+    before = app.Log().size();
+    SetCursorPos(frameX, frameY);
+    Sleep(100);
+    LeftButton(true);
+    Sleep(100);
+    SetCursorPos(frameX, frameY + 20);
+    Sleep(100);
+    LeftButton(false);
+    EXPECT_EQ(app.WaitLog(kMsgClickOnGuide, before, 1500), std::string::npos);
 }
 
 TEST_F(AssistantE2E, PanelSliderHideBoxAndStartStopAgain)

@@ -68,7 +68,7 @@ public:
         } search{id, nullptr};
         EnumChildWindows(
             m_main,
-            [](HWND w, LPARAM param) -> BOOL {
+            [](HWND w, LPARAM param) CALLBACK -> BOOL {
                 auto* s = reinterpret_cast<Search*>(param);
                 if (GetDlgCtrlID(w) != s->id) return TRUE;
                 s->found = w;
@@ -117,7 +117,7 @@ public:
             HWND main, found;
         } search{m_main, nullptr};
         EnumWindows(
-            [](HWND w, LPARAM param) -> BOOL {
+            [](HWND w, LPARAM param) CALLBACK -> BOOL {
                 auto* s = reinterpret_cast<Search*>(param);
                 char cls[64] = {};
                 GetClassNameA(w, cls, sizeof cls);
@@ -151,7 +151,7 @@ private:
     {
         HWND found = nullptr;
         EnumWindows(
-            [](HWND w, LPARAM param) -> BOOL {
+            [](HWND w, LPARAM param) CALLBACK -> BOOL {
                 if (GetPropA(w, "qvkorv") == nullptr) return TRUE;
                 *reinterpret_cast<HWND*>(param) = w;
                 return FALSE;
@@ -176,4 +176,13 @@ inline void PressAlt(char letter)
     keys[3].ki.wVk = VK_MENU;
     keys[3].ki.dwFlags = KEYEVENTF_KEYUP;
     SendInput(4, keys, sizeof(INPUT));
+}
+
+// Presses or releases the left button where the pointer is.
+inline void LeftButton(bool down)
+{
+    INPUT click = {};
+    click.type = INPUT_MOUSE;
+    click.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+    SendInput(1, &click, sizeof(INPUT));
 }

@@ -7,6 +7,8 @@
 //   stardust-driver message-box           prints the text of an open message box of the program
 //   stardust-driver close-message-box     presses OK on it
 //   stardust-driver visible               prints 1 when the main window is visible, else 0
+//   stardust-driver enabled ID            prints 1 when control ID is enabled, else 0
+//   stardust-driver hold-alt-d SECONDS    holds the ALT+D hotkey (as another program would)
 // Exit code 0 on success, 2 when the window or control is not there.
 #include <windows.h>
 
@@ -23,7 +25,7 @@ HWND FindMainWindow()
 {
     HWND found = nullptr;
     EnumWindows(
-        [](HWND w, LPARAM param) -> BOOL {
+        [](HWND w, LPARAM param) CALLBACK -> BOOL {
             if (GetPropA(w, kInstanceProperty) == nullptr) return TRUE;
             *reinterpret_cast<HWND*>(param) = w;
             return FALSE;
@@ -42,7 +44,7 @@ HWND FindControl(HWND main, int id)
     ControlSearch search{id, nullptr};
     EnumChildWindows(
         main,
-        [](HWND w, LPARAM param) -> BOOL {
+        [](HWND w, LPARAM param) CALLBACK -> BOOL {
             auto* s = reinterpret_cast<ControlSearch*>(param);
             if (GetDlgCtrlID(w) != s->id) return TRUE;
             s->found = w;
@@ -71,7 +73,7 @@ HWND FindMessageBox(HWND main)
         HWND main, found;
     } search{main, nullptr};
     EnumWindows(
-        [](HWND w, LPARAM param) -> BOOL {
+        [](HWND w, LPARAM param) CALLBACK -> BOOL {
             auto* s = reinterpret_cast<Search*>(param);
             char cls[64] = {};
             GetClassNameA(w, cls, sizeof cls);
@@ -102,6 +104,13 @@ int main(int argc, char** argv)
             Sleep(100);
         }
         return Fail("the main window did not appear");
+    }
+    if (command == "hold-alt-d") {
+        if (!RegisterHotKey(nullptr, 1, MOD_ALT, 'D')) return Fail("ALT+D is taken already");
+        std::printf("held\n");
+        std::fflush(stdout);
+        Sleep(static_cast<DWORD>(argc >= 3 ? std::atoi(argv[2]) : 60) * 1000);
+        return 0;
     }
     HWND main = FindMainWindow();
     if (main == nullptr) return Fail("the assistant is not running");
@@ -134,7 +143,14 @@ int main(int argc, char** argv)
     HWND control = FindControl(main, std::atoi(argv[2]));
     if (control == nullptr) return Fail("no such control");
     if (command == "click") {
-        PostMessageA(control, BM_CLICK, 0, 0);  // posted: a message box it opens must not block us
+        // The click's notification, posted to the control's dialog: a message box it opens
+        // must not block us, and a simulated press and release can be broken up by a busy desktop.
+        PostMessageA(GetParent(control), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), BN_CLICKED),
+                     reinterpret_cast<LPARAM>(control));
+        return 0;
+    }
+    if (command == "enabled") {
+        std::printf("%d\n", IsWindowEnabled(control) ? 1 : 0);
         return 0;
     }
     if (command == "text") {

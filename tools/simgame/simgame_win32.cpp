@@ -132,7 +132,7 @@ HWND FindRunningGame()
 {
     HWND found = nullptr;
     EnumWindows(
-        [](HWND w, LPARAM param) -> BOOL {
+        [](HWND w, LPARAM param) CALLBACK -> BOOL {
             if (GetPropA(w, kMarker) == nullptr) return TRUE;
             *reinterpret_cast<HWND*>(param) = w;
             return FALSE;
