@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds all targets and runs every test:
 #   native (Linux, ASan+UBSan) unit tests and tools tests,
+#   the shared-state tests under ThreadSanitizer,
 #   win64 tests under Wine with a private X server,
 #   win32 (the shipped 32-bit build) compiled and linked, its GBK texts checked,
 #   fuzzing, a short bounded run.
@@ -48,6 +49,9 @@ step setup bash tools/setup.sh || { echo "tests: $passed passed, $((failed)) fai
 
 if step native-build bash -c "cmake --preset native && cmake --build --preset native"; then
   tests native ctest --preset native
+fi
+if step tsan-build bash -c "cmake --preset tsan && cmake --build --preset tsan"; then
+  tests tsan ctest --preset tsan
 fi
 if step win64-build bash -c "cmake --preset win64 && cmake --build --preset win64"; then
   tests win64 tools/wine-session.sh -- ctest --preset win64

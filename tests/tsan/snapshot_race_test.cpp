@@ -1,0 +1,75 @@
+// The snapshot shared by the vision thread (writer) and the user-interface thread (readers:
+// the overlay's paint and the hotkeys), exercised with the real types and code paths. Under
+// ThreadSanitizer (preset tsan) any unsynchronised access is reported as a failure.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "aim/aim_geometry.h"
+#include "overlay/guide_renderer.h"
+#include "overlay/hotkeys.h"
+#include "vision/recognition.h"
+#include "vision/table_painter.h"
+
+namespace {
+
+class CountingCanvas : public GuideCanvas {
+public:
+    long pixels = 0;
+    void SetPixel(int, int, std::uint32_t) override { ++pixels; }
+    void FrameRectangle(int, int, int, int, std::uint32_t) override { ++pixels; }
+    void FrameEllipse(int, int, int, int, std::uint32_t) override { ++pixels; }
+};
+
+class QuietPlatform : public HotkeyPlatform {
+public:
+    int placed = 0;
+    void Log(const char*) override {}
+    void BringMainWindowToFront() override {}
+    void GetPointer(int* x, int* y) override { *x = *y = 300; }
+    void SetPointer(int, int) override { ++placed; }
+    void ShowMainWindow(bool) override {}
+};
+
+TEST(SnapshotRace, WriterPassesWhileReadersPaintAndPlace)
+{
+    TableSnapshot table;
+    table.captureWidth = kCaptureWidth;
+    table.captureHeight = kCaptureHeight;
+    const PaintedImage near = PaintTable(TableScene{1, 0, {PaintedBall{300, 300, 13.5, kWhiteBall}}});
+    const PaintedImage none = PaintTable(TableScene{0, 0, {}});
+    std::atomic<bool> done{false};
+
+    std::thread writer([&] {
+        for (int pass = 0; pass < 300; ++pass) {
+            const PaintedImage& image = pass % 3 == 2 ? none : near;
+            if (RecognizeCapture(table, image.View(), 300 + pass % 7, 300).locked) ComputeAimPoints(table);
+        }
+        done = true;
+    });
+    std::vector<std::thread> readers;
+    long painted[2] = {0, 0};
+    int placed[2] = {0, 0};
+    for (int r = 0; r < 2; ++r) {
+        readers.emplace_back([&, r] {
+            CountingCanvas canvas;
+            QuietPlatform platform;
+            while (!done) {
+                PaintGuide(canvas, GuideFrame::Read(table), 310, 305);
+                PlacePointerOnAimPoint(table, platform);
+                InsideAnyAimDisc(table, 320, 300);
+            }
+            painted[r] = canvas.pixels;
+            placed[r] = platform.placed;
+        });
+    }
+    writer.join();
+    for (std::thread& t : readers) t.join();
+    // The readers saw the writer's results: something was drawn and placed.
+    EXPECT_GT(painted[0] + painted[1], 0);
+    EXPECT_GT(placed[0] + placed[1], 0);
+}
+
+}  // namespace
