@@ -41,8 +41,8 @@ std::vector<ConfigSource>& ReplacedSources()
 
 std::string SourceUrl(const char* host) { return std::string("http://") + host + kConfigPath; }
 
-// One UTF-8 sequence from `p` (not at the terminator): the code point, or U+FFFD for a
-// malformed byte (then one byte is consumed, as the system's conversion does).
+}  // namespace
+
 char32_t DecodeUtf8(const unsigned char*& p)
 {
     const unsigned char lead = *p;
@@ -78,7 +78,24 @@ char32_t DecodeUtf8(const unsigned char*& p)
     return code;
 }
 
-}  // namespace
+int AnsiFormOf(char32_t code, char* out)
+{
+    if (code < 0x80) {
+        out[0] = static_cast<char>(code);
+        return 1;
+    }
+    char16_t units[2];
+    int length = 1;
+    if (code >= 0x10000) {
+        units[0] = static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
+        units[1] = static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+        length = 2;
+    } else {
+        units[0] = static_cast<char16_t>(code);
+    }
+    const int count = SystemAnsiCodePage().FromUtf16(units, length, out, 8);
+    return count > 0 ? count : 0;
+}
 
 std::vector<ConfigSource> BuiltInConfigSources()
 {
@@ -114,29 +131,13 @@ int Utf8ToAnsi(const char* source, char* destination, std::size_t capacity)
     if (units > capacity) {
         return 0;
     }
-    const CodePageService& codePage = SystemAnsiCodePage();
     std::size_t used = 0;
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(source); *p != 0;) {
-        const char32_t code = DecodeUtf8(p);
         char bytes[8];
-        int count = 1;
-        if (code < 0x80) {
-            bytes[0] = static_cast<char>(code);
-        } else {
-            char16_t utf16[2];
-            int length = 1;
-            if (code >= 0x10000) {
-                utf16[0] = static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
-                utf16[1] = static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
-                length = 2;
-            } else {
-                utf16[0] = static_cast<char16_t>(code);
-            }
-            count = codePage.FromUtf16(utf16, length, bytes, static_cast<int>(sizeof bytes));
-            if (count <= 0) {  // no form in the code page: the default character
-                bytes[0] = '?';
-                count = 1;
-            }
+        int count = AnsiFormOf(DecodeUtf8(p), bytes);
+        if (count == 0) {  // no form in the code page: the default character
+            bytes[0] = '?';
+            count = 1;
         }
         if (used + static_cast<std::size_t>(count) + 1 > capacity) {
             destination[0] = '\0';
@@ -213,23 +214,25 @@ int CSoftProfile::DownloadConfig(const char* url, CXmlDoc& document)
     if (!DownloadToMemory(url, body.data(), length)) {
         return 0;
     }
-    // A UTF-8 byte-order mark is not content: the ANSI text would start with "?" otherwise.
-    const char* text = body.data();
-    if (length >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0) {
-        text += 3;
-    }
     std::vector<char> ansi(kConfigTransferBuffer, '\0');
-    if (!Utf8ToAnsi(text, ansi.data(), ansi.size())) {
+    if (!Utf8ToAnsi(body.data(), ansi.data(), ansi.size())) {
         return 0;
     }
     return document.LoadFromString(ansi.data()) ? 1 : 0;
 }
 
-void CSoftProfile::TakeElementText(const CXmlDoc& document, char* field, std::size_t capacity)
+bool CSoftProfile::TakeElement(CXmlDoc& document, const char* name, char* field, std::size_t capacity)
 {
+    if (!document.FindNextElement(name)) {
+        return false;
+    }
     const std::string text = document.ElementText();
-    std::lock_guard<std::mutex> lock(m_pageLock);  // the exit reads the switch under it
-    CopyCut(field, capacity, text.c_str());
+    {
+        std::lock_guard<std::mutex> lock(m_pageLock);  // the exit reads the switch under it
+        CopyCut(field, capacity, text.c_str());
+    }
+    WriteLogLine(field);
+    return true;
 }
 
 int CSoftProfile::FetchOnlineConfig()
@@ -263,13 +266,8 @@ int CSoftProfile::FetchOnlineConfig()
         return 0;
     }
     document.EnterElement();
-    if (document.FindNextElement("version")) {
-        TakeElementText(document, m_srvVersion, sizeof m_srvVersion);
-        WriteLogLine(m_srvVersion);
-    }
-    if (document.FindNextElement("message")) {
-        TakeElementText(document, m_srvMessage, sizeof m_srvMessage);
-        WriteLogLine(m_srvMessage);
+    TakeElement(document, "version", m_srvVersion, sizeof m_srvVersion);
+    if (TakeElement(document, "message", m_srvMessage, sizeof m_srvMessage)) {
         WriteLogLine(":p");
         // The message log waits for the window's thread: never while holding the lock.
         takeOver.unlock();
@@ -279,14 +277,8 @@ int CSoftProfile::FetchOnlineConfig()
             return 0;
         }
     }
-    if (document.FindNextElement("softpage")) {
-        TakeElementText(document, m_srvSoftPage, sizeof m_srvSoftPage);
-        WriteLogLine(m_srvSoftPage);
-    }
-    if (document.FindNextElement("wopenflag")) {
-        TakeElementText(document, m_srvOpenFlag, sizeof m_srvOpenFlag);
-        WriteLogLine(m_srvOpenFlag);
-    }
+    TakeElement(document, "softpage", m_srvSoftPage, sizeof m_srvSoftPage);
+    TakeElement(document, "wopenflag", m_srvOpenFlag, sizeof m_srvOpenFlag);
     if (document.FindNextElement("wopen") && document.FindNextChild()) {
         document.EnterElement();
         do {

@@ -81,6 +81,12 @@ private:
 // (terminator included) does not fit; else 1.
 int Utf8ToAnsi(const char* source, char* destination, std::size_t capacity);
 
+// One character of NUL-terminated UTF-8 at `p` (not at the terminator), p moved past it.
+// A malformed sequence gives U+FFFD and moves one byte, as the system's conversion does.
+char32_t DecodeUtf8(const unsigned char*& p);
+// The character in the ANSI code page: its byte count in `out` (room for 8), 0 when it has none.
+int AnsiFormOf(char32_t code, char* out);
+
 // Log records and literals of the fetch, shared with the tests.
 inline constexpr char kOnlineFailedLog[] = "连接服务器失败，请检查你的网络..\r\n";
 inline constexpr char kOnlineOverLog[] = "krFunc over\r\n";

@@ -105,7 +105,8 @@ private:
     OnlineServices* m_online = nullptr;
 
     bool OnlineStopped() const;
-    void TakeElementText(const CXmlDoc& document, char* field, std::size_t capacity);
+    // Finds the next element of that name, cuts its text into the field and logs it.
+    bool TakeElement(CXmlDoc& document, const char* name, char* field, std::size_t capacity);
 
 public:
     // Fields in the order of the design's data model (texts NUL-terminated, GBK).

@@ -246,7 +246,7 @@ TEST_F(OnlineTest, DownloadConfigLoadsOnlyWellFormedDocuments)
     };
     const Case cases[] = {
         {"plain", Document("<version>3.52</version>"), 1},
-        {"byte-order mark", "\xEF\xBB\xBF" + Document("<version>3.52</version>"), 1},
+        {"byte-order mark", "\xEF\xBB\xBF" + Document("<version>3.52</version>"), 1},  // "?" before the root
         {"two top-level elements", "<ROOT/><ROOT/>", 0},
         {"not XML", "HTTP says hello", 0},
         {"empty", "", 0},

@@ -58,6 +58,7 @@ NO_OPEN = b"updata true so no open \r\n"
 
 STAMP = re.compile(rb"\[\d{4}\.\d\d\.\d\d-\d\d:\d\d:\d\d\]:")
 failures = []
+URL = servers.url
 
 
 def lines(text):
@@ -154,6 +155,12 @@ class Program:
         except subprocess.TimeoutExpired:
             return None
 
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exception):
+        self.kill()
+
     def kill(self):
         if self.process.poll() is None:
             self.process.kill()
@@ -189,9 +196,8 @@ def run_sources(args, workdir):
 
         print("== primary answers 404 x12, mirror 1 answers 302 (not followed), mirror 2 serves")
         nginx.serve("mirror", DOC_FULL.encode())
-        program = Program(args, workdir, "fallback", [servers.url(port["missing"]), servers.url(port["redirect"]),
-                                                      servers.url(port["mirror"]), servers.url(port["trap"])])
-        try:
+        sources = [URL(port["missing"]), URL(port["redirect"]), URL(port["mirror"]), URL(port["trap"])]
+        with Program(args, workdir, "fallback", sources) as program:
             check(fetched(program), "fetch ended")
             check(nginx.requests("missing") == 12, "12 attempts on the primary (server counted %d)" %
                   nginx.requests("missing"))
@@ -212,14 +218,11 @@ def run_sources(args, workdir):
             chosen = [r for r in program.records() if r.startswith(b"OpenUrlList size 3 id ")]
             check(len(chosen) == 1 and opened and chosen[0].endswith(b"[" + opened[0][0].encode() + b"]\r\n"),
                   "the choice is logged: %r" % chosen)
-        finally:
-            program.kill()
 
         print("== every source down or failing: 15 failed attempts")
         nginx.reset_counts()
-        program = Program(args, workdir, "all-down", [servers.url(down), servers.url(down),
-                                                      servers.url(port["broken"]), servers.url(down)])
-        try:
+        sources = [URL(down), URL(down), URL(port["broken"]), URL(down)]
+        with Program(args, workdir, "all-down", sources) as program:
             check(fetched(program), "fetch ended")
             records = program.records()
             check(FAILED in records and OVER in records, "failure records in the log")
@@ -230,16 +233,13 @@ def run_sources(args, workdir):
             closed_promptly(program, "all down")
             check(b"n_wopenflag off 0\r\n" in program.records(), "no page list: n_wopenflag off 0")
             check(program.opened() == [], "no page opened")
-        finally:
-            program.kill()
 
         print("== two top-level elements on the primary fail every attempt there")
         nginx.reset_counts()
         nginx.serve("primary", DOC_TWO_ROOTS.encode())
         nginx.serve("mirror", DOC_FULL.encode())
-        program = Program(args, workdir, "two-roots", [servers.url(port["primary"]), servers.url(port["mirror"]),
-                                                       servers.url(down), servers.url(down)])
-        try:
+        sources = [URL(port["primary"]), URL(port["mirror"]), URL(down), URL(down)]
+        with Program(args, workdir, "two-roots", sources) as program:
             check(fetched(program), "fetch ended")
             check(nginx.requests("primary") == 12, "12 failed attempts on the primary (%d)" %
                   nginx.requests("primary"))
@@ -247,8 +247,6 @@ def run_sources(args, workdir):
             check(b"9.9\r\n" not in program.records() and CURRENT in program.records(),
                   "the ill-formed document gave nothing")
             closed_promptly(program, "two roots")
-        finally:
-            program.kill()
     finally:
         nginx.stop()
 
@@ -259,8 +257,8 @@ def run_document(args, workdir):
         print("== message before version, empty wopen, no switch")
         nginx.serve("primary", DOC_ORDER.encode())
         down = servers.url(servers.free_port())
-        program = Program(args, workdir, "order", [servers.url(nginx.port["primary"]), down, down, down])
-        try:
+        sources = [URL(nginx.port["primary"]), down, down, down]
+        with Program(args, workdir, "order", sources) as program:
             check(fetched(program), "fetch ended")
             records = program.records()
             check(CURRENT in records, "no upgrade: the version is current")
@@ -270,21 +268,17 @@ def run_document(args, workdir):
             closed_promptly(program, "order")
             check(b"n_wopenflag off 0\r\n" in program.records(), "switch absent: n_wopenflag off 0")
             check(program.opened() == [], "no page opened")
-        finally:
-            program.kill()
 
         print("== the packaged sample document, switch off with two pages")
         nginx.serve("primary", (REPO / "packaging" / "server" / "CONFIG.xml").read_bytes())
-        program = Program(args, workdir, "sample", [servers.url(nginx.port["primary"]), down, down, down])
-        try:
+        sources = [URL(nginx.port["primary"]), down, down, down]
+        with Program(args, workdir, "sample", sources) as program:
             check(fetched(program), "fetch ended")
             check(CURRENT in program.records(), "the sample is current")
             check(gbk("欢迎使用星尘助手！") in program.message_log(), "the sample notice shows")
             closed_promptly(program, "sample")
             check(b"n_wopenflag off 2\r\n" in program.records(), "switch off: n_wopenflag off 2")
             check(program.opened() == [], "no page opened")
-        finally:
-            program.kill()
     finally:
         nginx.stop()
 
@@ -296,8 +290,8 @@ def run_upgrade(args, workdir):
         down = servers.url(servers.free_port())
         for key in ("ok", "esc", "close"):
             print("== forced upgrade, answered with %s" % key)
-            program = Program(args, workdir, "upgrade-" + key, [servers.url(nginx.port["primary"]), down, down, down])
-            try:
+            sources = [URL(nginx.port["primary"]), down, down, down]
+            with Program(args, workdir, "upgrade-" + key, sources) as program:
                 check(fetched(program), "fetch ended")
                 dialog = b""
                 deadline = time.time() + 15
@@ -334,8 +328,6 @@ def run_upgrade(args, workdir):
                 check(not any(r.startswith(b"OpenUrlList") for r in records) or NO_OPEN in records,
                       "the random choice did not open")
                 check(len(program.opened()) == 4, "nothing opened at exit")
-            finally:
-                program.kill()
     finally:
         nginx.stop()
 
@@ -346,9 +338,8 @@ def run_hostile(args, workdir):
     try:
         port = hostile.port
         print("== reset mid-body x12, 10 MB body, 1 byte a second, then invalid UTF-8")
-        program = Program(args, workdir, "hostile", [servers.url(port["reset"]), servers.url(port["big"]),
-                                                     servers.url(port["slow"]), servers.url(port["badutf8"])])
-        try:
+        sources = [URL(port["reset"]), URL(port["big"]), URL(port["slow"]), URL(port["badutf8"])]
+        with Program(args, workdir, "hostile", sources) as program:
             check(fetched(program, 90), "fetch ended")
             check(hostile.counts["reset"] == 12, "12 attempts against the reset (%d)" % hostile.counts["reset"])
             check(hostile.counts["big"] == 1 and hostile.counts["slow"] == 1 and hostile.counts["badutf8"] == 1,
@@ -362,13 +353,10 @@ def run_hostile(args, workdir):
             print("   figure: the 1 byte/s answer was given up after %.1f s" %
                   (arrivals["badutf8"][0] - arrivals["slow"][0]))
             closed_promptly(program, "hostile")
-        finally:
-            program.kill()
 
         print("== not XML x12, a server that answers nothing, then a byte-order mark")
-        program = Program(args, workdir, "bom", [servers.url(port["notxml"]), servers.url(port["stall"]),
-                                                 servers.url(port["bom"]), servers.url(port["reset"])])
-        try:
+        sources = [URL(port["notxml"]), URL(port["stall"]), URL(port["bom"]), URL(port["reset"])]
+        with Program(args, workdir, "bom", sources) as program:
             check(fetched(program), "fetch ended")
             check(hostile.counts["notxml"] == 12, "12 attempts against a body that is not XML")
             check(hostile.counts["stall"] == 1, "one attempt against the silent server")
@@ -377,13 +365,11 @@ def run_hostile(args, workdir):
             check(hostile.counts["bom"] == 1, "the document with a byte-order mark was taken")
             check(gbk("星尘") in program.message_log(), "its notice shows")
             closed_promptly(program, "bom")
-        finally:
-            program.kill()
 
         print("== the window closes while the primary sends 1 byte a second")
         before = hostile.counts["slow"]
-        program = Program(args, workdir, "slow-exit", [servers.url(port["slow"])] * 4)
-        try:
+        sources = [URL(port["slow"])] * 4
+        with Program(args, workdir, "slow-exit", sources) as program:
             deadline = time.time() + 30
             while hostile.counts["slow"] == before and time.time() < deadline:
                 time.sleep(0.2)
@@ -392,8 +378,6 @@ def run_hostile(args, workdir):
             took = closed_promptly(program, "slow download")
             if took is not None:
                 print("   figure: exit took %.2f s with the download under way" % took)
-        finally:
-            program.kill()
     finally:
         hostile.stop()
         nginx.stop()

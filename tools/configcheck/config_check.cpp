@@ -87,61 +87,27 @@ long long NumberAttribute(const std::string& record, const char* name)
     return std::strtoll(record.c_str() + at + key.size(), nullptr, 10);
 }
 
-// Characters of the UTF-8 file that the ANSI code page cannot show, and malformed bytes.
+// Characters of the UTF-8 file that the ANSI code page cannot show, and malformed bytes,
+// decoded by the same rules as the fetch's conversion.
 std::vector<UnshowableCharacter> FindUnshowable(const std::string& bytes)
 {
     std::vector<UnshowableCharacter> found;
-    const CodePageService& codePage = SystemAnsiCodePage();
     int line = 1;
     int column = 1;
-    std::size_t i = 0;
+    const auto* begin = reinterpret_cast<const unsigned char*>(bytes.c_str());
+    const auto* end = begin + bytes.size();
+    const unsigned char* p = begin;
     if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
-        i = 3;  // the byte-order mark is skipped, not shown
+        p += 3;  // the byte-order mark turns into a "?" before the root, which the document ignores
     }
-    while (i < bytes.size()) {
-        const std::size_t start = i;
-        // Decode by converting one character at a time: the same rules as the fetch.
-        std::size_t length = 1;
-        const unsigned char lead = static_cast<unsigned char>(bytes[i]);
-        if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-        else if (lead >= 0xE0 && lead <= 0xEF) length = 3;
-        else if (lead >= 0xF0 && lead <= 0xF4) length = 4;
-        char32_t code = lead;
-        bool malformed = lead >= 0x80 && length == 1;
-        if (length > 1) {
-            code = lead & (0x7F >> length);
-            for (std::size_t k = 1; k < length; ++k) {
-                if (i + k >= bytes.size() || (static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) {
-                    malformed = true;
-                    break;
-                }
-                code = (code << 6) | (static_cast<unsigned char>(bytes[i + k]) & 0x3F);
-            }
-            const char32_t minimum = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
-            if (!malformed && (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))) {
-                malformed = true;
-            }
-        }
-        if (malformed) {
-            found.push_back({0xFFFD, line, column, true});
-            i = start + 1;
-            ++column;
-            continue;
-        }
-        if (code >= 0x80) {
-            char16_t units[2];
-            int count = 1;
-            if (code >= 0x10000) {
-                units[0] = static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
-                units[1] = static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
-                count = 2;
-            } else {
-                units[0] = static_cast<char16_t>(code);
-            }
-            char out[8];
-            if (codePage.FromUtf16(units, count, out, sizeof out) <= 0) {
-                found.push_back({code, line, column, false});
-            }
+    while (p < end) {
+        const unsigned char* start = p;
+        const char32_t code = DecodeUtf8(p);
+        char form[8];
+        if (code == 0xFFFD && p - start == 1) {
+            found.push_back({code, line, column, true});
+        } else if (AnsiFormOf(code, form) == 0) {
+            found.push_back({code, line, column, false});
         }
         if (code == '\n') {
             ++line;
@@ -149,7 +115,6 @@ std::vector<UnshowableCharacter> FindUnshowable(const std::string& bytes)
         } else {
             ++column;
         }
-        i = start + length;
     }
     return found;
 }
@@ -164,10 +129,7 @@ ConfigReport CheckConfig(const std::string& fileBytes)
     // The document as the fetch converts it.
     const std::size_t keep = kConfigTransferBuffer - kConfigBodyReserve;
     report.cut = fileBytes.size() > keep;
-    std::string body = fileBytes.substr(0, keep);
-    if (body.compare(0, 3, "\xEF\xBB\xBF") == 0) {
-        body.erase(0, 3);
-    }
+    const std::string body = fileBytes.substr(0, keep);
     std::vector<char> ansi(kConfigTransferBuffer, '\0');
     report.converted = Utf8ToAnsi(body.c_str(), ansi.data(), ansi.size()) != 0;
     if (report.converted) {
