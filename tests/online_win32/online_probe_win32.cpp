@@ -20,7 +20,7 @@ HWND FindMainWindow()
 {
     HWND found = nullptr;
     EnumWindows(
-        [](HWND window, LPARAM param) -> BOOL {
+        [](HWND window, LPARAM param) CALLBACK -> BOOL {
             if (GetPropA(window, kInstanceProperty) == nullptr) return TRUE;
             *reinterpret_cast<HWND*>(param) = window;
             return FALSE;
@@ -33,7 +33,7 @@ HWND FindUpgradeDialog()
 {
     HWND found = nullptr;
     EnumWindows(
-        [](HWND window, LPARAM param) -> BOOL {
+        [](HWND window, LPARAM param) CALLBACK -> BOOL {
             char cls[64] = {};
             char caption[64] = {};
             GetClassNameA(window, cls, sizeof cls);
