@@ -18,6 +18,12 @@ EXPECTED = {
         "PutEditStatus 异常\r\n",                          # message log guard
         "版权所有 (C) %d %s",                               # About box rights line
         "清除屏幕(&Q)",                                     # log context menu
+        "-:请不要最小化桌球\r\n",                           # vision loop
+        "瞄准点的屏幕坐标：X%d Y%d",                        # overlay label
+        "注册 Alt+D 失败\r\n",                              # overlay hotkeys
+        "没有锁定目标球，请锁定目标球再瞄准!\r\n",          # hotkey placement
+        "%2.1f秒识别一次\n",                                # control panel slider
+        "启动失败!!\n运行需要系统颜色质量必须为32位!\n请你设置你的系统颜色质量为32位!!",  # start check
     ],
     "tools/analyser/stardust-analyse.exe": [
         "星尘助手",                                         # product name
