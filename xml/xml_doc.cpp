@@ -141,6 +141,8 @@ int CXmlDoc::BuildTree()
     std::vector<OpenTag>& open = m_openTags;
     open.clear();
     open.reserve(7);
+    m_openNames.clear();
+    m_openNamesKept = false;
     int pos = 0;
     const char* text = m_doc.get();
     for (;;) {
@@ -205,6 +207,9 @@ bool CXmlDoc::StartElement(const XmlToken& token, int parent, std::vector<OpenTa
     element.flags |= static_cast<std::uint32_t>(open.size() + 1);
     if (!token.empty) {
         open.push_back(OpenTag{token.start + 1, token.nameLength, index});
+        if (m_openNamesKept) {
+            ++m_openNames[OpenName(open.back())];
+        }
     }
     return true;
 }
@@ -217,20 +222,49 @@ void CXmlDoc::EndElement(const XmlToken& token, std::vector<OpenTag>& open)
         AddErrorRecord("tag_too_long", "type", "end_tag", "offset", token.start);
         return;
     }
-    const char* name = m_doc.get() + token.start + 2;
-    for (std::size_t k = open.size(); k-- > 0;) {
-        const OpenTag& tag = open[k];
-        if (tag.nameLength == token.nameLength &&
-            std::memcmp(m_doc.get() + tag.nameOffset, name, static_cast<std::size_t>(tag.nameLength)) == 0) {
-            UnendOpenElements(open, k + 1, token.start + 1);  // offset of the "/"
-            CloseElement(open.back().index, token);
-            open.pop_back();
-            return;
+    const std::string_view name(m_doc.get() + token.start + 2, static_cast<std::size_t>(token.nameLength));
+    if (!open.empty() && OpenName(open.back()) == name) {
+        ForgetOpenName(open.back());
+        CloseElement(open.back().index, token);
+        open.pop_back();
+        return;
+    }
+    // Not the innermost: the open elements by name tell at once whether any outer one matches,
+    // so that many lone end tags under many open elements cost no more than the text.
+    if (!m_openNamesKept) {
+        m_openNamesKept = true;
+        for (const OpenTag& tag : open) {
+            ++m_openNames[OpenName(tag)];
+        }
+    }
+    if (m_openNames.find(name) != m_openNames.end()) {
+        for (std::size_t k = open.size(); k-- > 0;) {
+            if (OpenName(open[k]) == name) {
+                UnendOpenElements(open, k + 1, token.start + 1);  // offset of the "/"
+                ForgetOpenName(open.back());
+                CloseElement(open.back().index, token);
+                open.pop_back();
+                return;
+            }
         }
     }
     MarkContentError(current);
-    AddErrorRecord("lone_end_tag", "tagname", std::string_view(name, static_cast<std::size_t>(token.nameLength)),
-                   "offset", token.start);
+    AddErrorRecord("lone_end_tag", "tagname", name, "offset", token.start);
+}
+
+std::string_view CXmlDoc::OpenName(const OpenTag& tag) const
+{
+    return std::string_view(m_doc.get() + tag.nameOffset, static_cast<std::size_t>(tag.nameLength));
+}
+
+void CXmlDoc::ForgetOpenName(const OpenTag& tag)
+{
+    if (m_openNamesKept) {
+        const auto entry = m_openNames.find(OpenName(tag));
+        if (entry != m_openNames.end() && --entry->second == 0) {
+            m_openNames.erase(entry);
+        }
+    }
 }
 
 void CXmlDoc::CloseElement(int index, const XmlToken& endTag)
@@ -254,9 +288,8 @@ void CXmlDoc::UnendOpenElements(std::vector<OpenTag>& open, std::size_t keep, in
     m_elemIndex[0].flags |= ElemFlag::kIllFormed;
     for (std::size_t k = open.size(); k-- > keep;) {
         ElemRecord& element = m_elemIndex[open[k].index];
-        AddErrorRecord("unended_start_tag", "tagname",
-                       std::string_view(m_doc.get() + open[k].nameOffset, static_cast<std::size_t>(open[k].nameLength)),
-                       "offset", element.start, offset2);
+        AddErrorRecord("unended_start_tag", "tagname", OpenName(open[k]), "offset", element.start, offset2);
+        ForgetOpenName(open[k]);
         contentError = contentError || (element.flags & ElemFlag::kContentError) != 0;
         element.flags = (element.flags & ~ElemFlag::kContentError) | ElemFlag::kUnended;
         element.tagLengths &= kMaxStartTagLength;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "xml/code_page.h"
@@ -69,6 +70,8 @@ private:
     void ParseFailed();
     bool StartElement(const XmlToken& token, int parent, std::vector<OpenTag>& open);
     void EndElement(const XmlToken& token, std::vector<OpenTag>& open);
+    std::string_view OpenName(const OpenTag& tag) const;
+    void ForgetOpenName(const OpenTag& tag);
     void CloseElement(int index, const XmlToken& endTag);
     void UnendOpenElements(std::vector<OpenTag>& open, std::size_t keep, int offset2);
     void MarkContentError(int current);
@@ -96,5 +99,9 @@ private:
     int m_docFlags = 0;
     bool m_levelsMoved = false;  // a repair moved elements up: levels are set anew at the end
     std::vector<OpenTag> m_openTags;  // the open-tag stack of the parse, kept for the next one
+    // Open elements by name, kept only once an end tag did not close the innermost element:
+    // a lone end tag is then known without walking the whole stack.
+    std::unordered_map<std::string_view, int> m_openNames;
+    bool m_openNamesKept = false;
     ElementIndex m_elemIndex;
 };

@@ -257,14 +257,20 @@ private:
         return -1;
     }
 
+    // The text ends inside the node, so everything after its "<" belongs to it: the error node
+    // runs to the end. (Resuming at the next "<" would search the rest of the text again for
+    // every "<" in it.)
     void Unterminated(const char* type)
     {
         token_.unterminatedType = type;
-        return Error("unterminated_tag_syntax", token_.start);
+        token_.type = XmlNode::kError;
+        token_.error = "unterminated_tag_syntax";
+        token_.errorOffset = token_.start;
+        token_.length = size_ - token_.start;
     }
 
-    // The error node runs from the token's start through the next ">" or up to the next "<"
-    // after the offending "<", whichever comes first.
+    // A syntax error: the error node runs from the token's start through the next ">" or up to
+    // the next "<" after the offending "<", whichever comes first.
     void Error(const char* error, int at)
     {
         token_.type = XmlNode::kError;

@@ -48,6 +48,16 @@ const ParseCase kParseCases[] = {
     {"<r><![X]]></r>", false, "<cdata_section_syntax offset=\"3\"/>"},
     {"<!DOCTYPE r [<!X>]><r/>", false, "<doctype_tag_syntax offset=\"13\"/>"},
     {"<r><!Y></r>", false, "<exclamation_tag_syntax offset=\"3\"/>"},
+    // end tags that do not close the innermost element, before and after elements opened later
+    {"<a><b><c></x></b></y></a>", false,
+     "<lone_end_tag tagname=\"x\" offset=\"9\"/><unended_start_tag tagname=\"c\" offset=\"6\" offset2=\"14\"/>"
+     "<lone_end_tag tagname=\"y\" offset=\"17\"/>"},
+    {"<a><a><b></a></a>", false, "<unended_start_tag tagname=\"b\" offset=\"6\" offset2=\"10\"/>"},
+    {"<a><b></x><c></a>", false,
+     "<lone_end_tag tagname=\"x\" offset=\"6\"/><unended_start_tag tagname=\"c\" offset=\"10\" offset2=\"14\"/>"
+     "<unended_start_tag tagname=\"b\" offset=\"3\" offset2=\"14\"/>"},
+    {"<a><b></x></b><b></c></b></a>", false,
+     "<lone_end_tag tagname=\"x\" offset=\"6\"/><lone_end_tag tagname=\"c\" offset=\"17\"/>"},
     // names in the records are escaped
     {"<r></a&\"'<b></r>", false, "<lone_end_tag tagname=\"a&amp;&quot;&apos;&lt;b\" offset=\"3\"/>"},
     {"<a&b><c/>", false, "<unended_start_tag tagname=\"a&amp;b\" offset=\"0\" offset2=\"9\"/><root_has_sibling/>"},

@@ -74,22 +74,22 @@ const TokenCase kTokenCases[] = {
     {"<!X>", XmlNode::kError, 4, 0, false, "exclamation_tag_syntax", nullptr, 0},
     {"<!d>", XmlNode::kError, 4, 0, false, "exclamation_tag_syntax", nullptr, 0},
     {"<!DOCTYPE r [<!FOO x>]>", XmlNode::kError, 21, 0, false, "doctype_tag_syntax", nullptr, 13},
-    // the text ends inside a node
+    // the text ends inside a node: the rest of the text belongs to it
     {"<", XmlNode::kError, 1, 0, false, "unterminated_tag_syntax", "tag", 0},
     {"<!", XmlNode::kError, 2, 0, false, "unterminated_tag_syntax", "tag", 0},
     {"<!-", XmlNode::kError, 3, 0, false, "unterminated_tag_syntax", "tag", 0},
     {"<![", XmlNode::kError, 3, 0, false, "unterminated_tag_syntax", "tag", 0},
     {"<a", XmlNode::kError, 2, 0, false, "unterminated_tag_syntax", "start_tag", 0},
     {"<a x=", XmlNode::kError, 5, 0, false, "unterminated_tag_syntax", "start_tag", 0},
-    {"<a x=\"1>2", XmlNode::kError, 8, 0, false, "unterminated_tag_syntax", "start_tag", 0},
+    {"<a x=\"1>2", XmlNode::kError, 9, 0, false, "unterminated_tag_syntax", "start_tag", 0},
     {"</a", XmlNode::kError, 3, 0, false, "unterminated_tag_syntax", "end_tag", 0},
     {"<?pi ?", XmlNode::kError, 6, 0, false, "unterminated_tag_syntax", "processing_instruction", 0},
     {"<!-- a --", XmlNode::kError, 9, 0, false, "unterminated_tag_syntax", "comment", 0},
-    {"<!-- a <b>", XmlNode::kError, 7, 0, false, "unterminated_tag_syntax", "comment", 0},
+    {"<!-- a <b>", XmlNode::kError, 10, 0, false, "unterminated_tag_syntax", "comment", 0},
     {"<![CDATA[x]]", XmlNode::kError, 12, 0, false, "unterminated_tag_syntax", "cdata_section", 0},
     {"<!DOCTYPE r [", XmlNode::kError, 13, 0, false, "unterminated_tag_syntax", "document_type", 0},
     {"<!DOCTYPE r \"x>", XmlNode::kError, 15, 0, false, "unterminated_tag_syntax", "document_type", 0},
-    {"<!DOCTYPE r [<!", XmlNode::kError, 13, 0, false, "unterminated_tag_syntax", "document_type", 0},
+    {"<!DOCTYPE r [<!", XmlNode::kError, 15, 0, false, "unterminated_tag_syntax", "document_type", 0},
 };
 
 TEST(XmlTokenizer, FirstNodeOfEachKind)
