@@ -3,18 +3,21 @@
 # against the simulated game under Xvfb + Wine — or on your own X display with --desktop.
 # The robot is started from its panel, the pointer put next to a ball and ALT+D pressed;
 # the screenshots land in build/demo/. Then the offline analyser annotates a sample capture
-# (build/demo/annotated.png).
-#   bash tools/demo.sh [--desktop] [--update-docs]
+# (build/demo/annotated.png). With --release it also builds the shipped i686 program and its
+# installer and portable zip into build/release/.
+#   bash tools/demo.sh [--desktop] [--update-docs] [--release]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
 desktop=0
 update_docs=0
+release=0
 for arg in "$@"; do
   case $arg in
     --desktop) desktop=1 ;;
     --update-docs) update_docs=1 ;;
-    *) echo "usage: $0 [--desktop] [--update-docs]" >&2; exit 2 ;;
+    --release) release=1 ;;
+    *) echo "usage: $0 [--desktop] [--update-docs] [--release]" >&2; exit 2 ;;
   esac
 done
 
@@ -47,4 +50,11 @@ if [ $update_docs = 1 ]; then
   cp build/demo/screenshot-alt-d.png docs/screenshot.png
   cp build/demo/annotated.png docs/annotated.png
   echo "demo: docs/screenshot.png and docs/annotated.png updated"
+fi
+
+if [ $release = 1 ]; then
+  echo "demo: building the release (build/win32, i686): installer and portable zip in build/release/"
+  { cmake --preset win32 && cmake --build --preset win32 --target stardust; } \
+    >build/demo/build-win32.log 2>&1 || { tail -n 30 build/demo/build-win32.log; exit 1; }
+  bash packaging/build-release.sh x86 build/win32 build/release
 fi

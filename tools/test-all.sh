@@ -3,7 +3,8 @@
 #   native (Linux, ASan+UBSan) unit tests and tools tests,
 #   the shared-state tests under ThreadSanitizer,
 #   win64 tests under Wine with a private X server,
-#   win32 (the shipped 32-bit build) compiled and linked, its GBK texts checked,
+#   win32 (the shipped 32-bit build) compiled and linked, its GBK texts and DLL imports checked,
+#   its installer and portable zip built; the x86_64 installer variant tested under Wine,
 #   fuzzing, a short bounded run.
 # Ends with one line "tests: N passed, M failed" and exits non-zero on any failure.
 set -uo pipefail
@@ -55,9 +56,12 @@ if step tsan-build bash -c "cmake --preset tsan && cmake --build --preset tsan";
 fi
 if step win64-build bash -c "cmake --preset win64 && cmake --build --preset win64"; then
   tests win64 tools/wine-session.sh -- ctest --preset win64
+  step release-install bash packaging/test-installer.sh build/win64 build/release-test
 fi
 if step win32-build bash -c "cmake --preset win32 && cmake --build --preset win32"; then
   step win32-texts python3 tools/check-gbk-texts.py build/win32
+  step win32-imports bash packaging/test-check-imports.sh build/win32/shell/stardust.exe
+  step release-win32 bash packaging/build-release.sh x86 build/win32 build/release
 fi
 if [ -f fuzz/CMakeLists.txt ]; then
   if step fuzz-build bash -c "cmake --preset fuzz && cmake --build --preset fuzz --target fuzz_all"; then

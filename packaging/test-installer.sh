@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# Tests the installer under wine64 with its x86_64 variant, in a fresh Wine prefix:
+# silent install (files, Start-menu entry, uninstall key), the installed exe starts and shows
+# its main window, install and uninstall refuse while the assistant runs, an upgrade over the
+# install keeps an edited qv.ini and the log, the uninstaller removes the program files and
+# leaves qv.ini and qvKrLog.txt.
+#   packaging/test-installer.sh WIN64_BUILD_DIR WORK_DIR
+# WIN64_BUILD_DIR must hold the targets stardust and stardust-driver. Ends with
+# "installer tests: N passed, M failed" and a non-zero exit code on any failure.
+set -uo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+[ $# = 2 ] || { echo "usage: $0 WIN64_BUILD_DIR WORK_DIR" >&2; exit 2; }
+build=$(cd "$1" && pwd)
+work=$(mkdir -p "$2" && cd "$2" && pwd)
+
+if [ -z "${STARDUST_WINE_SESSION:-}" ]; then
+  bash "$here/packaging/build-release.sh" x64 "$build" "$work/release" || exit 1
+  rm -rf "$work/wineprefix"  # fresh prefix: no earlier install, no registry entries
+  exec timeout 600 "$here/tools/wine-session.sh" --prefix "$work/wineprefix" -- bash "$0" "$@"
+fi
+
+wine=${WINE:-/usr/lib/wine/wine64}
+setup=$(ls "$work"/release/stardust-*-x64-setup.exe)
+stage="$work/release/stage-x64"
+driver="$build/tools/driver/stardust-driver.exe"
+user_dir=$(ls -d "$WINEPREFIX"/drive_c/users/*/AppData | grep -v /Public/ | head -n1)
+inst="$user_dir/Local/Programs/Stardust"
+menu="$user_dir/Roaming/Microsoft/Windows/Start Menu/Programs/星尘助手"
+key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Stardust'
+
+passed=0
+failed=0
+check() {  # check DESCRIPTION command... : one test
+  if "${@:2}"; then
+    passed=$((passed + 1)); echo "ok: $1"
+  else
+    failed=$((failed + 1)); echo "FAILED: $1"
+  fi
+}
+absent() { [ ! -e "$1" ]; }
+registered() { "$wine" reg query "$key" /v InstallLocation >/dev/null 2>&1; }
+unregistered() { ! registered; }
+drive() { "$wine" "$driver" "$@" 2>/dev/null; }
+app_pid=
+start_app() {
+  (cd "$inst" && exec "$wine" ./stardust.exe) >/dev/null 2>&1 &
+  app_pid=$!
+  drive wait-main 40
+}
+stop_app() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
+  app_pid=
+  for _ in $(seq 50); do  # until the window with the instance mark is gone
+    drive visible >/dev/null || return 0
+    sleep 0.2
+  done
+  return 1
+}
+trap 'stop_app >/dev/null 2>&1' EXIT
+# Runs the uninstaller and waits for it: it copies itself away and deletes the original.
+uninstall_and_wait() {
+  "$wine" "$inst/uninstall.exe" /S || return 1
+  for _ in $(seq 300); do
+    [ -e "$inst/uninstall.exe" ] || { sleep 1; return 0; }
+    sleep 0.2
+  done
+  return 1
+}
+
+echo "== fresh install"
+check "silent install ends with exit code 0" "$wine" "$setup" /S
+check "per-user folder holds stardust.exe" cmp -s "$inst/stardust.exe" "$build/shell/stardust.exe"
+check "the guide is installed" cmp -s "$inst/用户指南.html" "$stage/用户指南.html"
+check "the sample qv.ini (GBK) is installed" cmp -s "$inst/qv.ini" "$stage/qv.ini"
+check "the uninstaller is installed" test -f "$inst/uninstall.exe"
+check "Start-menu entry of the program" test -f "$menu/星尘助手.lnk"
+check "Start-menu entry of the uninstaller" test -f "$menu/卸载星尘助手.lnk"
+check "uninstall key written" registered
+
+echo "== the installed program"
+check "the installed exe starts and shows its main window" start_app
+"$wine" "$setup" /S
+check "install refused while the assistant runs (exit code 2)" test $? = 2
+# In place (_?=) the uninstaller runs in this process and reports its exit code.
+"$wine" "$inst/uninstall.exe" /S "_?=$("$wine" winepath -w "$inst" 2>/dev/null)"
+check "uninstall refused while the assistant runs (exit code 2)" test $? = 2
+check "nothing removed by the refused uninstall" test -f "$inst/stardust.exe" -a -f "$inst/uninstall.exe"
+check "the assistant ends" stop_app
+
+echo "== upgrade over the install"
+printf '[config]\r\nflog=on\r\n; kept by the upgrade\r\n' >"$inst/qv.ini"
+cp "$inst/qv.ini" "$work/qv-edited.ini"
+check "the program starts with the log switched on" start_app
+check "the assistant ends" stop_app
+check "the program wrote qvKrLog.txt beside itself" test -s "$inst/qvKrLog.txt"
+cp "$inst/qvKrLog.txt" "$work/log-before.txt"
+printf 'an older program' >"$inst/stardust.exe"
+check "silent upgrade ends with exit code 0" "$wine" "$setup" /S
+check "upgrade replaced the program" cmp -s "$inst/stardust.exe" "$build/shell/stardust.exe"
+check "upgrade kept the edited qv.ini" cmp -s "$inst/qv.ini" "$work/qv-edited.ini"
+check "upgrade kept qvKrLog.txt" cmp -s "$inst/qvKrLog.txt" "$work/log-before.txt"
+
+echo "== uninstall"
+check "silent uninstall finishes" uninstall_and_wait
+check "stardust.exe removed" absent "$inst/stardust.exe"
+check "guide removed" absent "$inst/用户指南.html"
+check "uninstaller removed" absent "$inst/uninstall.exe"
+check "Start-menu folder removed" absent "$menu"
+check "uninstall key removed" unregistered
+check "qv.ini left as the user edited it" cmp -s "$inst/qv.ini" "$work/qv-edited.ini"
+check "qvKrLog.txt left" cmp -s "$inst/qvKrLog.txt" "$work/log-before.txt"
+
+echo "installer tests: $passed passed, $failed failed"
+[ "$failed" = 0 ]
