@@ -79,6 +79,7 @@ check "uninstall key written" registered
 
 echo "== the installed program"
 check "the installed exe starts and shows its main window" start_app
+check "the sample qv.ini keeps the log off" absent "$inst/qvKrLog.txt"
 "$wine" "$setup" /S
 check "install refused while the assistant runs (exit code 2)" test $? = 2
 # In place (_?=) the uninstaller runs in this process and reports its exit code.

@@ -54,7 +54,7 @@ fi
 
 if [ $release = 1 ]; then
   echo "demo: building the release (build/win32, i686): installer and portable zip in build/release/"
-  { cmake --preset win32 && cmake --build --preset win32 --target stardust; } \
+  { cmake --preset win32 && cmake --build --preset win32 --target stardust -j2; } \
     >build/demo/build-win32.log 2>&1 || { tail -n 30 build/demo/build-win32.log; exit 1; }
   bash packaging/build-release.sh x86 build/win32 build/release
 fi

@@ -54,6 +54,7 @@ fi
 if step tsan-build bash -c "cmake --preset tsan && cmake --build --preset tsan"; then
   tests tsan ctest --preset tsan
 fi
+step release-guide python3 packaging/test_guide_html.py
 if step win64-build bash -c "cmake --preset win64 && cmake --build --preset win64"; then
   tests win64 tools/wine-session.sh -- ctest --preset win64
   step release-install bash packaging/test-installer.sh build/win64 build/release-test
