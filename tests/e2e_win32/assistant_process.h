@@ -1,12 +1,13 @@
 #pragma once
 // The assistant as its own process, driven like a player: its controls are found by id in
-// its main window and clicked with BM_CLICK, its message log read back.
+// its main window and clicked, its message log read back.
 #include <windows.h>
 
 #include <string>
 #include <vector>
 
 #include "tests/simgame_win32/sim_game_process.h"
+#include "tools/driver/assistant_windows_win32.h"
 
 inline std::string AssistantDir()
 {
@@ -38,7 +39,7 @@ public:
         m_process = pi.hProcess;
         // Ready once the panel inside the main window has been set up (Start enabled).
         for (int i = 0; i < 300; ++i) {
-            m_main = FindMain();
+            m_main = FindAssistantMainWindow();
             if (m_main != nullptr && IsWindowVisible(m_main) && Control(1044) != nullptr &&
                 IsWindowEnabled(Control(1044)))
                 return true;
@@ -60,23 +61,7 @@ public:
     HWND Main() const { return m_main; }
     HANDLE Process() const { return m_process; }
 
-    HWND Control(int id) const
-    {
-        struct Search {
-            int id;
-            HWND found;
-        } search{id, nullptr};
-        EnumChildWindows(
-            m_main,
-            [](HWND w, LPARAM param) CALLBACK -> BOOL {
-                auto* s = reinterpret_cast<Search*>(param);
-                if (GetDlgCtrlID(w) != s->id) return TRUE;
-                s->found = w;
-                return FALSE;
-            },
-            reinterpret_cast<LPARAM>(&search));
-        return search.found;
-    }
+    HWND Control(int id) const { return FindControlById(m_main, id); }
 
     // The click's notification, posted to the control's dialog (so that a message box it opens
     // does not block the test). BM_CLICK would go through a simulated press and release, which
@@ -97,42 +82,12 @@ public:
         return false;
     }
 
-    static std::string Text(HWND window)
-    {
-        std::vector<char> text(1 << 20, '\0');  // some controls report no length across processes
-        DWORD_PTR copied = 0;
-        if (!SendMessageTimeoutA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
-                                 SMTO_ABORTIFHUNG, 5000, &copied))
-            return "";
-        text.back() = '\0';
-        return text.data();
-    }
+    static std::string Text(HWND window) { return ReadWindowText(window); }
     std::string Text(int id) const { return Text(Control(id)); }
     std::string Log() const { return Text(1028); }
 
-    // Text of a message box the assistant shows (a dialog owned by its main window); "" if none.
-    std::string MessageBoxText() const
-    {
-        struct Search {
-            HWND main, found;
-        } search{m_main, nullptr};
-        EnumWindows(
-            [](HWND w, LPARAM param) CALLBACK -> BOOL {
-                auto* s = reinterpret_cast<Search*>(param);
-                char cls[64] = {};
-                GetClassNameA(w, cls, sizeof cls);
-                if (std::string(cls) != "#32770" || GetWindow(w, GW_OWNER) != s->main || !IsWindowVisible(w))
-                    return TRUE;
-                s->found = w;
-                return FALSE;
-            },
-            reinterpret_cast<LPARAM>(&search));
-        if (search.found == nullptr) return "";
-        std::string text = Text(search.found) + "|";
-        for (HWND child = GetWindow(search.found, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-            text += Text(child) + "|";
-        return text;
-    }
+    // Caption and texts of a message box the assistant shows; "" if none.
+    std::string MessageBoxText() const { return ReadMessageBox(m_main); }
 
     // Waits until the message log holds `line` at or after byte `from`; its position or npos.
     std::size_t WaitLog(const std::string& line, std::size_t from = 0, DWORD milliseconds = 15000) const
@@ -147,19 +102,6 @@ public:
     }
 
 private:
-    static HWND FindMain()
-    {
-        HWND found = nullptr;
-        EnumWindows(
-            [](HWND w, LPARAM param) CALLBACK -> BOOL {
-                if (GetPropA(w, "qvkorv") == nullptr) return TRUE;
-                *reinterpret_cast<HWND*>(param) = w;
-                return FALSE;
-            },
-            reinterpret_cast<LPARAM>(&found));
-        return found;
-    }
-
     HANDLE m_process = nullptr;
     HWND m_main = nullptr;
 };

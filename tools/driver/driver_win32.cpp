@@ -15,75 +15,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <vector>
+
+#include "tools/driver/assistant_windows_win32.h"
 
 namespace {
-
-constexpr char kInstanceProperty[] = "qvkorv";
-
-HWND FindMainWindow()
-{
-    HWND found = nullptr;
-    EnumWindows(
-        [](HWND w, LPARAM param) CALLBACK -> BOOL {
-            if (GetPropA(w, kInstanceProperty) == nullptr) return TRUE;
-            *reinterpret_cast<HWND*>(param) = w;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found;
-}
-
-struct ControlSearch {
-    int id;
-    HWND found;
-};
-
-HWND FindControl(HWND main, int id)
-{
-    ControlSearch search{id, nullptr};
-    EnumChildWindows(
-        main,
-        [](HWND w, LPARAM param) CALLBACK -> BOOL {
-            auto* s = reinterpret_cast<ControlSearch*>(param);
-            if (GetDlgCtrlID(w) != s->id) return TRUE;
-            s->found = w;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-std::string TextOf(HWND window)
-{
-    // Asked with a generous buffer: some controls report no length across processes.
-    std::vector<char> text(1 << 20, '\0');
-    DWORD_PTR copied = 0;
-    if (!SendMessageTimeoutA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
-                             SMTO_ABORTIFHUNG, 3000, &copied))
-        return "";
-    text.back() = '\0';
-    return std::string(text.data());
-}
-
-// A message box of the program: a dialog owned by the main window holding a static text.
-HWND FindMessageBox(HWND main)
-{
-    struct Search {
-        HWND main, found;
-    } search{main, nullptr};
-    EnumWindows(
-        [](HWND w, LPARAM param) CALLBACK -> BOOL {
-            auto* s = reinterpret_cast<Search*>(param);
-            char cls[64] = {};
-            GetClassNameA(w, cls, sizeof cls);
-            if (std::string(cls) != "#32770" || GetWindow(w, GW_OWNER) != s->main || !IsWindowVisible(w)) return TRUE;
-            s->found = w;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
 
 int Fail(const char* why)
 {
@@ -100,7 +35,7 @@ int main(int argc, char** argv)
     if (command == "wait-main") {
         const int seconds = argc >= 3 ? std::atoi(argv[2]) : 20;
         for (int i = 0; i < seconds * 10; ++i) {
-            if (HWND main = FindMainWindow(); main != nullptr && IsWindowVisible(main)) return 0;
+            if (HWND main = FindAssistantMainWindow(); main != nullptr && IsWindowVisible(main)) return 0;
             Sleep(100);
         }
         return Fail("the main window did not appear");
@@ -112,10 +47,10 @@ int main(int argc, char** argv)
         Sleep(static_cast<DWORD>(argc >= 3 ? std::atoi(argv[2]) : 60) * 1000);
         return 0;
     }
-    HWND main = FindMainWindow();
+    HWND main = FindAssistantMainWindow();
     if (main == nullptr) return Fail("the assistant is not running");
     if (command == "log") {
-        const std::string text = TextOf(FindControl(main, 1028));
+        const std::string text = ReadWindowText(FindControlById(main, 1028));
         std::fwrite(text.data(), 1, text.size(), stdout);
         return 0;
     }
@@ -123,24 +58,20 @@ int main(int argc, char** argv)
         std::printf("%d\n", IsWindowVisible(main) ? 1 : 0);
         return 0;
     }
-    if (command == "message-box" || command == "close-message-box") {
-        HWND box = FindMessageBox(main);
-        if (box == nullptr) return Fail("no message box");
-        if (command == "close-message-box") {
-            PostMessageA(box, WM_COMMAND, IDOK, 0);
-            return 0;
-        }
-        std::string text = TextOf(box) + "\n";
-        for (HWND child = GetWindow(box, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-            char cls[64] = {};
-            GetClassNameA(child, cls, sizeof cls);
-            if (std::string(cls) == "Static") text += TextOf(child);
-        }
+    if (command == "message-box") {
+        const std::string text = ReadMessageBox(main);
+        if (text.empty()) return Fail("no message box");
         std::fwrite(text.data(), 1, text.size(), stdout);
         return 0;
     }
+    if (command == "close-message-box") {
+        HWND box = FindOwnedMessageBox(main);
+        if (box == nullptr) return Fail("no message box");
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+        return 0;
+    }
     if (argc < 3) return Fail("a control id is needed");
-    HWND control = FindControl(main, std::atoi(argv[2]));
+    HWND control = FindControlById(main, std::atoi(argv[2]));
     if (control == nullptr) return Fail("no such control");
     if (command == "click") {
         // The click's notification, posted to the control's dialog: a message box it opens
@@ -154,7 +85,7 @@ int main(int argc, char** argv)
         return 0;
     }
     if (command == "text") {
-        const std::string text = TextOf(control);
+        const std::string text = ReadWindowText(control);
         std::fwrite(text.data(), 1, text.size(), stdout);
         return 0;
     }

@@ -1,0 +1,88 @@
+#pragma once
+// Finding and reading the running assistant's windows from another process: the driver and
+// the end-to-end tests share these.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+// The main window carries this property (its single-instance marker).
+inline constexpr char kAssistantInstanceProperty[] = "qvkorv";
+
+inline HWND FindAssistantMainWindow()
+{
+    HWND found = nullptr;
+    EnumWindows(
+        [](HWND w, LPARAM param) CALLBACK -> BOOL {
+            if (GetPropA(w, kAssistantInstanceProperty) == nullptr) return TRUE;
+            *reinterpret_cast<HWND*>(param) = w;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// A control anywhere below `parent` (the panel's controls lie inside the panel dialog).
+inline HWND FindControlById(HWND parent, int id)
+{
+    struct Search {
+        int id;
+        HWND found;
+    } search{id, nullptr};
+    EnumChildWindows(
+        parent,
+        [](HWND w, LPARAM param) CALLBACK -> BOOL {
+            auto* s = reinterpret_cast<Search*>(param);
+            if (GetDlgCtrlID(w) != s->id) return TRUE;
+            s->found = w;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// A visible message box of the program: a dialog owned by its main window.
+inline HWND FindOwnedMessageBox(HWND main)
+{
+    struct Search {
+        HWND main, found;
+    } search{main, nullptr};
+    EnumWindows(
+        [](HWND w, LPARAM param) CALLBACK -> BOOL {
+            auto* s = reinterpret_cast<Search*>(param);
+            char cls[64] = {};
+            GetClassNameA(w, cls, sizeof cls);
+            if (std::string(cls) != "#32770" || GetWindow(w, GW_OWNER) != s->main || !IsWindowVisible(w)) return TRUE;
+            s->found = w;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// A window's text (GBK). Asked with a generous buffer: some controls report no length
+// across processes.
+inline std::string ReadWindowText(HWND window)
+{
+    std::vector<char> text(1 << 20, '\0');
+    DWORD_PTR copied = 0;
+    if (window == nullptr || !SendMessageTimeoutA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
+                                                  SMTO_ABORTIFHUNG, 5000, &copied))
+        return "";
+    text.back() = '\0';
+    return text.data();
+}
+
+// The message box's caption and texts, separated by '\n'; "" when there is none.
+inline std::string ReadMessageBox(HWND main)
+{
+    HWND box = FindOwnedMessageBox(main);
+    if (box == nullptr) return "";
+    std::string text = ReadWindowText(box) + "\n";
+    for (HWND child = GetWindow(box, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        char cls[64] = {};
+        GetClassNameA(child, cls, sizeof cls);
+        if (std::string(cls) == "Static") text += ReadWindowText(child);
+    }
+    return text;
+}
