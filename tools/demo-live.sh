@@ -4,7 +4,9 @@
 #   tools/demo-live.sh BUILD_DIR OUT_DIR
 # Starts the simulated game and the assistant, clicks 启动, puts the pointer next to a ball,
 # waits for the lock and writes OUT_DIR/screenshot.png (guide drawn) and
-# OUT_DIR/screenshot-alt-d.png (after ALT+D, the pointer on the aim point).
+# OUT_DIR/screenshot-alt-d.png (after ALT+D, the pointer on the aim point); then the main window
+# with the status lines of a game window of the wrong size and of a table that is not green
+# (OUT_DIR/guide-status-*.png, pictures of the user guide).
 set -uo pipefail
 build=$1
 out=$2
@@ -56,4 +58,19 @@ echo "demo: pointer after ALT+D at $(xdotool getmouselocation)"
 echo "demo: aim label: $(drive text 1137 | iconv -f GBK -t UTF-8)"
 echo "demo: message log (last lines):"
 log_text | tail -n 4
+
+# guide_shot NAME GAME_COMMANDS LINE: steers the game, waits for the status line, crops the main window
+guide_shot() {
+  "$wine" "$game" --send "$2" || return 1
+  for _ in $(seq 60); do
+    log_text | tail -n 1 | grep -qF -- "$3" && break
+    sleep 0.25
+  done
+  log_text | tail -n 1 | grep -qF -- "$3" || { echo "demo: no status line $3"; return 1; }
+  sleep 0.5
+  eval "$(xdotool search --name "星尘助手" getwindowgeometry --shell | tail -n 6)"
+  import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/guide-$1.png"
+}
+guide_shot status-window-size "size 800 600" "-:请调大桌球窗口" &&
+  guide_shot status-not-green "size 1024 738;cloth 3050a0" "-:请打开QQ桌球游戏窗口，并将背景设置成绿色" || exit 1
 echo "demo: screenshots in $out"
