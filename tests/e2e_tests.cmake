@@ -12,3 +12,8 @@ if(WIN32 AND TARGET stardust AND CMAKE_HOST_UNIX)
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e_win32/start_checks.sh ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
   set_tests_properties(e2e_start_checks PROPERTIES TIMEOUT 600 LABELS wine)
 endif()
+if(WIN32 AND TARGET sd_panel_win32)
+  # The control panel in this process, inside the real main window.
+  stardust_test_dir(panel_win32_tests DIR panel_win32 LIBS sd_panel_win32 sd_res WINDOWS_ONLY TIMEOUT 300)
+  set_tests_properties(panel_win32_tests PROPERTIES RUN_SERIAL TRUE)
+endif()
