@@ -19,8 +19,9 @@ inline constexpr std::size_t kConfigReadChunk = 10240;
 inline constexpr std::size_t kConfigBodyReserve = 8;
 
 // Every wait of one attempt is bounded. A server that accepts and then stalls costs at most
-// kHttpReceiveTimeoutMs per blocking read, and a body that trickles in is given up once
-// kConfigAttemptLimitMs have passed since the request was sent.
+// kHttpReceiveTimeoutMs per blocking read; the answer to a request (connection, sending, status)
+// is given up after kConfigAttemptLimitMs even where the platform's own connect time-out does
+// not hold, and so is a body that trickles in, counted from the request.
 inline constexpr unsigned kHttpConnectTimeoutMs = 2000;
 inline constexpr unsigned kHttpConnectRetries = 1;
 inline constexpr unsigned kHttpSendTimeoutMs = 5000;

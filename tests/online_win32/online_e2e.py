@@ -354,15 +354,16 @@ def run_hostile(args, workdir):
                   (arrivals["badutf8"][0] - arrivals["slow"][0]))
             closed_promptly(program, "hostile")
 
-        print("== not XML x12, a server that answers nothing, then a byte-order mark")
-        sources = [URL(port["notxml"]), URL(port["stall"]), URL(port["bom"]), URL(port["reset"])]
+        print("== not XML x12, a server that answers nothing, one that never connects, then a byte-order mark")
+        sources = [URL(port["notxml"]), URL(port["stall"]), URL(hostile.blackhole()), URL(port["bom"])]
         with Program(args, workdir, "bom", sources) as program:
             check(fetched(program), "fetch ended")
             check(hostile.counts["notxml"] == 12, "12 attempts against a body that is not XML")
             check(hostile.counts["stall"] == 1, "one attempt against the silent server")
-            print("   figure: the silent server was given up after %.1f s" %
-                  (hostile.arrivals["bom"][0] - hostile.arrivals["stall"][0]))
             check(hostile.counts["bom"] == 1, "the document with a byte-order mark was taken")
+            print("   figure: the silent server was given up after %.1f s" % hostile.durations["stall"][0])
+            print("   figure: the connection that never completes was given up after %.1f s" %
+                  (hostile.arrivals["bom"][0] - hostile.ends["stall"][0]))
             check(gbk("星尘") in program.message_log(), "its notice shows")
             closed_promptly(program, "bom")
 

@@ -3,8 +3,8 @@
 never be asked) and a hostile server for what nginx will not do. Every server listens on
 127.0.0.1 only, on ports free when the test starts, and is stopped by the test."""
 
-import os
 import pathlib
+import select
 import socket
 import socketserver
 import subprocess
@@ -118,6 +118,7 @@ class Hostile:
         self.counts = {kind: 0 for kind in self.KINDS}
         self.durations = {kind: [] for kind in self.KINDS}
         self.arrivals = {kind: [] for kind in self.KINDS}
+        self.ends = {kind: [] for kind in self.KINDS}
         self.slow_limit = slow_limit
         self.servers = {}
         self.port = {}
@@ -154,6 +155,7 @@ class Hostile:
                     pass  # the client went away: expected for the cut-off answers
                 with outer.lock:
                     outer.durations[kind].append(time.time() - started)
+                    outer.ends[kind].append(time.time())
 
         return Handler
 
@@ -183,8 +185,11 @@ class Hostile:
             time.sleep(1)
 
     def _answer_stall(self, sock):
-        # Accepts the request and answers nothing at all.
-        self.stopping.wait(self.slow_limit)
+        # Accepts the request and answers nothing at all, until the client gives up.
+        deadline = time.time() + self.slow_limit
+        while not self.stopping.is_set() and time.time() < deadline:
+            if select.select([sock], [], [], 0.1)[0] and not sock.recv(4096):
+                break
 
     def _answer_big(self, sock):
         size = 10 * 1024 * 1024
@@ -205,8 +210,25 @@ class Hostile:
     def _answer_bom(self, sock):
         self._whole(sock, b"\xef\xbb\xbf" + VALID_TAIL)
 
+    def blackhole(self):
+        """A port whose connections never complete: a listener that never accepts, its queue
+        filled, so that further connection requests go unanswered. Returns the port."""
+        listener = socket.socket()
+        listener.bind(("127.0.0.1", 0))
+        listener.listen(0)
+        self.held = [listener]
+        for _ in range(4):
+            filler = socket.socket()
+            filler.setblocking(False)
+            filler.connect_ex(listener.getsockname())
+            self.held.append(filler)
+        time.sleep(0.2)
+        return listener.getsockname()[1]
+
     def stop(self):
         self.stopping.set()
+        for held in getattr(self, "held", []):
+            held.close()
         for server in self.servers.values():
             server.shutdown()
             server.server_close()
