@@ -11,50 +11,18 @@
 #include <cstdio>
 #include <string>
 
+#include "tools/driver/assistant_windows_win32.h"
+
 namespace {
 
-constexpr char kInstanceProperty[] = "qvkorv";
 constexpr char kUpgradeCaption[] = "升级提示";
 
-HWND FindMainWindow()
-{
-    HWND found = nullptr;
-    EnumWindows(
-        [](HWND window, LPARAM param) CALLBACK -> BOOL {
-            if (GetPropA(window, kInstanceProperty) == nullptr) return TRUE;
-            *reinterpret_cast<HWND*>(param) = window;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found;
-}
-
+// The upgrade notice: a dialog of the program, owned by its main window, with its caption.
 HWND FindUpgradeDialog()
 {
-    HWND found = nullptr;
-    EnumWindows(
-        [](HWND window, LPARAM param) CALLBACK -> BOOL {
-            char cls[64] = {};
-            char caption[64] = {};
-            GetClassNameA(window, cls, sizeof cls);
-            GetWindowTextA(window, caption, sizeof caption);
-            if (std::string(cls) != "#32770" || std::string(caption) != kUpgradeCaption || !IsWindowVisible(window))
-                return TRUE;
-            *reinterpret_cast<HWND*>(param) = window;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found;
-}
-
-std::string TextOf(HWND window)
-{
-    char text[8192] = {};
-    DWORD_PTR copied = 0;
-    SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 3000,
-                        &copied);
-    text[sizeof text - 1] = '\0';
-    return text;
+    HWND main = FindAssistantMainWindow();
+    HWND dialog = main != nullptr ? FindOwnedMessageBox(main) : nullptr;
+    return dialog != nullptr && ReadWindowText(dialog) == kUpgradeCaption ? dialog : nullptr;
 }
 
 int Fail(const char* why)
@@ -70,7 +38,7 @@ int main(int argc, char** argv)
     if (argc < 2) return Fail("usage: online-probe upgrade-dialog | upgrade-link | upgrade-answer ok|esc|close | close-main");
     const std::string command = argv[1];
     if (command == "close-main") {
-        HWND main = FindMainWindow();
+        HWND main = FindAssistantMainWindow();
         if (main == nullptr) return Fail("the program is not running");
         PostMessageA(main, WM_SYSCOMMAND, SC_CLOSE, 0);
         return 0;
@@ -79,10 +47,10 @@ int main(int argc, char** argv)
     if (dialog == nullptr) return Fail("no upgrade notice");
     if (command == "upgrade-dialog") {
         for (int id : {1171, 1144, 1170}) {
-            std::string text = TextOf(GetDlgItem(dialog, id));
+            std::string text = ReadWindowText(GetDlgItem(dialog, id));
             std::printf("%s\n", text.c_str());
         }
-        std::printf("owner=%d\n", GetWindow(dialog, GW_OWNER) == FindMainWindow() ? 1 : 0);
+        std::printf("owner=%d\n", GetWindow(dialog, GW_OWNER) == FindAssistantMainWindow() ? 1 : 0);
         return 0;
     }
     if (command == "upgrade-link") {
