@@ -154,7 +154,7 @@ bool CSoftProfile::OnlineStopped() const { return m_online == nullptr || m_onlin
 
 int CSoftProfile::IsServerVersionNewer() const
 {
-    // A text comparison of bytes, as the design has it: "3.6" is newer than "3.52", "10.0" is not.
+    // A text comparison of bytes, on purpose: "3.6" is newer than "3.52", "10.0" is not.
     return std::strcmp(m_srvVersion, m_version) > 0 ? 1 : 0;
 }
 

@@ -3,6 +3,7 @@
 // file, the values of the online configuration, the page list and the upgrade flag.
 // Everything here is plain logic; the file system, the named mutex, the clock and the shell
 // are reached through ProfilePlatform (Windows glue in soft_profile_win32.cpp).
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -109,12 +110,12 @@ private:
     bool TakeElement(CXmlDoc& document, const char* name, char* field, std::size_t capacity);
 
 public:
-    // Fields in the order of the design's data model (texts NUL-terminated, GBK).
+    // Settings and state (texts NUL-terminated, GBK).
     std::vector<std::string> m_pageList;  // guarded by m_pageLock
     int m_logEnabled = 0;
     int m_onlineState = 0;
     void* m_hMainWnd = nullptr;
-    int m_upgradeShown = 0;
+    std::atomic<int> m_upgradeShown{0};  // set by the online thread, read at exit
     char m_version[kShortText];
     char m_softName[kText];
     char m_email[kText];

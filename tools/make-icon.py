@@ -41,8 +41,8 @@ def ball_colour(u, v):
     r, g, b = (min(255.0, c * shade) for c in base)
     # Specular highlight.
     hu, hv = u + 0.42, v + 0.48
-    spec = math.exp(-(hu * hu + hv * hv) / 0.018)
-    r, g, b = (c + (255 - c) * spec * 0.9 for c in (r, g, b))
+    shine = math.exp(-(hu * hu + hv * hv) / 0.018)
+    r, g, b = (c + (255 - c) * shine * 0.9 for c in (r, g, b))
     return (r, g, b, 255.0)
 
 

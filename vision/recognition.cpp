@@ -64,7 +64,7 @@ enum class ScanLine { Column, Row };
 int RunScan(const PixelTests& tests, ScanLine kind, int step, int line, int lo, int hi, int depth)
 {
     const int maxSteps = static_cast<int>(std::floor(tests.ballDiameter));
-    // The recursion of the design, as a loop: every line continues from the run of the last.
+    // A loop rather than recursion: every line continues from the run of the last.
     for (;;) {
         if (static_cast<float>(depth) > tests.ballDiameter) return depth;
         if (lo > hi) return depth;
