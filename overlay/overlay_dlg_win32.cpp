@@ -58,7 +58,7 @@ COverlayDlg::COverlayDlg() : CDialog(IDD_OVERLAY) {}
 
 BOOL COverlayDlg::PreTranslateMessage(MSG* message)
 {
-    if (message->message == WM_KEYDOWN && (message->wParam == VK_RETURN || message->wParam == VK_ESCAPE)) return TRUE;
+    if (IsEnterOrEscapeKeyDown(*message)) return TRUE;
     return CDialog::PreTranslateMessage(message);
 }
 

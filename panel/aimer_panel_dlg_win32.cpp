@@ -35,6 +35,21 @@ bool RobotRunning()
     return g_pfnStopRobot == StopAimerThread;
 }
 
+void SetProcessPriority(DWORD priorityClass)
+{
+    if (!SetPriorityClass(GetCurrentProcess(), priorityClass)) PutEditStatus(kMsgPriorityFailed);
+}
+
+// Stop's steps after the buttons: thread, status, stop routine, pointer timer, priority.
+void ReturnToStoppedState(HWND panel)
+{
+    StopAimerThread();
+    PutRobotStatus(0);
+    g_pfnStopRobot = NoRobotStop;
+    if (panel != nullptr) KillTimer(panel, kPointerTimerId);
+    SetProcessPriority(NORMAL_PRIORITY_CLASS);
+}
+
 }  // namespace
 
 bool (*g_pfnStartVisionThread)(VisionThread&, const VisionThreadConfig&) = StartRealVisionThread;
@@ -49,11 +64,7 @@ void StartAimerThread()
     if (!g_pfnStartVisionThread(g_aimerThread, config)) {
         // A robot without its thread must not look as if it ran: back to the stopped state.
         PutEditStatus(kMsgCreateThreadFailed);
-        StopAimerThread();
-        PutRobotStatus(0);
-        g_pfnStopRobot = NoRobotStop;
-        if (g_hStartButton != nullptr) KillTimer(GetParent(g_hStartButton), kPointerTimerId);
-        if (!SetPriorityClass(GetCurrentProcess(), NORMAL_PRIORITY_CLASS)) PutEditStatus(kMsgPriorityFailed);
+        ReturnToStoppedState(g_hStartButton != nullptr ? GetParent(g_hStartButton) : nullptr);
     }
 }
 
@@ -82,7 +93,7 @@ CAimerPanelDlg::~CAimerPanelDlg()
 
 BOOL CAimerPanelDlg::PreTranslateMessage(MSG* message)
 {
-    if (message->message == WM_KEYDOWN && (message->wParam == VK_RETURN || message->wParam == VK_ESCAPE)) return TRUE;
+    if (IsEnterOrEscapeKeyDown(*message)) return TRUE;
     return CDialog::PreTranslateMessage(message);
 }
 
@@ -161,19 +172,15 @@ void CAimerPanelDlg::OnStart()
     g_pfnStopRobot = StopAimerThread;
     DockMainWindow(IsChecked(IDC_TOPMOST) ? 0 : 2);
     SetTimer(m_hWnd, kPointerTimerId, kPointerTimerPeriod, nullptr);
-    SetPriority(HIGH_PRIORITY_CLASS);
+    SetProcessPriority(HIGH_PRIORITY_CLASS);
     StartAimerThread();
 }
 
 void CAimerPanelDlg::OnStop()
 {
     SetButtons(false);
-    StopAimerThread();
-    PutRobotStatus(0);
-    g_pfnStopRobot = NoRobotStop;
-    KillTimer(m_hWnd, kPointerTimerId);
-    SetWindowTextA(g_hMouseLabel, kMouseLabelStopped);
-    SetPriority(NORMAL_PRIORITY_CLASS);
+    ReturnToStoppedState(m_hWnd);
+    SetWindowTextA(g_hMouseLabel, kMouseLabelStopped);  // after the timer: it would overwrite it
 }
 
 void CAimerPanelDlg::OnTimer(UINT_PTR id)
@@ -208,9 +215,4 @@ void CAimerPanelDlg::OnSliderCustomDraw()
 bool CAimerPanelDlg::IsChecked(int id) const
 {
     return SendDlgItemMessageA(m_hWnd, id, BM_GETCHECK, 0, 0) == BST_CHECKED;
-}
-
-void CAimerPanelDlg::SetPriority(DWORD priorityClass)
-{
-    if (!SetPriorityClass(GetCurrentProcess(), priorityClass)) PutEditStatus(kMsgPriorityFailed);
 }

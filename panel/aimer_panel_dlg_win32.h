@@ -32,7 +32,6 @@ private:
     void OnHideLinesClicked();
     void OnSliderCustomDraw();
     bool IsChecked(int id) const;
-    void SetPriority(DWORD priorityClass);
 };
 
 // Starts the vision thread; the robot's thread of this run.

@@ -124,6 +124,13 @@ bool DispatchMessageMap(Dialog* dialog, const MessageMapEntry<Dialog> (&map)[N],
     return false;
 }
 
+// The rule of every window of the program: a key-down of Enter or Escape must not end the
+// dialog, so PreTranslateMessage swallows it.
+inline bool IsEnterOrEscapeKeyDown(const MSG& message)
+{
+    return message.message == WM_KEYDOWN && (message.wParam == VK_RETURN || message.wParam == VK_ESCAPE);
+}
+
 class CDialog {
 public:
     explicit CDialog(int templateId);

@@ -137,7 +137,7 @@ BOOL CRobotListDlg::DestroyWindow()
 
 BOOL CRobotListDlg::PreTranslateMessage(MSG* message)
 {
-    if (message->message == WM_KEYDOWN && (message->wParam == VK_RETURN || message->wParam == VK_ESCAPE)) {
+    if (IsEnterOrEscapeKeyDown(*message)) {
         return TRUE;  // neither key ends the window
     }
     return CDialog::PreTranslateMessage(message);

@@ -11,11 +11,7 @@
 
 inline std::string AssistantDir()
 {
-    char path[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string dir(path);
-    dir.resize(dir.find_last_of("\\/") + 1);
-    return dir + "..\\shell\\";
+    return TestProgramDir() + "..\\shell\\";
 }
 
 class AssistantProcess {

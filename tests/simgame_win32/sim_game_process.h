@@ -4,14 +4,20 @@
 
 #include <string>
 
-// The simulated game lies beside the tests' build directory.
-inline std::string SimGamePath()
+// The directory of the running test program (with its trailing separator).
+inline std::string TestProgramDir()
 {
     char path[MAX_PATH] = {};
     GetModuleFileNameA(nullptr, path, MAX_PATH);
     std::string dir(path);
     dir.resize(dir.find_last_of("\\/") + 1);
-    return dir + "..\\tools\\simgame\\stardust-simgame.exe";
+    return dir;
+}
+
+// The simulated game lies beside the tests' build directory.
+inline std::string SimGamePath()
+{
+    return TestProgramDir() + "..\\tools\\simgame\\stardust-simgame.exe";
 }
 
 // Runs the simulated game with arguments; with wait, returns its exit code (0xFFFF when it
