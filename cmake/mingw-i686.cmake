@@ -1,4 +1,5 @@
-# The shipped 32-bit build. It is compiled and linked only: 32-bit programs cannot run here.
+# The shipped 32-bit build, and the one the Windows tests run on where the machine runs 32-bit
+# programs (tools/can-run-32bit.sh).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-posix)
@@ -12,3 +13,5 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 # the x87 unit's wider intermediates would move aim points by a bit now and then.
 set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse")
 set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse")
+# Tests run under Wine's 32-bit loader; tools/wine-exec.sh starts a private X server when none is set.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../tools/wine-exec.sh)

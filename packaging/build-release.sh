@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the installer and the portable zip from a finished build of stardust.exe.
 #   packaging/build-release.sh x86|x64 BUILD_DIR OUT_DIR
-# x86 (from the i686 build) is what ships; x64 (from the x86_64 build) exists for the tests
-# under wine64. Writes OUT_DIR/stardust-VERSION[-x64]-setup.exe and
+# x86 (from the i686 build) is what ships; x64 (from the x86_64 build) exists for the installer
+# test on machines whose kernel runs no 32-bit programs. Writes OUT_DIR/stardust-VERSION[-x64]-setup.exe and
 # OUT_DIR/stardust-VERSION[-x64]-portable.zip; refuses an exe that needs non-system DLLs.
 set -euo pipefail
 [ $# = 3 ] || { echo "usage: $0 x86|x64 BUILD_DIR OUT_DIR" >&2; exit 2; }
@@ -14,9 +14,9 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 exe="$build/shell/stardust.exe"
 [ -f "$exe" ] || { echo "$0: $exe not found (build the target stardust first)" >&2; exit 1; }
 
-# The version the program reports about itself, from its version resource.
-version=$(sed -n 's/^ *VALUE "ProductVersion", "\([0-9.]*\)".*/\1/p' "$here/res/stardust.rc")
-[[ $version =~ ^[0-9]+\.[0-9]+$ ]] || { echo "$0: no version in res/stardust.rc" >&2; exit 1; }
+# The version the program reports about itself: the build's value.
+version=$(sed -n 's/^#define STARDUST_VERSION_TEXT "\([0-9.]*\)"$/\1/p' "$build/generated/build_values.h")
+[[ $version =~ ^[0-9]+\.[0-9]+$ ]] || { echo "$0: no version in $build/generated/build_values.h" >&2; exit 1; }
 
 python3 "$here/packaging/check-imports.py" "$exe"
 

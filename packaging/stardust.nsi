@@ -2,7 +2,7 @@
 ;   makensis -DARCH=x86|x64 -DVERSION=3.52 -DSTAGE_DIR=dir -DOUT_FILE=setup.exe stardust.nsi
 ; STAGE_DIR holds stardust.exe, qv.ini (GBK) and 用户指南.html.
 ; x86 is the shipped installer; x64 packs the x86_64 build the same way so that the install,
-; upgrade and uninstall can be tested under wine64.
+; upgrade and uninstall can be tested on machines whose kernel runs no 32-bit programs.
 ;
 ; The program keeps qv.ini and qvKrLog.txt beside its executable, so it installs per user into
 ; a folder the user can write without administrator rights. Upgrades never overwrite qv.ini;

@@ -1,27 +1,32 @@
 #!/usr/bin/env bash
-# Tests the installer under wine64 with its x86_64 variant, in a fresh Wine prefix:
+# Tests the installer under Wine in a fresh prefix: the shipped x86 installer with the i686 build,
+# or, on a machine that cannot run 32-bit programs, its x64 variant with the x86_64 build:
 # silent install (files, Start-menu entry, uninstall key), the installed exe starts and shows
 # its main window, install and uninstall refuse while the assistant runs, an upgrade over the
 # install keeps an edited qv.ini and the log, the uninstaller removes the program files and
 # leaves qv.ini and qvKrLog.txt.
-#   packaging/test-installer.sh WIN64_BUILD_DIR WORK_DIR
-# WIN64_BUILD_DIR must hold the targets stardust and stardust-driver. Ends with
+#   packaging/test-installer.sh x86|x64 BUILD_DIR WORK_DIR
+# BUILD_DIR (i686 for x86, x86_64 for x64) must hold the targets stardust and stardust-driver.
+# Ends with
 # "installer tests: N passed, M failed" and a non-zero exit code on any failure.
 set -uo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-[ $# = 2 ] || { echo "usage: $0 WIN64_BUILD_DIR WORK_DIR" >&2; exit 2; }
-build=$(cd "$1" && pwd)
-work=$(mkdir -p "$2" && cd "$2" && pwd)
+[ $# = 3 ] || { echo "usage: $0 x86|x64 BUILD_DIR WORK_DIR" >&2; exit 2; }
+arch=$1
+case $arch in x86) suffix= ;; x64) suffix=-x64 ;; *) echo "$0: arch must be x86 or x64" >&2; exit 2 ;; esac
+build=$(cd "$2" && pwd)
+work=$(mkdir -p "$3" && cd "$3" && pwd)
 
 if [ -z "${STARDUST_WINE_SESSION:-}" ]; then
-  bash "$here/packaging/build-release.sh" x64 "$build" "$work/release" || exit 1
+  bash "$here/packaging/build-release.sh" "$arch" "$build" "$work/release" || exit 1
   rm -rf "$work/wineprefix"  # fresh prefix: no earlier install, no registry entries
   exec timeout 600 "$here/tools/wine-session.sh" --prefix "$work/wineprefix" -- bash "$0" "$@"
 fi
 
-wine=${WINE:-/usr/lib/wine/wine64}
-setup=$(ls "$work"/release/stardust-*-x64-setup.exe)
-stage="$work/release/stage-x64"
+wine="$here/tools/wine-exec.sh"
+setup=$(ls "$work"/release/stardust-*-setup.exe | grep -- "[0-9]$suffix-setup.exe\$")
+zip=$(ls "$work"/release/stardust-*-portable.zip | grep -- "[0-9]$suffix-portable.zip\$")
+stage="$work/release/stage$suffix"
 driver="$build/tools/driver/stardust-driver.exe"
 user_dir=$(ls -d "$WINEPREFIX"/drive_c/users/*/AppData | grep -v /Public/ | head -n1)
 inst="$user_dir/Local/Programs/Stardust"
@@ -42,8 +47,8 @@ registered() { "$wine" reg query "$key" /v InstallLocation >/dev/null 2>&1; }
 unregistered() { ! registered; }
 drive() { "$wine" "$driver" "$@" 2>/dev/null; }
 app_pid=
-start_app() {
-  (cd "$inst" && exec "$wine" ./stardust.exe) >/dev/null 2>&1 &
+start_app() {  # start_app [FOLDER]: the program in FOLDER (the install folder by default)
+  (cd "${1:-$inst}" && exec "$wine" ./stardust.exe) >/dev/null 2>&1 &
   app_pid=$!
   drive wait-main 40
 }
@@ -110,6 +115,16 @@ check "Start-menu folder removed" absent "$menu"
 check "uninstall key removed" unregistered
 check "qv.ini left as the user edited it" cmp -s "$inst/qv.ini" "$work/qv-edited.ini"
 check "qvKrLog.txt left" cmp -s "$inst/qvKrLog.txt" "$work/log-before.txt"
+
+echo "== portable zip"
+portable="$work/portable"
+rm -rf "$portable"
+check "the zip unpacks" unzip -q "$zip" -d "$portable"
+folder=$(ls -d "$portable"/stardust-*)
+check "the zip's stardust.exe is the built one" cmp -s "$folder/stardust.exe" "$build/shell/stardust.exe"
+check "the zip's stardust.exe starts and shows its main window" start_app "$folder"
+check "the zip's qv.ini keeps the log off" absent "$folder/qvKrLog.txt"
+check "the assistant ends" stop_app
 
 echo "installer tests: $passed passed, $failed failed"
 [ "$failed" = 0 ]

@@ -4,24 +4,10 @@
 #include <cstring>
 
 #include "profile/gbk_text.h"
+#include "profile/identity.h"
 #include "profile/soft_profile.h"
 #include "xml/code_page.h"
 #include "xml/xml_doc.h"
-
-// The primary server and the three mirrors are values of the build (profile/CMakeLists.txt):
-// "host" or "host:port".
-#ifndef STARDUST_CONFIG_HOST
-#define STARDUST_CONFIG_HOST "config.example.com"
-#endif
-#ifndef STARDUST_MIRROR1_HOST
-#define STARDUST_MIRROR1_HOST "mirror1.example.com"
-#endif
-#ifndef STARDUST_MIRROR2_HOST
-#define STARDUST_MIRROR2_HOST "mirror2.example.com"
-#endif
-#ifndef STARDUST_MIRROR3_HOST
-#define STARDUST_MIRROR3_HOST "mirror3.example.com"
-#endif
 
 namespace {
 
@@ -38,8 +24,6 @@ std::vector<ConfigSource>& ReplacedSources()
     static std::vector<ConfigSource> sources;
     return sources;
 }
-
-std::string SourceUrl(const char* host) { return std::string("http://") + host + kConfigPath; }
 
 }  // namespace
 
@@ -99,10 +83,8 @@ int AnsiFormOf(char32_t code, char* out)
 
 std::vector<ConfigSource> BuiltInConfigSources()
 {
-    return {{SourceUrl(STARDUST_CONFIG_HOST), kPrimaryAttempts},
-            {SourceUrl(STARDUST_MIRROR1_HOST), 1},
-            {SourceUrl(STARDUST_MIRROR2_HOST), 1},
-            {SourceUrl(STARDUST_MIRROR3_HOST), 1}};
+    // The addresses are values of the build (profile/CMakeLists.txt).
+    return {{kConfigUrl, kPrimaryAttempts}, {STARDUST_MIRROR1_URL, 1}, {STARDUST_MIRROR2_URL, 1}, {STARDUST_MIRROR3_URL, 1}};
 }
 
 std::vector<ConfigSource> ConfigSources()

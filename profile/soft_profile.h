@@ -78,6 +78,7 @@ public:
     // Web pages (the online configuration fills the list, the exit reads it).
     void AddPage(const char* url);
     std::size_t PageCount() const;
+    // Opens a web address in both browsers; refuses (log record) any other text.
     void OpenPage(const char* url);
     void OpenRandomPage();
     // Defined with the upgrade dialog (shell); needs the message log and the hyperlink.
@@ -138,9 +139,10 @@ public:
     SoftTime m_startTime = {};
 };
 
-// Opens a link target: a "mailto" target once with the shell; anything else with the shell,
-// then after 500 ms with "iexplore.exe" as parameter, then waits 500 ms again.
-void OpenLinkUrl(ProfilePlatform& platform, const char* target);
+// Opens a link target: a mail link once with the shell; a web address with the shell, then
+// after 500 ms with "iexplore.exe" and the quoted address as parameter, then waits 500 ms
+// again; anything else not at all, with a log record (profile/web_address.h).
+void OpenLinkUrl(CSoftProfile& profile, const char* target);
 
 // The program's one settings object (Windows build).
 extern CSoftProfile g_softProfile;

@@ -3,8 +3,9 @@
 #include <cstring>
 
 #include "profile/profile_win32.h"
+#include "profile/soft_profile.h"
 
-void OpenLinkUrl(const char* target) { OpenLinkUrl(Win32ProfilePlatform(), target); }
+void OpenLinkUrl(const char* target) { OpenLinkUrl(g_softProfile, target); }
 
 CHyperLinkStatic::~CHyperLinkStatic() { Detach(); }
 

@@ -19,7 +19,7 @@ endif()
 if(WIN32 AND TARGET stardust-online-test)
   # End to end under Wine against nginx and the hostile server on loopback ports.
   find_package(Python3 COMPONENTS Interpreter)
-  foreach(group sources document upgrade hostile)
+  foreach(group sources document upgrade refused hostile)
     add_test(NAME online_e2e_${group}
              COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/online_win32/online_e2e.py ${group}
                      --exe $<TARGET_FILE:stardust-online-test> --driver $<TARGET_FILE:stardust-driver>
@@ -44,3 +44,5 @@ if(TARGET sd_configcheck)
     set_tests_properties(configcheck_command_line PROPERTIES LABELS wine)
   endif()
 endif()
+# The build's addresses of the configuration sources, plain and with STARDUST_HTTPS.
+add_test(NAME config_sources_cmake COMMAND ${CMAKE_COMMAND} -P ${CMAKE_CURRENT_SOURCE_DIR}/profile/config_sources_test.cmake)

@@ -11,7 +11,7 @@ set -uo pipefail
 build=$1
 out=$2
 mkdir -p "$out"
-wine=${WINE:-/usr/lib/wine/wine64}
+wine="$(cd "$(dirname "$0")" && pwd)/wine-exec.sh"
 game="$build/tools/simgame/stardust-simgame.exe"
 driver="$build/tools/driver/stardust-driver.exe"
 app_dir="$build/shell"

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# The main job: sets up the machine, builds the assistant (x86_64 Windows build), and runs it
-# against the simulated game under Xvfb + Wine — or on your own X display with --desktop.
+# The main job: sets up the machine, builds the assistant as shipped (i686), and runs it against
+# the simulated game under Xvfb + Wine — or on your own X display with --desktop. On a machine
+# whose kernel runs no 32-bit programs the x86_64 build of the same sources stands in.
 # The robot is started from its panel, the pointer put next to a ball and ALT+D pressed;
 # the screenshots land in build/demo/. Then the offline analyser annotates a sample capture
-# (build/demo/annotated.png). With --release it also builds the shipped i686 program and its
-# installer and portable zip into build/release/.
+# (build/demo/annotated.png). With --release it also builds the installer and the portable zip
+# of the shipped program into build/release/.
 #   bash tools/demo.sh [--desktop] [--update-docs] [--release]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -24,17 +25,22 @@ done
 bash tools/setup.sh
 mkdir -p build/demo
 
-echo "demo: building the assistant, the simulated game and the driver (build/win64)"
-{ cmake --preset win64 && cmake --build --preset win64 --target stardust stardust-simgame stardust-driver; } \
-  >build/demo/build-win64.log 2>&1 || { tail -n 30 build/demo/build-win64.log; exit 1; }
+preset=win32
+if ! why=$(tools/can-run-32bit.sh --why); then
+  preset=win64
+  echo "demo: this machine cannot run the shipped 32-bit program ($why); the x86_64 build stands in"
+fi
+echo "demo: building the assistant, the simulated game and the driver (build/$preset)"
+{ cmake --preset $preset && cmake --build --preset $preset --target stardust stardust-simgame stardust-driver; } \
+  >build/demo/build-$preset.log 2>&1 || { tail -n 30 build/demo/build-$preset.log; exit 1; }
 
 if [ $desktop = 1 ] && [ -n "${DISPLAY:-}" ]; then
   echo "demo: running on display $DISPLAY"
   WINEPREFIX="$here/build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=" \
-    bash tools/demo-live.sh build/win64 build/demo
+    STARDUST_WINE_SESSION=1 bash tools/demo-live.sh build/$preset build/demo
 else
   echo "demo: running under a private X server (1280x1024x24)"
-  tools/wine-session.sh -- bash tools/demo-live.sh build/win64 build/demo
+  tools/wine-session.sh -- bash tools/demo-live.sh build/$preset build/demo
 fi
 
 echo "demo: building stardust-analyse natively (build/demo-native)"

@@ -2,10 +2,13 @@
 # Sets up the machine, builds all targets and runs every test:
 #   native (Linux, ASan+UBSan) unit tests and tools tests,
 #   the shared-state tests under ThreadSanitizer,
-#   win64 tests under Wine with a private X server,
-#   win32 (the shipped 32-bit build) compiled and linked, its GBK texts and DLL imports checked,
-#   its installer and portable zip built; the x86_64 installer variant tested under Wine,
+#   the Windows tests under Wine with a private X server on the shipped i686 build (win32 preset)
+#   with Wine's 32-bit loader; its GBK texts and DLL imports checked, its installer and portable
+#   zip built, installed, upgraded, uninstalled and started; the x86_64 build compiled only,
+#   to keep the sources clean for 64-bit;
 #   fuzzing, a short bounded run.
+# On a machine whose kernel runs no 32-bit programs (tools/can-run-32bit.sh), the Windows tests
+# and the installer test run on the x86_64 build instead, and the summary says so.
 # Ends with one line "tests: N passed, M failed" and exits non-zero on any failure.
 set -uo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -55,14 +58,27 @@ if step tsan-build bash -c "cmake --preset tsan && cmake --build --preset tsan";
   tests tsan ctest --preset tsan
 fi
 step release-guide python3 packaging/test_guide_html.py
-if step win64-build bash -c "cmake --preset win64 && cmake --build --preset win64"; then
-  tests win64 tools/wine-session.sh -- ctest --preset win64
-  step release-install bash packaging/test-installer.sh build/win64 build/release-test
+tested=win32
+if ! why=$(tools/can-run-32bit.sh --why); then
+  tested=win64
+  echo "== NOTE: $why: the Windows tests run on the x86_64 build, the i686 build is only built"
 fi
 if step win32-build bash -c "cmake --preset win32 && cmake --build --preset win32"; then
+  if [ $tested = win32 ]; then
+    tests win32 tools/wine-session.sh -- ctest --preset win32
+    step release-install bash packaging/test-installer.sh x86 build/win32 build/release-test
+  fi
   step win32-texts python3 tools/check-gbk-texts.py build/win32
   step win32-imports bash packaging/test-check-imports.sh build/win32/shell/stardust.exe
   step release-win32 bash packaging/build-release.sh x86 build/win32 build/release
+fi
+if [ $tested = win64 ]; then
+  if step win64-build bash -c "cmake --preset win64 && cmake --build --preset win64"; then
+    tests win64 tools/wine-session.sh -- ctest --preset win64
+    step release-install bash packaging/test-installer.sh x64 build/win64 build/release-test
+  fi
+else
+  step win64-compile bash -c "cmake --preset win64 && cmake --build --preset win64-product"
 fi
 if [ -f fuzz/CMakeLists.txt ]; then
   if step fuzz-build bash -c "cmake --preset fuzz && cmake --build --preset fuzz --target fuzz_all"; then
@@ -72,5 +88,10 @@ fi
 
 echo
 [ ${#failures[@]} -eq 0 ] || echo "failing steps: ${failures[*]}"
+if [ $tested = win32 ]; then
+  echo "Windows tests ran on the shipped i686 build (Wine's 32-bit loader)"
+else
+  echo "Windows tests ran on the x86_64 build: $why"
+fi
 echo "tests: $passed passed, $failed failed"
 [ "$failed" -eq 0 ] && [ ${#failures[@]} -eq 0 ]

@@ -20,10 +20,12 @@ work = pathlib.Path(tempfile.mkdtemp(prefix="configcheck-"))
 (work / "errors.xml").write_bytes(b"<ROOT>\n  <version>3.6</version>\n  </message>\n</ROOT><x/>")
 (work / "empty.xml").write_bytes(b"")
 (work / "upgrade.xml").write_bytes("<ROOT><version>3.6</version><message>升级</message></ROOT>".encode())
+(work / "refused.xml").write_bytes(b"<ROOT><version>3.52</version><softpage>cmd.exe</softpage></ROOT>")
 
 cases = [
     (source / "packaging/server/CONFIG.xml", 0, [b"well-formed: yes", b"taken: yes", b"no upgrade", b"wopen: 2 page(s)"]),
     (work / "upgrade.xml", 0, [b"forces the upgrade"]),
+    (work / "refused.xml", 0, [b"softpage: cmd.exe  <- refused"]),
     (source / "packaging/server/stardust-config.conf", 1, [b"well-formed: no", b"taken: no"]),
     (work / "errors.xml", 1, [b"line 3, column 3: <lone_end_tag", b"taken: no"]),
     (work / "empty.xml", 1, [b"empty file"]),

@@ -44,6 +44,20 @@ TEST(ConfigCheck, WhatTheAssistantTakes)
     EXPECT_NE(text.find("  http://b.test\n"), std::string::npos) << text;
 }
 
+TEST(ConfigCheck, AddressesTheAssistantWouldRefuseAreMarked)
+{
+    const ConfigReport report = CheckConfig(
+        Utf8(u8"<ROOT><version>3.52</version><softpage>\\\\h\\s\\x.exe</softpage><wopenflag>on</wopenflag>"
+             u8"<wopen><a>http://a.test/</a><b>file:///c:/x</b><c>C:\\x.exe</c></wopen></ROOT>"));
+    const std::string text = FormatReport(report);
+    const char* marked[] = {"softpage: \\\\h\\s\\x.exe  <- refused", "  file:///c:/x  <- refused", "  C:\\x.exe  <- refused"};
+    for (const char* line : marked) {
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    }
+    EXPECT_NE(text.find("  http://a.test/\n"), std::string::npos) << "a web address is not marked\n" << text;
+    EXPECT_EQ(ReportExitCode(report), 0) << "the document is still taken";
+}
+
 TEST(ConfigCheck, ErrorRecordsGetLineAndColumn)
 {
     struct Case {

@@ -10,8 +10,8 @@ fail=0
 run_case() {  # run_case SCREEN EXPECTED(colour|resolution|ok)
   local screen=$1 expected=$2
   "$src/tools/wine-session.sh" --screen "$screen" --prefix "$prefix" -- bash -c '
-    build=$1; expected=$2
-    w=/usr/lib/wine/wine64
+    build=$1; expected=$2; src=$3
+    w=$src/tools/wine-exec.sh
     drive() { "$w" "$build/tools/driver/stardust-driver.exe" "$@" 2>/dev/null; }
     (cd "$build/shell" && exec "$w" ./stardust.exe) &
     drive wait-main 60 || { echo "main window missing"; exit 1; }
@@ -37,7 +37,7 @@ run_case() {  # run_case SCREEN EXPECTED(colour|resolution|ok)
     fi
     echo "box: [$box] start=$start stop=$stop"; echo "$log" | tail -3
     exit 1
-  ' _ "$build" "$expected"
+  ' _ "$build" "$expected" "$src"
   local rc=$?
   if [ $rc = 0 ]; then echo "ok   $screen: $expected"; else echo "FAIL $screen: expected $expected"; fail=1; fi
 }

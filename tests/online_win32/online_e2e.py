@@ -5,7 +5,7 @@ real servers on loopback (tests/online_win32/servers.py).
     online_e2e.py GROUP --exe stardust-online-test.exe --driver stardust-driver.exe
                   --probe online-probe.exe --wine tools/wine-exec.sh
 
-GROUP is one of: sources, document, upgrade, hostile. Run inside tools/wine-session.sh.
+GROUP is one of: sources, document, upgrade, refused, hostile. Run inside tools/wine-session.sh.
 Each case starts the program in a directory of its own (with qv.ini switching the log on),
 reads its log file, its message log and the pages it opened, closes it and checks that it
 ended. Figures (attempt timings) are printed, never asserted."""
@@ -64,6 +64,15 @@ URL = servers.url
 def lines(text):
     """Line ends as the controls give them back ("\r\r\n", "\r\n", "\r" or "\n") made alike."""
     return text.replace(b"\r\r\n", b"\n").replace(b"\r\n", b"\n").replace(b"\r", b"\n")
+
+
+def quoted(url):
+    """The second opening's argument: the address in quotes."""
+    return '"%s"' % url
+
+
+def refusal(url):
+    return b"refused to open [" + url.encode() + b"]: not a web address\r\n"
 
 
 def check(condition, what):
@@ -213,7 +222,7 @@ def run_sources(args, workdir):
             check(PAGES_LINE in records, "the pages line is logged")
             closed_promptly(program, "fallback")
             opened = program.opened()
-            check(len(opened) == 2 and opened[0][0] in PAGES and opened[1] == ["iexplore.exe", opened[0][0]],
+            check(len(opened) == 2 and opened[0][0] in PAGES and opened[1] == ["iexplore.exe", quoted(opened[0][0])],
                   "exactly one random page opened at exit, in both browsers: %r" % opened)
             chosen = [r for r in program.records() if r.startswith(b"OpenUrlList size 3 id ")]
             check(len(chosen) == 1 and opened and chosen[0].endswith(b"[" + opened[0][0].encode() + b"]\r\n"),
@@ -310,14 +319,14 @@ def run_upgrade(args, workdir):
                 check(b"owner=1" in dialog, "the dialog belongs to the main window")
                 shown_log = program.message_log()
                 check(lines(UPGRADE_LOG) in shown_log, "the notice is in the message log: %r" % shown_log[-200:])
-                check(program.opened() == [[UPGRADE_PAGE, ""], ["iexplore.exe", UPGRADE_PAGE]],
+                check(program.opened() == [[UPGRADE_PAGE, ""], ["iexplore.exe", quoted(UPGRADE_PAGE)]],
                       "the download page opened twice: %r" % program.opened())
                 # The link opens its target through the same seam (the flag does not stop a click).
                 program.tool(args.probe, "upgrade-link")
                 deadline = time.time() + 10
                 while len(program.opened()) < 4 and time.time() < deadline:
                     time.sleep(0.2)
-                check(program.opened()[2:] == [[UPGRADE_PAGE, ""], ["iexplore.exe", UPGRADE_PAGE]],
+                check(program.opened()[2:] == [[UPGRADE_PAGE, ""], ["iexplore.exe", quoted(UPGRADE_PAGE)]],
                       "the link opens the download page: %r" % program.opened()[2:])
                 program.tool(args.probe, "upgrade-answer", key)
                 took = program.wait_exit(20)
@@ -328,6 +337,53 @@ def run_upgrade(args, workdir):
                 check(not any(r.startswith(b"OpenUrlList") for r in records) or NO_OPEN in records,
                       "the random choice did not open")
                 check(len(program.opened()) == 4, "nothing opened at exit")
+    finally:
+        nginx.stop()
+
+
+# Addresses a party answering for a configuration server could send: programs, shares, files.
+BAD_PAGES = ["C:\\Windows\\System32\\cmd.exe", "\\\\127.0.0.1\\share\\mailto.exe", "file:///c:/windows/notepad.exe"]
+DOC_BAD_EXIT = ("<ROOT><version>3.52</version><message>m</message><softpage>cmd</softpage>"
+                "<wopenflag>on</wopenflag><wopen><a>%s</a></wopen></ROOT>")
+DOC_BAD_UPGRADE = ("<ROOT><version>3.6</version><message>m</message><softpage>%s</softpage>"
+                   "<wopenflag>on</wopenflag><wopen><a>%s</a><b>%s</b><c>%s</c></wopen></ROOT>")
+
+
+def run_refused(args, workdir):
+    nginx = servers.Nginx(workdir)
+    try:
+        down = servers.url(servers.free_port())
+        for page in BAD_PAGES:
+            print("== page list entry %s: chosen at exit, not opened" % page)
+            nginx.serve("primary", (DOC_BAD_EXIT % page).encode())
+            sources = [URL(nginx.port["primary"]), down, down, down]
+            with Program(args, workdir, "exit-%d" % BAD_PAGES.index(page), sources) as program:
+                check(fetched(program), "fetch ended")
+                closed_promptly(program, "bad page")
+                records = program.records()
+                check(any(r.startswith(b"OpenUrlList size 1 id 0 [") for r in records), "the page was chosen")
+                check(refusal(page) in records, "the log names the refused address")
+                check(program.opened() == [], "nothing opened: %r" % program.opened())
+
+        for n, page in enumerate(BAD_PAGES):
+            print("== forced upgrade whose download page is %s" % page)
+            nginx.serve("primary", (DOC_BAD_UPGRADE % ((page,) + tuple(BAD_PAGES))).encode())
+            sources = [URL(nginx.port["primary"]), down, down, down]
+            with Program(args, workdir, "upgrade-%d" % n, sources) as program:
+                check(program.wait_log(gbk("最新版软件下载地址: \r\n") + page.encode(), 60) is not None,
+                      "the upgrade notice names the address")
+                deadline = time.time() + 15
+                while time.time() < deadline and program.tool(args.probe, "upgrade-dialog")[0] != 0:
+                    time.sleep(0.5)
+                check(program.tool(args.probe, "upgrade-dialog")[0] == 0, "the upgrade notice still shows")
+                program.tool(args.probe, "upgrade-link")
+                time.sleep(1.5)
+                program.tool(args.probe, "upgrade-answer", "ok")
+                check(program.wait_exit(20) is not None, "confirming still ends the program")
+                records = program.records()
+                check(records.count(refusal(page)) == 2, "the page and the link were refused (logged twice)")
+                check(NO_OPEN in records, "no random page at that exit")
+                check(program.opened() == [], "nothing opened: %r" % program.opened())
     finally:
         nginx.stop()
 
@@ -386,7 +442,7 @@ def run_hostile(args, workdir):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("group", choices=["sources", "document", "upgrade", "hostile"])
+    parser.add_argument("group", choices=["sources", "document", "upgrade", "refused", "hostile"])
     parser.add_argument("--exe", required=True)
     parser.add_argument("--driver", required=True)
     parser.add_argument("--probe", required=True)

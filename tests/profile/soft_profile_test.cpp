@@ -274,7 +274,7 @@ TEST(PageOpening, OpenPageUsesBothBrowsersUntilTheUpgradeNotice)
     CSoftProfile profile(platform);
     profile.m_logEnabled = 1;
     profile.OpenPage("http://a.example/p");
-    const Texts both = {"open http://a.example/p", "sleep 500", "open iexplore.exe | http://a.example/p",
+    const Texts both = {"open http://a.example/p", "sleep 500", "open iexplore.exe | \"http://a.example/p\"",
                         "sleep 500"};
     EXPECT_EQ(platform.Opens(), both);
     profile.m_upgradeShown = 1;
@@ -322,7 +322,7 @@ TEST(PageOpening, RandomPageAtExit)
         const Texts opens = platform.Opens();
         ASSERT_EQ(opens.size(), 4u);
         const std::string url = opens[0].substr(5);
-        EXPECT_EQ(opens[2], "open iexplore.exe | " + url);
+        EXPECT_EQ(opens[2], "open iexplore.exe | \"" + url + "\"");
         std::srand(7);
         const int index = std::rand() % 3;
         EXPECT_EQ(url, c.pages[static_cast<std::size_t>(index)]);
@@ -336,19 +336,78 @@ TEST(PageOpening, LinkTargets)
     struct Case {
         const char* target;
         Texts events;
+        const char* logged;  // the log record of a refusal, or null
     };
     const Case cases[] = {
-        {"mailto:me@example.org", {"open mailto:me@example.org"}},
+        {"mailto:me@example.org", {"open mailto:me@example.org"}, nullptr},
+        {"MAILTO:me@x", {"open MAILTO:me@x"}, nullptr},
         {"http://w.example/",
-         {"open http://w.example/", "sleep 500", "open iexplore.exe | http://w.example/", "sleep 500"}},
-        {"xmailtoy", {"open xmailtoy"}},
-        {"MAILTO:me@x", {"open MAILTO:me@x", "sleep 500", "open iexplore.exe | MAILTO:me@x", "sleep 500"}},
+         {"open http://w.example/", "sleep 500", "open iexplore.exe | \"http://w.example/\"", "sleep 500"},
+         nullptr},
+        // "mailto" elsewhere than at the start makes no mail link.
+        {"xmailtoy", {}, "refused to open [xmailtoy]: not a web address\r\n"},
+        {"\\\\host\\share\\mailto.exe", {}, "refused to open [\\\\host\\share\\mailto.exe]: not a web address\r\n"},
+        {"mailto:a b@x", {}, "refused to open [mailto:a b@x]: not a web address\r\n"},
+        {"C:\\Windows\\System32\\cmd.exe", {}, "refused to open [C:\\Windows\\System32\\cmd.exe]: not a web address\r\n"},
+        {"www.example.com", {}, "refused to open [www.example.com]: not a web address\r\n"},
     };
     for (const Case& c : cases) {
         FakePlatform platform;
-        OpenLinkUrl(platform, c.target);
+        CSoftProfile profile(platform);
+        profile.m_logEnabled = 1;
+        OpenLinkUrl(profile, c.target);
         EXPECT_EQ(platform.Opens(), c.events) << c.target;
+        if (c.logged == nullptr) {
+            EXPECT_TRUE(platform.Texts().empty()) << c.target;
+        } else {
+            EXPECT_EQ(platform.Texts(), Texts{c.logged}) << c.target;
+        }
     }
+}
+
+TEST(PageOpening, AddressesFromTheDocumentThatAreNoWebPagesOpenNothing)
+{
+    const char* refused[] = {"C:\\x.exe", "\\\\h\\s\\x.exe", "file:///c:/x", "cmd", "javascript:alert(1)", ""};
+    for (const char* url : refused) {
+        FakePlatform platform;
+        CSoftProfile profile(platform);
+        profile.m_logEnabled = 1;
+        profile.OpenPage(url);
+        EXPECT_TRUE(platform.Opens().empty()) << url;
+        ASSERT_EQ(platform.Texts().size(), 1u) << url;
+        EXPECT_EQ(platform.Texts()[0], std::string("refused to open [") + url + "]: not a web address\r\n");
+    }
+    // The forced upgrade still ends in the notice and at exit opens nothing, as before.
+    FakePlatform platform;
+    CSoftProfile profile(platform);
+    profile.m_logEnabled = 1;
+    std::strcpy(profile.m_srvOpenFlag, "on");
+    profile.AddPage("\\\\h\\s\\x.exe");
+    profile.OpenRandomPage();
+    EXPECT_TRUE(platform.Opens().empty());
+    ASSERT_EQ(platform.Texts().size(), 2u);
+    EXPECT_EQ(platform.Texts()[0], "OpenUrlList size 1 id 0 [\\\\h\\s\\x.exe]\r\n");
+    EXPECT_EQ(platform.Texts()[1], "refused to open [\\\\h\\s\\x.exe]: not a web address\r\n");
+}
+
+TEST(PageOpening, ARefusedAddressIsLoggedOnOneLine)
+{
+    FakePlatform platform;
+    CSoftProfile profile(platform);
+    profile.m_logEnabled = 1;
+    profile.OpenPage("http://x.example/\r\n[2026.01.01-00:00:00]:forged\t\xB0\xA1");
+    EXPECT_TRUE(platform.Opens().empty());
+    EXPECT_EQ(platform.Texts(),
+              Texts{"refused to open [http://x.example/\\x0D\\x0A[2026.01.01-00:00:00]:forged\\x09\\xB0\\xA1]: "
+                    "not a web address\r\n"});
+    // The longest page the document can give, escaped, still fits the record whole.
+    FakePlatform longPlatform;
+    CSoftProfile longProfile(longPlatform);
+    longProfile.m_logEnabled = 1;
+    const std::string gbk(1023, '\xB0');
+    longProfile.OpenPage(gbk.c_str());
+    ASSERT_EQ(longPlatform.Texts().size(), 1u);
+    EXPECT_EQ(longPlatform.Texts()[0].size(), std::string("refused to open []: not a web address\r\n").size() + 4 * 1023);
 }
 
 TEST(PageOpening, PageListEntriesAreCut)

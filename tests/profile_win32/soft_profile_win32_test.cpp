@@ -211,7 +211,7 @@ TEST(SoftProfileWin32, PagesGoThroughTheShellSeam)
     profile.OpenPage("http://page.example/");
     const DWORD elapsed = GetTickCount() - start;
     SetShellOpenFunction(previous);
-    const std::vector<std::string> expected = {"http://page.example/", "iexplore.exe | http://page.example/"};
+    const std::vector<std::string> expected = {"http://page.example/", "iexplore.exe | \"http://page.example/\""};
     EXPECT_EQ(recorded, expected);
     EXPECT_GE(elapsed, 900u) << "two waits of 500 ms";
 }

@@ -18,7 +18,7 @@ protected:
     {
         m_parent = CreateWindowExA(0, "STATIC", "parent", WS_POPUP | WS_VISIBLE, 100, 100, 400, 100, nullptr, nullptr,
                                    GetModuleHandleA(nullptr), nullptr);
-        m_static = CreateWindowExA(0, "STATIC", "window text target", WS_CHILD | WS_VISIBLE, 10, 10, 300, 20, m_parent,
+        m_static = CreateWindowExA(0, "STATIC", "http://window.example/text", WS_CHILD | WS_VISIBLE, 10, 10, 300, 20, m_parent,
                                    nullptr, GetModuleHandleA(nullptr), nullptr);
         ASSERT_NE(m_static, nullptr);
     }
@@ -64,7 +64,7 @@ TEST_F(HyperlinkTest, TooLongLinkLeavesTheWindowTextAsTarget)
     EXPECT_FALSE(link.SetLink("t", url1024.c_str(), TRUE));
     EXPECT_STREQ(link.m_szUrl, "");
     Click();
-    const std::vector<std::string> own = {"window text target", "iexplore.exe | window text target"};
+    const std::vector<std::string> own = {"http://window.example/text", "iexplore.exe | \"http://window.example/text\""};
     EXPECT_EQ(shell.Calls(), own);
 }
 

@@ -247,7 +247,7 @@ TEST_F(MainWindowTest, EnterAndEscapeDoNotCloseAndCancelClosesWithARandomPage)
     const std::vector<std::string> calls = shell.Calls();
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_TRUE(calls[0] == "http://one.example/" || calls[0] == "http://two.example/") << calls[0];
-    EXPECT_EQ(calls[1], "iexplore.exe | " + calls[0]);
+    EXPECT_EQ(calls[1], "iexplore.exe | \"" + calls[0] + "\"");
     const std::vector<std::string> records = log.Records();
     ASSERT_FALSE(records.empty());
     EXPECT_EQ(records.back().rfind("OpenUrlList size 2 id ", 0), 0u) << records.back();
@@ -319,7 +319,7 @@ TEST_F(MainWindowTest, UpgradeNoticeClosedEachWayEndsTheProgramWithoutARandomPag
         EXPECT_EQ(linkText, "http://dl.example/new.htm");
         EXPECT_NE(screenLog.find("最新版软件下载地址"), std::string::npos);
         const std::vector<std::string> opened = {"http://dl.example/new.htm",
-                                                 "iexplore.exe | http://dl.example/new.htm"};
+                                                 "iexplore.exe | \"http://dl.example/new.htm\""};
         EXPECT_EQ(shell.Calls(), opened) << "the download page only, no random page at exit";
         const std::vector<std::string> records = log.Records();
         ASSERT_GE(records.size(), 2u);
@@ -446,7 +446,7 @@ TEST_F(MainWindowTest, AboutBoxTwiceWithItsLink)
         EXPECT_GT(check.bluePixelsIdle, 0);
         EXPECT_EQ(check.redPixelsIdle, 0);
         const std::string home = g_softProfile.m_homepage;
-        const std::vector<std::string> opened = {home, "iexplore.exe | " + home};
+        const std::vector<std::string> opened = {home, "iexplore.exe | \"" + home + "\""};
         std::vector<std::string> expected = opened;
         if (round == 1) {
             expected.insert(expected.begin(), opened.begin(), opened.end());

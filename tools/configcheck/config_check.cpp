@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "profile/identity.h"
 #include "profile/online_config.h"
 #include "profile/soft_profile.h"
+#include "profile/web_address.h"
 #include "xml/code_page.h"
 #include "xml/xml_doc.h"
 
@@ -119,6 +121,12 @@ std::vector<UnshowableCharacter> FindUnshowable(const std::string& bytes)
     return found;
 }
 
+// The assistant opens only web addresses; anything else it refuses (and logs).
+std::string RefusedMark(const std::string& address)
+{
+    return IsWebAddress(address.c_str()) ? "" : "  <- refused: not a web address, the assistant would not open it";
+}
+
 }  // namespace
 
 ConfigReport CheckConfig(const std::string& fileBytes)
@@ -210,15 +218,16 @@ std::string FormatReport(const ConfigReport& report)
     }
     out += "taken: yes\n";
     out += "version: \"" + report.version + "\"";
-    out += report.forcesUpgrade ? " (newer than 3.52: forces the upgrade)\n" : " (not newer than 3.52: no upgrade)\n";
+    out += std::string(report.forcesUpgrade ? " (newer than " : " (not newer than ") + kSoftVersion +
+           (report.forcesUpgrade ? ": forces the upgrade)\n" : ": no upgrade)\n");
     out += "message:\n" + report.message + "\n";
-    out += "softpage: " + report.softPage + "\n";
+    out += "softpage: " + report.softPage + RefusedMark(report.softPage) + "\n";
     out += "wopenflag: \"" + report.openFlag + "\"" +
            (report.openFlag == "on" ? " (one page opens at exit)\n" : " (no page opens at exit)\n");
     std::snprintf(line, sizeof line, "wopen: %zu page(s)\n", report.pages.size());
     out += line;
     for (const std::string& page : report.pages) {
-        out += "  " + page + "\n";
+        out += "  " + page + RefusedMark(page) + "\n";
     }
     return out;
 }

@@ -1,0 +1,18 @@
+# The address of the configuration document on one source: "http://host[:port]/kr/qv/CONFIG.xml",
+# or https with STARDUST_HTTPS. The port is left out when it is empty or the scheme's own.
+#   stardust_config_url(OUT HTTPS HOST PORT)
+function(stardust_config_url out https host port)
+  if(https)
+    set(scheme https)
+    set(own_port 443)
+  else()
+    set(scheme http)
+    set(own_port 80)
+  endif()
+  if(port STREQUAL "" OR port STREQUAL own_port)
+    set(authority "${host}")
+  else()
+    set(authority "${host}:${port}")
+  endif()
+  set(${out} "${scheme}://${authority}/kr/qv/CONFIG.xml" PARENT_SCOPE)
+endfunction()
