@@ -15,19 +15,23 @@ if(WIN32 AND TARGET stardust)
   add_executable(online-probe online_win32/online_probe_win32.cpp)
   stardust_code(online-probe)
   target_link_libraries(online-probe PRIVATE user32)
+  add_executable(trust-ca online_win32/trust_ca_win32.cpp)
+  stardust_code(trust-ca)
+  target_link_libraries(trust-ca PRIVATE crypt32)
 endif()
 if(WIN32 AND TARGET stardust-online-test)
   # End to end under Wine against nginx and the hostile server on loopback ports.
   find_package(Python3 COMPONENTS Interpreter)
-  foreach(group sources document upgrade refused hostile)
+  foreach(group sources document upgrade refused https hostile)
     add_test(NAME online_e2e_${group}
              COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/online_win32/online_e2e.py ${group}
                      --exe $<TARGET_FILE:stardust-online-test> --driver $<TARGET_FILE:stardust-driver>
-                     --probe $<TARGET_FILE:online-probe> --wine ${CMAKE_SOURCE_DIR}/tools/wine-exec.sh)
+                     --probe $<TARGET_FILE:online-probe> --trust $<TARGET_FILE:trust-ca>
+                     --wine ${CMAKE_SOURCE_DIR}/tools/wine-exec.sh)
     # Real windows and the single-instance marker: nothing else may run beside it.
     set_tests_properties(online_e2e_${group} PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE LABELS "wine;online")
   endforeach()
-  add_dependencies(stardust-online-test online-probe stardust-driver)
+  add_dependencies(stardust-online-test online-probe trust-ca stardust-driver)
 endif()
 # The CONFIG.xml checker: its logic, and the program on the packaged sample and on bad input.
 if(TARGET sd_configcheck)

@@ -3,9 +3,9 @@
 real servers on loopback (tests/online_win32/servers.py).
 
     online_e2e.py GROUP --exe stardust-online-test.exe --driver stardust-driver.exe
-                  --probe online-probe.exe --wine tools/wine-exec.sh
+                  --probe online-probe.exe --trust trust-ca.exe --wine tools/wine-exec.sh
 
-GROUP is one of: sources, document, upgrade, refused, hostile. Run inside tools/wine-session.sh.
+GROUP is one of: sources, document, upgrade, refused, https, hostile. Run inside tools/wine-session.sh.
 Each case starts the program in a directory of its own (with qv.ini switching the log on),
 reads its log file, its message log and the pages it opened, closes it and checks that it
 ended. Figures (attempt timings) are printed, never asserted."""
@@ -388,6 +388,52 @@ def run_refused(args, workdir):
         nginx.stop()
 
 
+def tls_document(name):
+    return ("<ROOT><version>3.52</version><message>TLS-%s</message></ROOT>" % name).encode()
+
+
+def run_https(args, workdir):
+    """Sources over HTTPS: the test authority is trusted inside the test prefix only. A server
+    whose certificate comes from an unknown authority, has expired or names another host fails
+    its attempt and the next source is asked."""
+    authority = servers.TestAuthority(workdir)
+    nginx = servers.TlsNginx(workdir, authority, {name: tls_document(name) for name in authority.CASES})
+    ca = "Z:" + str(authority.dir / "ca.der").replace("/", "\\")
+    trusted = False
+    try:
+        code = subprocess.run([args.wine, args.trust, "add", ca], stdin=subprocess.DEVNULL,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60).returncode
+        trusted = check(code == 0, "the test authority is trusted inside the test prefix")
+        print("== unknown authority x12, expired, another host's name, then a good certificate")
+        sources = [nginx.url("unknown"), nginx.url("expired"), nginx.url("wrongname"), nginx.url("good")]
+        with Program(args, workdir, "https", sources) as program:
+            check(fetched(program), "fetch ended")
+            shown = program.message_log()
+            check(b"TLS-good" in shown, "the document of the good server shows")
+            for name in ("unknown", "expired", "wrongname"):
+                check(b"TLS-" + name.encode() not in shown, "nothing taken from the %s certificate" % name)
+                check(nginx.requests(name) == 0, "no request got through to the %s server" % name)
+            check(nginx.requests("good") == 1, "one request to the good server")
+            check(CURRENT in program.records(), "the version is current")
+            closed_promptly(program, "https")
+
+        print("== the same good server once its authority is no longer trusted")
+        code = subprocess.run([args.wine, args.trust, "remove", ca], stdin=subprocess.DEVNULL,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60).returncode
+        trusted = not check(code == 0, "the test authority is removed again")
+        sources = [nginx.url("good")] * 4
+        with Program(args, workdir, "https-untrusted", sources) as program:
+            check(fetched(program), "fetch ended")
+            check(FAILED in program.records(), "every attempt failed")
+            check(nginx.requests("good") == 1, "no further request got through")
+            closed_promptly(program, "https untrusted")
+    finally:
+        if trusted:
+            subprocess.run([args.wine, args.trust, "remove", ca], stdin=subprocess.DEVNULL,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+        nginx.stop()
+
+
 def run_hostile(args, workdir):
     hostile = servers.Hostile(slow_limit=60)
     nginx = servers.Nginx(workdir)
@@ -442,10 +488,11 @@ def run_hostile(args, workdir):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("group", choices=["sources", "document", "upgrade", "refused", "hostile"])
+    parser.add_argument("group", choices=["sources", "document", "upgrade", "refused", "https", "hostile"])
     parser.add_argument("--exe", required=True)
     parser.add_argument("--driver", required=True)
     parser.add_argument("--probe", required=True)
+    parser.add_argument("--trust", help="trust-ca.exe (the https group)")
     parser.add_argument("--wine", default=str(REPO / "tools" / "wine-exec.sh"))
     args = parser.parse_args()
     workdir = tempfile.mkdtemp(prefix="online-e2e-")

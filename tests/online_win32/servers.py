@@ -232,3 +232,106 @@ class Hostile:
         for server in self.servers.values():
             server.shutdown()
             server.server_close()
+
+
+class TestAuthority:
+    """Certificates for the HTTPS tests, made with the openssl command in `workdir`: a test
+    authority (ca.der, to be trusted inside the test's Wine prefix only), an authority nobody
+    trusts, and one server certificate per case:
+      good       by the test authority, for localhost and 127.0.0.1, valid now;
+      unknown    by the untrusted authority, otherwise like good;
+      expired    by the test authority, valid only in 2020;
+      wrongname  by the test authority, for another host name."""
+
+    CASES = ("good", "unknown", "expired", "wrongname")
+
+    def __init__(self, workdir):
+        self.dir = pathlib.Path(workdir) / "tls"
+        self.dir.mkdir(parents=True)
+        for name in ("ca", "other-ca"):
+            self._openssl("req", "-x509", "-new", "-newkey", "rsa:2048", "-nodes", "-sha256", "-days", "30",
+                          "-keyout", name + ".key", "-out", name + ".crt", "-subj", "/CN=Stardust %s" % name,
+                          "-addext", "basicConstraints=critical,CA:TRUE",
+                          "-addext", "keyUsage=critical,keyCertSign,cRLSign")
+            (self.dir / (name + "-db")).mkdir()
+            (self.dir / (name + "-db" + "/index.txt")).write_text("")
+            (self.dir / (name + "-db" + "/serial")).write_text("1000\n")
+        self._openssl("x509", "-in", "ca.crt", "-outform", "DER", "-out", "ca.der")
+        start = time.strftime("%Y%m%d%H%M%SZ", time.gmtime(time.time() - 86400))
+        end = time.strftime("%Y%m%d%H%M%SZ", time.gmtime(time.time() + 30 * 86400))
+        self._leaf("good", "ca", "DNS:localhost,IP:127.0.0.1", start, end)
+        self._leaf("unknown", "other-ca", "DNS:localhost,IP:127.0.0.1", start, end)
+        self._leaf("expired", "ca", "DNS:localhost,IP:127.0.0.1", "20200101000000Z", "20200102000000Z")
+        self._leaf("wrongname", "ca", "DNS:other.example", start, end)
+
+    def _openssl(self, *arguments, env=None):
+        subprocess.run(["openssl"] + list(arguments), cwd=self.dir, check=True, env=env,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+
+    def _leaf(self, name, authority, names, start, end):
+        db = self.dir / (authority + "-db")
+        (self.dir / (name + ".cnf")).write_text(
+            "[ca]\ndefault_ca = test\n[test]\ndatabase = %s/index.txt\nnew_certs_dir = %s\nserial = %s/serial\n"
+            "default_md = sha256\npolicy = any\nunique_subject = no\n[any]\ncommonName = supplied\n"
+            "[leaf]\nbasicConstraints = CA:FALSE\nkeyUsage = digitalSignature,keyEncipherment\n"
+            "extendedKeyUsage = serverAuth\nsubjectAltName = %s\n" % (db, db, db, names))
+        self._openssl("req", "-new", "-newkey", "rsa:2048", "-nodes", "-keyout", name + ".key", "-out", name + ".csr",
+                      "-subj", "/CN=%s" % names.split(",")[0].split(":")[1])
+        self._openssl("ca", "-batch", "-config", name + ".cnf", "-cert", authority + ".crt", "-keyfile",
+                      authority + ".key", "-in", name + ".csr", "-out", name + ".crt", "-startdate", start,
+                      "-enddate", end, "-extensions", "leaf", "-notext")
+
+    def certificate(self, name):
+        return self.dir / (name + ".crt"), self.dir / (name + ".key")
+
+
+class TlsNginx:
+    """nginx serving CONFIG.xml over HTTPS, one port per certificate of `authority`; each site
+    answers with its own document, and counts the HTTP requests that got through."""
+
+    def __init__(self, workdir, authority, documents):
+        self.dir = pathlib.Path(workdir) / "nginx-tls"
+        self.dir.mkdir(parents=True)
+        self.port = {name: free_port() for name in TestAuthority.CASES}
+        servers = []
+        for name in TestAuthority.CASES:
+            root = self.dir / name
+            (root / "kr" / "qv").mkdir(parents=True)
+            (root / "kr" / "qv" / "CONFIG.xml").write_bytes(documents[name])
+            crt, key = authority.certificate(name)
+            servers.append("server { listen 127.0.0.1:%d ssl; ssl_certificate %s; ssl_certificate_key %s; "
+                           "access_log %s; root %s; }" % (self.port[name], crt, key, self.dir / (name + ".log"), root))
+            (self.dir / (name + ".log")).touch()
+        temp = "".join("%s_temp_path %s;\n" % (kind, self.dir / kind)
+                       for kind in ("client_body", "proxy", "fastcgi", "uwsgi", "scgi"))
+        conf = self.dir / "nginx.conf"
+        conf.write_text(
+            "daemon off;\nmaster_process off;\nworker_processes 1;\npid %s;\nerror_log %s;\n"
+            "events { worker_connections 64; }\nhttp {\n%saccess_log off;\n%s\n}\n" % (
+                self.dir / "nginx.pid", self.dir / "error.log", temp, "\n".join(servers)))
+        self.process = subprocess.Popen(["nginx", "-p", str(self.dir), "-c", str(conf)],
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.time() + 10
+        while time.time() < deadline:
+            try:
+                socket.create_connection(("127.0.0.1", self.port["good"]), timeout=1).close()
+                return
+            except OSError:
+                time.sleep(0.1)
+        self.stop()
+        raise RuntimeError("nginx did not start: " + (self.dir / "error.log").read_text())
+
+    def url(self, name, host="localhost"):
+        return "https://%s:%d%s" % (host, self.port[name], PATH)
+
+    def requests(self, name):
+        time.sleep(0.2)
+        return len((self.dir / (name + ".log")).read_text().splitlines())
+
+    def stop(self):
+        self.process.terminate()
+        try:
+            self.process.wait(10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()

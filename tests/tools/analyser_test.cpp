@@ -114,6 +114,62 @@ TEST(ImageFile, DamagedFilesNeverReadOutside)
     }
 }
 
+// A PNG of one chunk list: signature, IHDR (8-bit RGB), one IDAT, IEND. The decoder does not
+// check the chunks' CRCs, so they stay zero.
+std::vector<std::uint8_t> Png(std::uint32_t width, std::uint32_t height, const std::vector<std::uint8_t>& idat,
+                              std::uint32_t idatLength, bool withEnd = true)
+{
+    std::vector<std::uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    auto be32 = [&out](std::uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
+    };
+    auto chunk = [&](const char* type, const std::vector<std::uint8_t>& payload, std::uint32_t length) {
+        be32(length);
+        out.insert(out.end(), type, type + 4);
+        out.insert(out.end(), payload.begin(), payload.end());
+        be32(0);
+    };
+    std::vector<std::uint8_t> header;
+    for (std::uint32_t v : {width, height}) {
+        for (int shift = 24; shift >= 0; shift -= 8) header.push_back(static_cast<std::uint8_t>(v >> shift));
+    }
+    header.insert(header.end(), {8, 2, 0, 0, 0});
+    chunk("IHDR", header, 13);
+    chunk("IDAT", idat, idatLength);
+    if (withEnd) chunk("IEND", {}, 0);
+    return out;
+}
+
+TEST(ImageFile, PngChunksAndImageSizeAreCheckedBeforeDecoding)
+{
+    // zlib stream of one stored block: filter byte 0 and one pixel (10, 20, 30).
+    const std::vector<std::uint8_t> pixel = {0x78, 0x01, 0x01, 0x04, 0x00, 0xFB, 0xFF, 0, 10, 20, 30, 0x00, 0x68, 0x00, 0x3D};
+    const std::uint32_t length = static_cast<std::uint32_t>(pixel.size());
+    BgrxImage decoded;
+    std::string error;
+    const std::vector<std::uint8_t> good = Png(1, 1, pixel, length);
+    ASSERT_TRUE(DecodeImage(good.data(), good.size(), &decoded, &error)) << error;
+    EXPECT_EQ(decoded.bits, (std::vector<std::uint8_t>{30, 20, 10, 0}));
+
+    struct Case {
+        std::vector<std::uint8_t> file;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {Png(1, 1, pixel, 0x10000000), "truncated PNG: a chunk runs past the end of the file"},
+        {Png(1, 1, pixel, 0x80000000), "truncated PNG: a chunk runs past the end of the file"},
+        {Png(1, 1, pixel, length, false), "truncated PNG: no end chunk"},
+        {std::vector<std::uint8_t>(good.begin(), good.end() - 3), "truncated PNG: the file ends inside a chunk"},
+        // Sixteen thousand pixels square from fifteen bytes of image data: the decoder would first
+        // reserve 768 MB for it.
+        {Png(16000, 16000, pixel, length), "truncated PNG: too little image data for its size"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(DecodeImage(c.file.data(), c.file.size(), &decoded, &error)) << c.reason;
+        EXPECT_EQ(error, c.reason);
+    }
+}
+
 struct ParseCase {
     std::vector<std::string> args;
     ParseOutcome outcome;

@@ -67,6 +67,14 @@ bool CheckBmp(const std::uint8_t* data, std::size_t size, std::string* error)
     return true;
 }
 
+std::uint32_t ReadBe32(const std::uint8_t* p)
+{
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
+// The PNG's chunks are walked here before the decoder sees the file: the decoder takes a
+// chunk's length and the image size on trust and reserves memory for them before it finds
+// that the file is too short (a 90-byte file could ask for gigabytes).
 bool CheckPng(const std::uint8_t* data, std::size_t size, std::string* error)
 {
     int width = 0, height = 0, channels = 0;
@@ -75,6 +83,36 @@ bool CheckPng(const std::uint8_t* data, std::size_t size, std::string* error)
     }
     if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide) {
         return Fail(error, "PNG size " + std::to_string(width) + " x " + std::to_string(height) + " out of range");
+    }
+    constexpr std::size_t kSignature = 8, kChunkFrame = 12;  // length, type, CRC
+    std::uint64_t imageData = 0;
+    int bitDepth = 0, colourType = -1;
+    bool ended = false;
+    for (std::size_t at = kSignature; !ended;) {
+        if (size - at < kChunkFrame) {
+            return Fail(error, at == size ? "truncated PNG: no end chunk" : "truncated PNG: the file ends inside a chunk");
+        }
+        const std::uint32_t length = ReadBe32(data + at);
+        if (length > 0x7FFFFFFFu || length > size - at - kChunkFrame) {
+            return Fail(error, "truncated PNG: a chunk runs past the end of the file");
+        }
+        const std::uint8_t* type = data + at + 4;
+        if (std::memcmp(type, "IHDR", 4) == 0 && length >= 13) {
+            bitDepth = type[4 + 8];
+            colourType = type[4 + 9];
+        } else if (std::memcmp(type, "IDAT", 4) == 0) {
+            imageData += length;
+        }
+        ended = std::memcmp(type, "IEND", 4) == 0;
+        at += kChunkFrame + length;
+    }
+    // Deflate packs at most about 1032 bytes into one: fewer image-data bytes than the
+    // pixels need at that rate cannot hold the image.
+    const int samples = colourType == 0 || colourType == 3 ? 1 : colourType == 2 ? 3 : colourType == 4 ? 2 : 4;
+    const std::uint64_t pixelBytes =
+        (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) * samples * bitDepth + 7) / 8;
+    if (imageData * 1100 + 1024 < pixelBytes) {
+        return Fail(error, "truncated PNG: too little image data for its size");
     }
     return true;
 }

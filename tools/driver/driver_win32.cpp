@@ -9,6 +9,10 @@
 //   stardust-driver visible               prints 1 when the main window is visible, else 0
 //   stardust-driver enabled ID            prints 1 when control ID is enabled, else 0
 //   stardust-driver hold-alt-d SECONDS    holds the ALT+D hotkey (as another program would)
+//   stardust-driver counters              prints the assistant's process counters (memory,
+//                                         handles, GDI and USER objects, threads)
+//   stardust-driver stress CYCLES X,Y...  Start/Stop stress through the panel, the pointer
+//                                         moved among the given points (balls)
 // Exit code 0 on success, 2 when the window or control is not there.
 #include <windows.h>
 
@@ -17,6 +21,9 @@
 #include <string>
 
 #include "tools/driver/assistant_windows_win32.h"
+#include "tools/driver/reliability_win32.h"
+
+#include <vector>
 
 namespace {
 
@@ -53,6 +60,16 @@ int main(int argc, char** argv)
         const std::string text = ReadWindowText(FindControlById(main, 1028));
         std::fwrite(text.data(), 1, text.size(), stdout);
         return 0;
+    }
+    if (command == "counters") return PrintProcessCounters(main);
+    if (command == "stress") {
+        std::vector<POINT> points;
+        for (int i = 3; i < argc; ++i) {
+            POINT p = {};
+            if (std::sscanf(argv[i], "%ld,%ld", &p.x, &p.y) == 2) points.push_back(p);
+        }
+        if (argc < 4 || points.empty()) return Fail("usage: stardust-driver stress CYCLES X,Y [X,Y...]");
+        return RunStartStopStress(main, std::atoi(argv[2]), points.data(), static_cast<int>(points.size()));
     }
     if (command == "visible") {
         std::printf("%d\n", IsWindowVisible(main) ? 1 : 0);

@@ -1,0 +1,166 @@
+#include "tools/driver/reliability_win32.h"
+
+#include <psapi.h>
+#include <tlhelp32.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "tools/driver/assistant_windows_win32.h"
+
+namespace {
+
+constexpr int kStart = 1044, kStop = 1045, kLog = 1028;
+constexpr char kLockLine[] = "-:锁定";
+
+int ThreadCount(DWORD processId)
+{
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return -1;
+    THREADENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    int count = 0;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+        if (entry.th32OwnerProcessID == processId) ++count;
+    }
+    CloseHandle(snapshot);
+    return count;
+}
+
+void PrintCounter(const char* name, bool answered, unsigned long long value)
+{
+    if (answered) {
+        std::printf(" %s=%llu", name, value);
+    } else {
+        std::printf(" %s=n/a", name);
+    }
+}
+
+void Click(HWND main, int id)
+{
+    HWND control = FindControlById(main, id);
+    PostMessageA(GetParent(control), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(control));
+}
+
+bool WaitEnabled(HWND main, int id, DWORD milliseconds)
+{
+    const DWORD start = GetTickCount();
+    while (!IsWindowEnabled(FindControlById(main, id))) {
+        if (GetTickCount() - start > milliseconds) return false;
+        Sleep(5);
+    }
+    return true;
+}
+
+// The last line of the message log (line ends as the control gives them back).
+std::string LastLine(const std::string& log)
+{
+    std::size_t end = log.find_last_not_of("\r\n");
+    if (end == std::string::npos) return "";
+    const std::size_t begin = log.find_last_of("\r\n", end);
+    return log.substr(begin == std::string::npos ? 0 : begin + 1, end + 1 - (begin == std::string::npos ? 0 : begin + 1));
+}
+
+}  // namespace
+
+int PrintProcessCounters(HWND main)
+{
+    DWORD processId = 0;
+    GetWindowThreadProcessId(main, &processId);
+    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId);
+    if (process == nullptr) {
+        std::fprintf(stderr, "stardust-driver: cannot open the assistant's process\n");
+        return 2;
+    }
+    PROCESS_MEMORY_COUNTERS_EX memory = {};
+    memory.cb = sizeof memory;
+    const bool memoryAnswered =
+        GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof memory) != FALSE;
+    DWORD handles = 0;
+    const bool handlesAnswered = GetProcessHandleCount(process, &handles) != FALSE;
+    SetLastError(0);
+    const DWORD gdi = GetGuiResources(process, GR_GDIOBJECTS);
+    const bool gdiAnswered = gdi != 0 || GetLastError() == 0;
+    SetLastError(0);
+    const DWORD user = GetGuiResources(process, GR_USEROBJECTS);
+    const bool userAnswered = user != 0 || GetLastError() == 0;
+    const int threads = ThreadCount(processId);
+    std::printf("pid=%lu", processId);
+    PrintCounter("working_set", memoryAnswered, memory.WorkingSetSize);
+    PrintCounter("private", memoryAnswered && memory.PrivateUsage != 0, memory.PrivateUsage);
+    PrintCounter("handles", handlesAnswered, handles);
+    PrintCounter("gdi", gdiAnswered, gdi);
+    PrintCounter("user", userAnswered, user);
+    PrintCounter("threads", threads >= 0, static_cast<unsigned long long>(threads));
+    std::printf("\n");
+    CloseHandle(process);
+    return 0;
+}
+
+int RunStartStopStress(HWND main, int cycles, const POINT* points, int pointCount)
+{
+    DWORD processId = 0;
+    GetWindowThreadProcessId(main, &processId);
+    if (!IsWindowEnabled(FindControlById(main, kStart))) {
+        std::fprintf(stderr, "stardust-driver: the robot must be stopped before the stress run\n");
+        return 2;
+    }
+    const int threadsBefore = ThreadCount(processId);
+    std::srand(12345);
+    const DWORD started = GetTickCount();
+    int hangs = 0, linesAfterStop = 0, cyclesWithLock = 0;
+    std::string afterStop = ReadWindowText(FindControlById(main, kLog));
+    for (int i = 0; i < cycles && hangs == 0; ++i) {
+        const POINT at = points[i % pointCount];
+        SetCursorPos(at.x, at.y);
+        // What the log held when the previous Stop had returned must still be all it holds.
+        const std::string before = ReadWindowText(FindControlById(main, kLog));
+        if (before != afterStop) ++linesAfterStop;
+        Click(main, kStart);
+        if (!WaitEnabled(main, kStop, 10000)) {
+            ++hangs;
+            break;
+        }
+        Sleep(static_cast<DWORD>(std::rand() % 1200));
+        Click(main, kStop);
+        if (!WaitEnabled(main, kStart, 10000)) {
+            ++hangs;
+            break;
+        }
+        afterStop = ReadWindowText(FindControlById(main, kLog));
+        const std::string last = LastLine(afterStop);
+        if (last != LastLine(before) && last.rfind(kLockLine, 0) == 0) ++cyclesWithLock;
+        Sleep(100);
+        if ((i + 1) % 100 == 0) {
+            std::printf("stress: %d cycles, %d with a new lock line, %.0f s\n", i + 1, cyclesWithLock,
+                        (GetTickCount() - started) / 1000.0);
+            std::fflush(stdout);
+        }
+    }
+    const double seconds = (GetTickCount() - started) / 1000.0;
+    if (ReadWindowText(FindControlById(main, kLog)) != afterStop) ++linesAfterStop;
+    Sleep(500);
+    const int threadsAfter = ThreadCount(processId);
+    // Afterwards the robot still locks a ball: a fresh lock line within 10 s of Start.
+    bool locksAfterwards = false;
+    if (hangs == 0) {
+        SetCursorPos(points[0].x, points[0].y);
+        Sleep(50);
+        SetCursorPos(points[pointCount > 1 ? 1 : 0].x, points[pointCount > 1 ? 1 : 0].y);
+        const std::string before = ReadWindowText(FindControlById(main, kLog));
+        Click(main, kStart);
+        for (int wait = 0; wait < 100 && !locksAfterwards; ++wait) {
+            Sleep(100);
+            const std::string now = ReadWindowText(FindControlById(main, kLog));
+            locksAfterwards = now != before && LastLine(now).rfind(kLockLine, 0) == 0;
+        }
+        Click(main, kStop);
+        WaitEnabled(main, kStart, 10000);
+    }
+    std::printf("stress: cycles=%d seconds=%.1f hangs=%d lines_after_stop=%d cycles_with_new_lock_line=%d "
+                "threads_before=%d threads_after=%d locks_afterwards=%d\n",
+                cycles, seconds, hangs, linesAfterStop, cyclesWithLock, threadsBefore, threadsAfter,
+                locksAfterwards ? 1 : 0);
+    return hangs == 0 && linesAfterStop == 0 && threadsBefore == threadsAfter && locksAfterwards ? 0 : 1;
+}

@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# Reliability figures of the assistant as shipped (run by hand, not in CI). Each run is bounded
+# in time and uses only a private X server and Wine session, and loopback.
+#   tools/reliability.sh soak [MINUTES]     the assistant against the simulated game (default 30
+#                                           minutes), the pointer moving among three balls;
+#                                           process counters every 30 s with start, end and
+#                                           slope; CPU shares of the assistant, X and wineserver
+#   tools/reliability.sh stress [CYCLES]    Start/Stop through the panel (default 1000 cycles)
+#   tools/reliability.sh fuzz [SECONDS]     both fuzz targets with ASan+UBSan (default 1800 s
+#                                           each), executions and findings
+# The program is the shipped i686 build; on a machine whose kernel runs no 32-bit programs the
+# x86_64 build of the same sources stands in, and the output says so.
+set -uo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+cd "$here"
+mode=${1:-}
+out=build/reliability
+mkdir -p "$out"
+
+pick_build() {
+  preset=win32
+  if ! why=$(tools/can-run-32bit.sh --why); then
+    preset=win64
+    echo "reliability: $why; the x86_64 build stands in for the shipped i686 one"
+  fi
+  { cmake --preset $preset && cmake --build --preset $preset --target stardust stardust-simgame stardust-driver; } \
+    >"$out/build-$preset.log" 2>&1 || { tail -n 30 "$out/build-$preset.log"; exit 1; }
+  build=build/$preset
+}
+
+# Inside the Wine session: the simulated game with three balls and the assistant, robot started.
+start_assistant() {
+  wine=tools/wine-exec.sh
+  game="$build/tools/simgame/stardust-simgame.exe"
+  driver="$build/tools/driver/stardust-driver.exe"
+  "$wine" "$game" "pos 0 0;layout 1;ball 400 300;ball 640 250 13.5 c81e1e;ball 300 420 13.5 141414" &
+  "$wine" "$game" --send "" || { echo "reliability: the simulated game did not start"; exit 1; }
+  (cd "$build/shell" && exec "$here/$wine" ./stardust.exe) &
+  "$wine" "$driver" wait-main 60 || { echo "reliability: the assistant did not start"; exit 1; }
+  for _ in $(seq 100); do [ "$("$wine" "$driver" enabled 1044 | tr -d '\r')" = 1 ] && break; sleep 0.1; done
+}
+stop_assistant() {
+  "$wine" "$game" --send close >/dev/null 2>&1
+  pkill -f '[/\\]stardust\.exe' 2>/dev/null
+  wait 2>/dev/null
+}
+# Clock ticks of user and system time of a process, 0 when it is gone.
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null || echo 0; }
+
+soak_inner() {
+  local minutes=$1
+  start_assistant
+  trap stop_assistant EXIT
+  "$wine" "$driver" click 1044
+  local app xvfb wserver
+  app=$(pgrep -n -f '[/\\]stardust\.exe')
+  xvfb=$(pgrep -P "$PPID" -x Xvfb || pgrep -n -x Xvfb)
+  wserver=$(pgrep -n -x wineserver)
+  local balls=("428 312" "668 262" "328 432") samples="$out/soak-samples.txt"
+  : >"$samples"
+  local t0 end next_sample=0 i=0 now
+  t0=$(date +%s)
+  end=$((t0 + minutes * 60))
+  local c_app0 c_x0 c_w0
+  c_app0=$(cpu_ticks "$app"); c_x0=$(cpu_ticks "$xvfb"); c_w0=$(cpu_ticks "$wserver")
+  while :; do
+    now=$(date +%s)
+    if [ "$now" -ge "$next_sample" ]; then
+      echo "t=$((now - t0)) $("$wine" "$driver" counters | tr -d '\r') rss_kb=$(awk '/VmRSS/ {print $2}' "/proc/$app/status" 2>/dev/null)" |
+        tee -a "$samples"
+      next_sample=$((now + 30))
+    fi
+    [ "$now" -ge "$end" ] && break
+    # shellcheck disable=SC2086
+    xdotool mousemove ${balls[$((i % 3))]}
+    i=$((i + 1))
+    sleep 2
+  done
+  local seconds=$(( $(date +%s) - t0 )) hz
+  hz=$(getconf CLK_TCK)
+  echo "soak: $minutes minutes, $i pointer moves; log lines: $("$wine" "$driver" log | tr -d '\r' | grep -c '锁定' || true) lock lines visible at the end"
+  awk -v s="$seconds" -v hz="$hz" -v a="$(( $(cpu_ticks "$app") - c_app0 ))" -v x="$(( $(cpu_ticks "$xvfb") - c_x0 ))" \
+      -v w="$(( $(cpu_ticks "$wserver") - c_w0 ))" \
+      'BEGIN { printf "soak: CPU share of one core: assistant %.1f %%, X server %.1f %%, wineserver %.1f %%\n", 100*a/hz/s, 100*x/hz/s, 100*w/hz/s }'
+  python3 - "$samples" <<'EOF'
+import re, sys
+rows = [dict(re.findall(r"(\w+)=(\S+)", line)) for line in open(sys.argv[1]) if line.strip()]
+keys = ["working_set", "private", "rss_kb", "handles", "gdi", "user", "threads"]
+print("soak: counter        start        end   slope/hour (least squares over %d samples)" % len(rows))
+for key in keys:
+    values = [(float(r["t"]), r.get(key, "n/a")) for r in rows]
+    if not values or any(v in ("n/a", "") for _, v in values):
+        print("soak: %-10s not answered here (Wine keeps no such count)" % key)
+        continue
+    ts = [t for t, _ in values]
+    vs = [float(v) for _, v in values]
+    n = len(vs)
+    mt, mv = sum(ts) / n, sum(vs) / n
+    den = sum((t - mt) ** 2 for t in ts) or 1.0
+    slope = sum((t - mt) * (v - mv) for t, v in zip(ts, vs)) / den * 3600
+    print("soak: %-10s %10.0f %10.0f %12.1f" % (key, vs[0], vs[-1], slope))
+EOF
+}
+
+stress_inner() {
+  local cycles=$1
+  start_assistant
+  trap stop_assistant EXIT
+  "$wine" "$driver" stress "$cycles" 428,312 668,262 328,432
+}
+
+case $mode in
+  soak)
+    pick_build
+    minutes=${2:-30}
+    exec timeout $((minutes * 60 + 600)) tools/wine-session.sh -- bash "$0" soak-inner "$minutes" "$build" ;;
+  soak-inner) build=$3; soak_inner "$2" ;;
+  stress)
+    pick_build
+    cycles=${2:-1000}
+    exec timeout $((cycles * 5 + 600)) tools/wine-session.sh -- bash "$0" stress-inner "$cycles" "$build" ;;
+  stress-inner) build=$3; stress_inner "$2" ;;
+  fuzz)
+    seconds=${2:-1800}
+    bash tools/setup.sh >/dev/null
+    { cmake --preset fuzz && cmake --build --preset fuzz --target fuzz_all; } >"$out/build-fuzz.log" 2>&1 ||
+      { tail -n 30 "$out/build-fuzz.log"; exit 1; }
+    total=0
+    for fuzzer in xml_doc_fuzzer image_decode_fuzzer; do
+      work="$out/corpus-$fuzzer"
+      mkdir -p "$work"
+      build/fuzz/fuzz/$fuzzer -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+        "$work" "fuzz/corpus/$fuzzer" >"$out/$fuzzer.log" 2>&1
+      rc=$?
+      runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$out/$fuzzer.log" | tail -n1)
+      echo "fuzz: $fuzzer: ${runs:-?} executions in $seconds s, exit code $rc$([ $rc = 0 ] && echo ", nothing found")"
+      total=$((total + ${runs:-0}))
+    done
+    echo "fuzz: $total executions in all" ;;
+  *) sed -n '2,13p' "$0"; exit 2 ;;
+esac
