@@ -17,7 +17,7 @@ if(WIN32 AND TARGET stardust)
   target_link_libraries(online-probe PRIVATE user32)
   add_executable(trust-ca online_win32/trust_ca_win32.cpp)
   stardust_code(trust-ca)
-  target_link_libraries(trust-ca PRIVATE crypt32)
+  target_link_libraries(trust-ca PRIVATE crypt32 advapi32)
 endif()
 if(WIN32 AND TARGET stardust-online-test)
   # End to end under Wine against nginx and the hostile server on loopback ports.

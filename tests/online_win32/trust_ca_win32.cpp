@@ -39,16 +39,37 @@ int main(int argc, char** argv)
                                               CERT_STORE_ADD_REPLACE_EXISTING, nullptr))
             result = Fail("cannot add the certificate");
     } else if (command == "remove") {
+        // Wine's registry store keeps a deleted certificate until the key goes: the key is
+        // named by the certificate's SHA-1 thumbprint, so it is removed by name as well.
         PCCERT_CONTEXT wanted =
             CertCreateCertificateContext(X509_ASN_ENCODING, der.data(), static_cast<DWORD>(der.size()));
-        PCCERT_CONTEXT found =
-            wanted != nullptr ? CertFindCertificateInStore(root, X509_ASN_ENCODING, 0, CERT_FIND_EXISTING, wanted, nullptr)
-                              : nullptr;
-        if (found == nullptr || !CertDeleteCertificateFromStore(found)) result = Fail("cannot remove the certificate");
-        if (wanted != nullptr) CertFreeCertificateContext(wanted);
+        BYTE hash[20] = {};
+        DWORD hashSize = sizeof hash;
+        if (wanted == nullptr || !CertGetCertificateContextProperty(wanted, CERT_SHA1_HASH_PROP_ID, hash, &hashSize))
+            return Fail("not a certificate");
+        if (PCCERT_CONTEXT found =
+                CertFindCertificateInStore(root, X509_ASN_ENCODING, 0, CERT_FIND_EXISTING, wanted, nullptr))
+            CertDeleteCertificateFromStore(found);
+        CertCloseStore(root, 0);
+        std::string key = "Software\\Microsoft\\SystemCertificates\\Root\\Certificates\\";
+        for (BYTE b : hash) {
+            char hex[3];
+            std::snprintf(hex, sizeof hex, "%02X", b);
+            key += hex;
+        }
+        RegDeleteKeyA(HKEY_LOCAL_MACHINE, key.c_str());
+        root = CertOpenStore(CERT_STORE_PROV_SYSTEM_A, 0, 0, CERT_SYSTEM_STORE_LOCAL_MACHINE, "Root");
+        PCCERT_CONTEXT still =
+            root != nullptr ? CertFindCertificateInStore(root, X509_ASN_ENCODING, 0, CERT_FIND_EXISTING, wanted, nullptr)
+                            : nullptr;
+        if (still != nullptr) {
+            CertFreeCertificateContext(still);
+            result = Fail("the certificate is still trusted");
+        }
+        CertFreeCertificateContext(wanted);
     } else {
         result = Fail("unknown command");
     }
-    CertCloseStore(root, 0);
+    if (root != nullptr) CertCloseStore(root, 0);
     return result;
 }
