@@ -11,8 +11,10 @@
 
 namespace {
 
-constexpr int kStart = 1044, kStop = 1045, kLog = 1028;
+constexpr int kStart = 1044, kStop = 1045, kLog = 1028, kMouseLabel = 1138;
 constexpr char kLockLine[] = "-:锁定";
+// The pointer read-out after Stop; Stop writes it as its very last step (it enables Start first).
+constexpr char kMouseLabelStopped[] = "鼠标位置屏幕坐标：已停止";
 
 int ThreadCount(DWORD processId)
 {
@@ -47,6 +49,17 @@ bool WaitEnabled(HWND main, int id, DWORD milliseconds)
 {
     const DWORD start = GetTickCount();
     while (!IsWindowEnabled(FindControlById(main, id))) {
+        if (GetTickCount() - start > milliseconds) return false;
+        Sleep(5);
+    }
+    return true;
+}
+
+// Waits until the pointer read-out shows (or no longer shows) the stopped text.
+bool WaitMouseLabelStopped(HWND main, bool stopped, DWORD milliseconds)
+{
+    const DWORD start = GetTickCount();
+    while ((ReadWindowText(FindControlById(main, kMouseLabel)) == kMouseLabelStopped) != stopped) {
         if (GetTickCount() - start > milliseconds) return false;
         Sleep(5);
     }
@@ -106,7 +119,14 @@ int RunStartStopStress(HWND main, int cycles, const POINT* points, int pointCoun
         std::fprintf(stderr, "stardust-driver: the robot must be stopped before the stress run\n");
         return 2;
     }
-    const int threadsBefore = ThreadCount(processId);
+    // The online thread ends by itself once its fetch is over: count from a settled state.
+    int threadsBefore = ThreadCount(processId);
+    for (int stable = 0, waited = 0; stable < 50 && waited < 600; ++waited) {
+        Sleep(100);
+        const int now = ThreadCount(processId);
+        stable = now == threadsBefore ? stable + 1 : 0;
+        threadsBefore = now;
+    }
     std::srand(12345);
     const DWORD started = GetTickCount();
     int hangs = 0, linesAfterStop = 0, cyclesWithLock = 0;
@@ -116,15 +136,21 @@ int RunStartStopStress(HWND main, int cycles, const POINT* points, int pointCoun
         SetCursorPos(at.x, at.y);
         // What the log held when the previous Stop had returned must still be all it holds.
         const std::string before = ReadWindowText(FindControlById(main, kLog));
-        if (before != afterStop) ++linesAfterStop;
+        if (before != afterStop) {
+            ++linesAfterStop;
+            std::printf("stress: cycle %d: after Stop the log grew by [%s]\n", i,
+                        before.size() > afterStop.size() ? before.substr(afterStop.size()).c_str() : "(other)");
+        }
         Click(main, kStart);
-        if (!WaitEnabled(main, kStop, 10000)) {
+        // Running once the pointer timer has written the read-out; stopped once Stop has
+        // written it back (its last step).
+        if (!WaitEnabled(main, kStop, 10000) || !WaitMouseLabelStopped(main, false, 10000)) {
             ++hangs;
             break;
         }
         Sleep(static_cast<DWORD>(std::rand() % 1200));
         Click(main, kStop);
-        if (!WaitEnabled(main, kStart, 10000)) {
+        if (!WaitEnabled(main, kStart, 10000) || !WaitMouseLabelStopped(main, true, 10000)) {
             ++hangs;
             break;
         }
@@ -156,7 +182,7 @@ int RunStartStopStress(HWND main, int cycles, const POINT* points, int pointCoun
             locksAfterwards = now != before && LastLine(now).rfind(kLockLine, 0) == 0;
         }
         Click(main, kStop);
-        WaitEnabled(main, kStart, 10000);
+        WaitMouseLabelStopped(main, true, 10000);
     }
     std::printf("stress: cycles=%d seconds=%.1f hangs=%d lines_after_stop=%d cycles_with_new_lock_line=%d "
                 "threads_before=%d threads_after=%d locks_afterwards=%d\n",
