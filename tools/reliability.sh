@@ -113,12 +113,12 @@ case $mode in
   soak)
     pick_build
     minutes=${2:-30}
-    exec timeout $((minutes * 60 + 600)) tools/wine-session.sh -- bash "$0" soak-inner "$minutes" "$build" ;;
+    exec timeout $((minutes * 60 + 600)) tools/wine-session.sh --prefix "$out/wineprefix" -- bash "$0" soak-inner "$minutes" "$build" ;;
   soak-inner) build=$3; soak_inner "$2" ;;
   stress)
     pick_build
     cycles=${2:-1000}
-    exec timeout $((cycles * 5 + 600)) tools/wine-session.sh -- bash "$0" stress-inner "$cycles" "$build" ;;
+    exec timeout $((cycles * 5 + 600)) tools/wine-session.sh --prefix "$out/wineprefix" -- bash "$0" stress-inner "$cycles" "$build" ;;
   stress-inner) build=$3; stress_inner "$2" ;;
   fuzz)
     seconds=${2:-1800}
