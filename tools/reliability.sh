@@ -14,7 +14,7 @@ set -uo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
 mode=${1:-}
-out=build/reliability
+out="$here/build/reliability"
 mkdir -p "$out"
 
 pick_build() {
