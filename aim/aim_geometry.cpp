@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "vision/table_layout.h"
+
 namespace {
 
 struct Pocket {
@@ -30,14 +32,12 @@ void ComputeAimPoints(TableSnapshot& table)
     const float radius = table.ballRadius;
     const float distance = radius + radius;
     const std::int32_t tag = table.targetTag;
-    const float left = static_cast<float>(table.pocketLeftX.Get());
-    const float right = static_cast<float>(table.pocketRightX.Get());
-    const float top = static_cast<float>(table.pocketTopY.Get());
-    const float bottom = static_cast<float>(table.pocketBottomY.Get());
+    const PocketPoints points = ReadPocketPoints(table);
     const float middleX = static_cast<float>(table.pocketMiddleX.Get());
-    const Pocket pockets[6] = {{left, top},    {right, top},    {left, bottom},
-                               {right, bottom}, {middleX, static_cast<float>(table.pocketTopMiddleY.Get())},
-                               {middleX, static_cast<float>(table.pocketBottomMiddleY.Get())}};
+    Pocket pockets[kPocketCount];
+    for (int k = 0; k < kPocketCount; ++k) {
+        pockets[k] = {static_cast<float>(points.x[k]), static_cast<float>(points.y[k])};
+    }
     // Signs of the x and y offsets of the corner pockets 1..4 and the y sign of 5 and 6.
     const float signX[4] = {+1.0f, -1.0f, +1.0f, -1.0f};
     const float signY[6] = {+1.0f, +1.0f, -1.0f, -1.0f, +1.0f, -1.0f};

@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "vision/recognition.h"
-#include "vision/table_painter.h"
+#include "tools/painter/table_painter.h"
 
 #if __has_include(<opencv2/imgproc.hpp>)
 #include <opencv2/core.hpp>
@@ -34,21 +34,21 @@ PaintedBall Ball(double x, double y, std::uint32_t colour)
 }
 
 // The demo's table: five balls of radius 13.5 on layout 1 cloth; the white one at (260, 330).
-const PaintedImage& TableFrame()
+const PixelImage& TableFrame()
 {
-    static const PaintedImage image = PaintTable(
+    static const PixelImage image = PaintTable(
         {1, 0, {Ball(260, 330, kWhiteBall), Ball(520, 210, MakeColour(200, 30, 30)), Ball(700, 400, MakeColour(230, 200, 40)),
                 Ball(820, 150, MakeColour(30, 60, 200)), Ball(400, 470, MakeColour(20, 20, 20))}});
     return image;
 }
 
-const PaintedImage& EmptyFrame()
+const PixelImage& EmptyFrame()
 {
-    static const PaintedImage image = PaintTable({0, 0, {}});  // frame colour only
+    static const PixelImage image = PaintTable({0, 0, {}});  // frame colour only
     return image;
 }
 
-CaptureImage Capture(const PaintedImage& image)
+CaptureImage Capture(const PixelImage& image)
 {
     CaptureImage capture;
     capture.width = image.width;
@@ -59,7 +59,7 @@ CaptureImage Capture(const PaintedImage& image)
     return capture;
 }
 
-void RecognitionPass(benchmark::State& state, const PaintedImage& image, int startLayout, bool wantLock)
+void RecognitionPass(benchmark::State& state, const PixelImage& image, int startLayout, bool wantLock)
 {
     const CaptureImage capture = Capture(image);
     TableSnapshot table;
@@ -91,7 +91,7 @@ BENCHMARK(BM_RecognitionPassWorstNoTable);
 // Reference: every byte of the frame read once.
 void BM_FullFrameRead(benchmark::State& state)
 {
-    const PaintedImage& image = TableFrame();
+    const PixelImage& image = TableFrame();
     for (auto _ : state) {
         std::uint64_t sum = 0;
         for (const std::uint8_t byte : image.bits) {
@@ -111,7 +111,7 @@ BENCHMARK(BM_FullFrameRead);
 void BM_HoughCirclesPeer(benchmark::State& state)
 {
     cv::setNumThreads(1);
-    const PaintedImage& image = TableFrame();
+    const PixelImage& image = TableFrame();
     const cv::Mat frame(image.height, image.width, CV_8UC4, const_cast<std::uint8_t*>(image.bits.data()));
     const auto locate = [&frame](cv::Vec3f* best) {
         cv::Mat grey;

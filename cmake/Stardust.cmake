@@ -47,7 +47,7 @@ function(stardust_module name)
     stardust_code(${name})
     target_link_libraries(${name} PUBLIC ${M_DEPS})
   else()
-    add_library(${name} INTERFACE)  # headers only (so far)
+    add_library(${name} INTERFACE)  # a folder of headers and Windows glue only
     target_link_libraries(${name} INTERFACE ${M_DEPS})
   endif()
   if(WIN32 AND win_sources)

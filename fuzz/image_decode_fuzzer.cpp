@@ -19,10 +19,10 @@ void Fail(const std::string& what)
     std::abort();
 }
 
-void CheckRoundTrip(const BgrxImage& image, int bitsPerPixel)
+void CheckRoundTrip(const PixelImage& image, int bitsPerPixel)
 {
     const std::vector<std::uint8_t> file = EncodeBmp(image, bitsPerPixel);
-    BgrxImage again;
+    PixelImage again;
     std::string error;
     if (!DecodeImage(file.data(), file.size(), &again, &error)) {
         Fail("a written " + std::to_string(bitsPerPixel) + "-bit BMP does not decode: " + error);
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::unique_ptr<std::uint8_t[]> exact(new std::uint8_t[size == 0 ? 1 : size]);
     if (size > 0) std::memcpy(exact.get(), data, size);
 
-    BgrxImage image;
+    PixelImage image;
     std::string error = "untouched";
     if (!DecodeImage(size == 0 ? nullptr : exact.get(), size, &image, &error)) {
         if (error.empty() || error == "untouched") Fail("a refusal without a reason");

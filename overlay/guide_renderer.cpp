@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "aim/aim_geometry.h"
+#include "vision/table_layout.h"
 
 namespace {
 
@@ -38,13 +39,10 @@ GuideFrame GuideFrame::Read(const TableSnapshot& table)
     frame.tableTop = table.tableTop;
     frame.tableRight = table.tableRight;
     frame.tableBottom = table.tableBottom;
-    const int left = table.pocketLeftX, right = table.pocketRightX, middle = table.pocketMiddleX;
-    const int top = table.pocketTopY, bottom = table.pocketBottomY;
-    const int pocketX[6] = {left, right, left, right, middle, middle};
-    const int pocketY[6] = {top, top, bottom, bottom, table.pocketTopMiddleY, table.pocketBottomMiddleY};
-    for (int k = 0; k < 6; ++k) {
-        frame.pocketX[k] = pocketX[k];
-        frame.pocketY[k] = pocketY[k];
+    const PocketPoints pockets = ReadPocketPoints(table);
+    for (int k = 0; k < kPocketCount; ++k) {
+        frame.pocketX[k] = pockets.x[k];
+        frame.pocketY[k] = pockets.y[k];
         frame.aimPoints[k] = table.aimPoints[k].Load();
     }
     frame.ballRadius = table.ballRadius;

@@ -91,10 +91,7 @@ void RasterCanvas::SetPixel(int x, int y, std::uint32_t colour)
     }
     std::uint8_t* p = m_bits + (static_cast<std::int64_t>(y) - m_originY) * m_widthBytes +
                       (static_cast<std::int64_t>(x) - m_originX) * 4;
-    p[0] = static_cast<std::uint8_t>(colour >> 16);  // blue
-    p[1] = static_cast<std::uint8_t>(colour >> 8);   // green
-    p[2] = static_cast<std::uint8_t>(colour);        // red
-    p[3] = 0;
+    StorePixel(p, colour);
 }
 
 std::uint32_t RasterCanvas::Pixel(int x, int y) const
@@ -104,8 +101,7 @@ std::uint32_t RasterCanvas::Pixel(int x, int y) const
     }
     const std::uint8_t* p = m_bits + (static_cast<std::int64_t>(y) - m_originY) * m_widthBytes +
                             (static_cast<std::int64_t>(x) - m_originX) * 4;
-    return static_cast<std::uint32_t>(p[2]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-           (static_cast<std::uint32_t>(p[0]) << 16);
+    return LoadPixel(p);
 }
 
 void RasterCanvas::FrameRectangle(int left, int top, int right, int bottom, std::uint32_t colour)

@@ -1,6 +1,6 @@
 #pragma once
-// A guide canvas that draws into a 32-bit image in memory (bytes blue, green, red and an
-// unused fourth byte per pixel), for the offline analyser and for tests.
+// A guide canvas that draws into 32-bit pixels in memory (vision/capture_image.h), for the
+// offline analyser and for tests.
 //
 // Rectangles and ellipses follow GDI's outline rules with a one-pixel solid pen and a
 // hollow brush: the box is right and bottom exclusive, a reversed box is put in order, and
@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "overlay/guide_renderer.h"
+#include "vision/capture_image.h"
 
 class RasterCanvas : public GuideCanvas {
 public:
@@ -19,6 +20,10 @@ public:
     // Pixels outside the image are left out.
     RasterCanvas(std::uint8_t* bits, int width, int height, int widthBytes, int originX = 0,
                  int originY = 0);
+    explicit RasterCanvas(PixelImage& image, int originX = 0, int originY = 0)
+        : RasterCanvas(image.bits.data(), image.width, image.height, image.WidthBytes(), originX, originY)
+    {
+    }
 
     void SetPixel(int x, int y, std::uint32_t colour) override;
     void FrameRectangle(int left, int top, int right, int bottom, std::uint32_t colour) override;

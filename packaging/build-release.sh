@@ -11,7 +11,7 @@ build=$2
 out=$3
 case $arch in x86) suffix= ;; x64) suffix=-x64 ;; *) echo "$0: arch must be x86 or x64" >&2; exit 2 ;; esac
 here=$(cd "$(dirname "$0")/.." && pwd)
-exe="$build/shell/stardust.exe"
+exe="$build/app/stardust.exe"
 [ -f "$exe" ] || { echo "$0: $exe not found (build the target stardust first)" >&2; exit 1; }
 
 # The version the program reports about itself: the build's value.

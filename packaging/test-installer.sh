@@ -74,7 +74,7 @@ uninstall_and_wait() {
 
 echo "== fresh install"
 check "silent install ends with exit code 0" "$wine" "$setup" /S
-check "per-user folder holds stardust.exe" cmp -s "$inst/stardust.exe" "$build/shell/stardust.exe"
+check "per-user folder holds stardust.exe" cmp -s "$inst/stardust.exe" "$build/app/stardust.exe"
 check "the guide is installed" cmp -s "$inst/用户指南.html" "$stage/用户指南.html"
 check "the sample qv.ini (GBK) is installed" cmp -s "$inst/qv.ini" "$stage/qv.ini"
 check "the uninstaller is installed" test -f "$inst/uninstall.exe"
@@ -102,7 +102,7 @@ check "the program wrote qvKrLog.txt beside itself" test -s "$inst/qvKrLog.txt"
 cp "$inst/qvKrLog.txt" "$work/log-before.txt"
 printf 'an older program' >"$inst/stardust.exe"
 check "silent upgrade ends with exit code 0" "$wine" "$setup" /S
-check "upgrade replaced the program" cmp -s "$inst/stardust.exe" "$build/shell/stardust.exe"
+check "upgrade replaced the program" cmp -s "$inst/stardust.exe" "$build/app/stardust.exe"
 check "upgrade kept the edited qv.ini" cmp -s "$inst/qv.ini" "$work/qv-edited.ini"
 check "upgrade kept qvKrLog.txt" cmp -s "$inst/qvKrLog.txt" "$work/log-before.txt"
 
@@ -121,7 +121,7 @@ portable="$work/portable"
 rm -rf "$portable"
 check "the zip unpacks" unzip -q "$zip" -d "$portable"
 folder=$(ls -d "$portable"/stardust-*)
-check "the zip's stardust.exe is the built one" cmp -s "$folder/stardust.exe" "$build/shell/stardust.exe"
+check "the zip's stardust.exe is the built one" cmp -s "$folder/stardust.exe" "$build/app/stardust.exe"
 check "the zip's stardust.exe starts and shows its main window" start_app "$folder"
 check "the zip's qv.ini keeps the log off" absent "$folder/qvKrLog.txt"
 check "the assistant ends" stop_app

@@ -8,6 +8,7 @@
 #include "res/resource.h"
 #include "shell/message_log_win32.h"
 #include "shell/robot_list_dlg_win32.h"
+#include "shell/shell_rules.h"
 #include "vision/table_snapshot.h"
 
 HWND g_hStartButton = nullptr;
@@ -168,7 +169,7 @@ void CAimerPanelDlg::OnStart()
     SetButtons(true);
     if (g_pfnStopRobot != nullptr) g_pfnStopRobot();
     SetButtons(true);  // a robot stopped just now re-enabled Start
-    PutRobotStatus(kRobotKindAimer);
+    PutRobotStatus(kAimingRobot);
     g_pfnStopRobot = StopAimerThread;
     DockMainWindow(IsChecked(IDC_TOPMOST) ? 0 : 2);
     SetTimer(m_hWnd, kPointerTimerId, kPointerTimerPeriod, nullptr);

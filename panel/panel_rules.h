@@ -19,7 +19,6 @@ inline constexpr int kSliderMaximum = 2000;
 inline constexpr int kSliderInitial = 200;
 inline constexpr int kPointerTimerId = 9;
 inline constexpr int kPointerTimerPeriod = 200;
-inline constexpr int kRobotKindAimer = 4;
 
 // The screen checks of Start, colour depth first. Null when the robot may start, else the
 // text of the message box.

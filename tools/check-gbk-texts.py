@@ -11,7 +11,7 @@ import sys
 
 # binary (relative to the build directory) -> texts it must contain
 EXPECTED = {
-    "shell/stardust.exe": [
+    "app/stardust.exe": [
         "星尘助手",                                         # product name
         "翠岭软件工作室",                                   # studio
         "zoviv没有启动",                                    # status label, no robot

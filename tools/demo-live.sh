@@ -14,7 +14,7 @@ mkdir -p "$out"
 wine="$(cd "$(dirname "$0")" && pwd)/wine-exec.sh"
 game="$build/tools/simgame/stardust-simgame.exe"
 driver="$build/tools/driver/stardust-driver.exe"
-app_dir="$build/shell"
+app_dir="$build/app"
 
 drive() { "$wine" "$driver" "$@" 2>/dev/null; }
 log_text() { drive log | iconv -f GBK -t UTF-8 2>/dev/null; }

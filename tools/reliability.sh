@@ -35,7 +35,7 @@ start_assistant() {
   driver="$build/tools/driver/stardust-driver.exe"
   "$wine" "$game" "pos 0 0;layout 1;ball 400 300;ball 640 250 13.5 c81e1e;ball 300 420 13.5 141414" &
   "$wine" "$game" --send "" || { echo "reliability: the simulated game did not start"; exit 1; }
-  (cd "$build/shell" && exec "$here/$wine" ./stardust.exe) &
+  (cd "$build/app" && exec "$here/$wine" ./stardust.exe) &
   "$wine" "$driver" wait-main 60 || { echo "reliability: the assistant did not start"; exit 1; }
   for _ in $(seq 100); do [ "$("$wine" "$driver" enabled 1044 | tr -d '\r')" = 1 ] && break; sleep 0.1; done
 }

@@ -69,7 +69,7 @@ if step win32-build bash -c "cmake --preset win32 && cmake --build --preset win3
     step release-install bash packaging/test-installer.sh x86 build/win32 build/release-test
   fi
   step win32-texts python3 tools/check-gbk-texts.py build/win32
-  step win32-imports bash packaging/test-check-imports.sh build/win32/shell/stardust.exe
+  step win32-imports bash packaging/test-check-imports.sh build/win32/app/stardust.exe
   step release-win32 bash packaging/build-release.sh x86 build/win32 build/release
 fi
 if [ $tested = win64 ]; then

@@ -1,5 +1,6 @@
 #include "vision/capture_image.h"
 
+#include <algorithm>
 #include <cstddef>
 
 bool CaptureImage::Fits(std::uint64_t size) const
@@ -20,8 +21,37 @@ std::uint32_t GetCapturePixel(const CaptureImage& image, int x, int y)
     const std::size_t offset = static_cast<std::size_t>(y) * static_cast<std::size_t>(image.widthBytes) +
                                static_cast<std::size_t>(x) * 4u;
     const std::uint8_t* b = image.bits + offset;
-    const std::uint32_t p = static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
-                            (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
-    // Pixels are stored blue, green, red: exchange the lowest and third bytes.
-    return (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu);
+    // The fourth byte stays in the top byte, as the copy of the screen gives it.
+    return LoadPixel(b) | (static_cast<std::uint32_t>(b[3]) << 24);
+}
+
+PixelImage::PixelImage(int width, int height, std::uint32_t colour)
+    : width(std::max(width, 0)), height(std::max(height, 0))
+{
+    bits.resize(static_cast<std::size_t>(this->width) * this->height * 4);
+    Fill(colour);
+}
+
+void PixelImage::Fill(std::uint32_t colour) { FillRect(0, 0, width, height, colour); }
+
+void PixelImage::FillRect(int left, int top, int right, int bottom, std::uint32_t colour)
+{
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, width);
+    bottom = std::min(bottom, height);
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) StorePixel(&bits[(static_cast<std::size_t>(y) * width + x) * 4], colour);
+}
+
+void PixelImage::SetPixel(int x, int y, std::uint32_t colour)
+{
+    if (x < 0 || y < 0 || x >= width || y >= height) return;
+    StorePixel(&bits[(static_cast<std::size_t>(y) * width + x) * 4], colour);
+}
+
+std::uint32_t PixelImage::Pixel(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= width || y >= height) return 0;
+    return LoadPixel(&bits[(static_cast<std::size_t>(y) * width + x) * 4]);
 }

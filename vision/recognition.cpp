@@ -4,31 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "vision/table_layout.h"
+
 namespace {
-
-// Cloth hue bands and ball sizes of the two layouts.
-struct LayoutRules {
-    int clothCentre, clothBelow;   // cloth: |hue - centre| < below
-    int ballCentre, ballAbove;     // ball pixel: |hue - centre| > above
-    float radius, diameter;
-    // Geometry offsets from the window's top-left corner.
-    int tableLeft, tableTop, tableRight, tableBottom;
-    int playLeft, playTop, playRight, playBottom;
-    int pocketLeftX, pocketRightX, pocketTopY, pocketBottomY;
-    int pocketTopMiddleY, pocketBottomMiddleY;
-};
-
-constexpr LayoutRules kLayout1 = {73, 4, 75, 3, 13.5f, 27.0f, 20, 44, 1006, 567, 28, 52, 997, 558,
-                                  41, 983, 64, 546, 56, 555};
-constexpr LayoutRules kLayout2 = {57, 2, 58, 4, 16.0f, 32.0f, 41, 64, 986, 554, 56, 78, 969, 540,
-                                  72, 952, 97, 521, 83, 536};
-
-const LayoutRules* RulesOf(int layout)
-{
-    if (layout == 1) return &kLayout1;
-    if (layout == 2) return &kLayout2;
-    return nullptr;
-}
 
 // Hue of a 0x00BBGGRR colour, as a plain int for the band tests.
 int HueOf(std::uint32_t colour)
@@ -300,7 +278,8 @@ bool LockTargetBall(TableSnapshot& table, const CaptureImage& image, int pointer
             };
             if (!fits(w) || !fits(h)) continue;
 
-            // Writers' order matters to a paint that falls in between (see the snapshot).
+            // No order between these stores is needed: a paint that falls in between may mix
+            // two passes, and the repaint at the end of the pass puts it right.
             table.targetTag = tag;
             table.targetLocked = 1;
             table.targetX = static_cast<float>(left + right) * 0.5f;

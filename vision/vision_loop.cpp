@@ -5,11 +5,8 @@
 #include "aim/aim_geometry.h"
 #include "vision/recognition.h"
 #include "vision/status_texts.h"
+#include "vision/table_layout.h"
 
-namespace {
-constexpr int kCaptureWidthPixels = 1024;
-constexpr int kCaptureHeightPixels = 580;
-}  // namespace
 
 void VisionLoop::Run(const SharedValue<std::int32_t>& recognitionInterval)
 {
@@ -58,8 +55,8 @@ bool VisionLoop::RunPass(int recognitionInterval)
         return true;
     }
 
-    m_table.captureWidth = kCaptureWidthPixels;
-    m_table.captureHeight = kCaptureHeightPixels;
+    m_table.captureWidth = kCaptureWidth;
+    m_table.captureHeight = kCaptureHeight;
     CaptureImage image;
     if (!m_services.TakeCapture(m_table, &image)) {
         // Nothing to recognise: never read a failed copy.

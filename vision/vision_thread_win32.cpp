@@ -1,6 +1,7 @@
 #include "vision/vision_thread_win32.h"
 
 #include "vision/screen_capture_win32.h"
+#include "vision/table_layout.h"
 #include "vision/vision_loop.h"
 
 namespace {
@@ -15,7 +16,7 @@ public:
     WindowService& Windows() override { return m_windows; }
     bool TakeCapture(const TableSnapshot& table, CaptureImage* image) override
     {
-        if (!m_capture.Take(table.windowLeft, table.windowTop, 1024, 580)) return false;
+        if (!m_capture.Take(table.windowLeft, table.windowTop, kCaptureWidth, kCaptureHeight)) return false;
         *image = m_capture.Image();
         return true;
     }

@@ -14,7 +14,7 @@ bool FindGameWindowProc(WindowService& windows, TableSnapshot& table, WindowHand
     const std::int64_t width = std::int64_t{rect.right} - rect.left;
     const std::int64_t height = std::int64_t{rect.bottom} - rect.top;
     const bool gameSize = width == kGameWindowWidth && height == kGameWindowHeight;
-    const bool smallSize = width == 800 && height == 600;
+    const bool smallSize = width == kSmallGameWindowWidth && height == kSmallGameWindowHeight;
     if (!gameSize && !smallSize) {
         return true;
     }

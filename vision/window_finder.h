@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "vision/table_layout.h"
 #include "vision/table_snapshot.h"
 
 struct WindowRect {
@@ -27,8 +28,6 @@ public:
 };
 
 inline constexpr char kGameWindowClass[] = "#32770";
-inline constexpr int kGameWindowWidth = 1024;
-inline constexpr int kGameWindowHeight = 738;
 
 // Tests one window; when it qualifies, stores it and its rectangle in the snapshot and
 // returns false (stop enumerating). Returns true to go on.

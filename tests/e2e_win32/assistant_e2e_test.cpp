@@ -20,61 +20,46 @@
 #include "vision/recognition.h"
 #include "vision/screen_capture_win32.h"
 #include "vision/status_texts.h"
+#include "vision/table_layout.h"
 
 namespace {
 
 constexpr int kStart = 1044, kStop = 1045, kHideLines = 1161, kAimLabel = 1137, kMouseLabel = 1138;
 constexpr int kSlider = 1014, kSpeedLabel = 1033;
 
-// The top 1024 x 580 of the screen, where the simulated game sits, as 0x00BBGGRR values.
-std::vector<std::uint32_t> GrabTable()
+// The top 1024 x 580 of the screen, where the simulated game sits; empty when the copy fails.
+PixelImage GrabTable()
 {
-    std::vector<std::uint32_t> pixels;
     ScreenCapture capture;
-    if (!capture.Take(0, 0, 1024, 580)) return pixels;
-    pixels.resize(1024 * 580);
-    for (int y = 0; y < 580; ++y)
-        for (int x = 0; x < 1024; ++x) pixels[y * 1024 + x] = GetCapturePixel(capture.Image(), x, y) & 0xFFFFFF;
+    if (!capture.Take(0, 0, kCaptureWidth, kCaptureHeight)) return PixelImage();
+    PixelImage pixels(kCaptureWidth, kCaptureHeight);
+    for (int y = 0; y < kCaptureHeight; ++y)
+        for (int x = 0; x < kCaptureWidth; ++x) pixels.SetPixel(x, y, GetCapturePixel(capture.Image(), x, y));
     return pixels;
-}
-
-CaptureImage View(const std::vector<std::uint32_t>& pixels, std::vector<std::uint8_t>& bytes)
-{
-    bytes.resize(pixels.size() * 4);
-    for (std::size_t i = 0; i < pixels.size(); ++i) {
-        bytes[i * 4] = static_cast<std::uint8_t>(pixels[i] >> 16);
-        bytes[i * 4 + 1] = static_cast<std::uint8_t>(pixels[i] >> 8);
-        bytes[i * 4 + 2] = static_cast<std::uint8_t>(pixels[i]);
-        bytes[i * 4 + 3] = 0;
-    }
-    return CaptureImage{1024, 580, 4096, 32, bytes.data()};
 }
 
 // What the overlay must show for `table` and the pointer: the guide drawn with GDI over a
 // marker colour; pixels left in the marker colour show the game.
 constexpr std::uint32_t kUntouched = 0x00030201;
-std::vector<std::uint32_t> ExpectedGuide(const TableSnapshot& table, int pointerX, int pointerY, std::string* label)
+PixelImage ExpectedGuide(const TableSnapshot& table, int pointerX, int pointerY, std::string* label)
 {
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = 1024;
-    info.bmiHeader.biHeight = -580;
+    info.bmiHeader.biWidth = kCaptureWidth;
+    info.bmiHeader.biHeight = -kCaptureHeight;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
     HDC dc = CreateCompatibleDC(nullptr);
     HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     HGDIOBJ old = SelectObject(dc, bitmap);
-    auto* words = static_cast<std::uint32_t*>(bits);
-    for (int i = 0; i < 1024 * 580; ++i) words[i] = 0x00010203;  // BGRX of kUntouched
+    auto* bytes = static_cast<std::uint8_t*>(bits);
+    for (int i = 0; i < kCaptureWidth * kCaptureHeight; ++i) StorePixel(bytes + i * 4, kUntouched);
     GdiFlush();
     *label = PaintGuideOnDc(dc, GuideFrame::Read(table), pointerX, pointerY);
     GdiFlush();
-    std::vector<std::uint32_t> out(1024 * 580);
-    for (int i = 0; i < 1024 * 580; ++i) {
-        const std::uint32_t p = words[i] & 0xFFFFFF;
-        out[i] = ((p & 0xFF) << 16) | (p & 0xFF00) | (p >> 16);
-    }
+    PixelImage out(kCaptureWidth, kCaptureHeight);
+    for (int i = 0; i < kCaptureWidth * kCaptureHeight; ++i) StorePixel(&out.bits[i * 4], LoadPixel(bytes + i * 4));
     SelectObject(dc, old);
     DeleteObject(bitmap);
     DeleteDC(dc);
@@ -82,22 +67,31 @@ std::vector<std::uint32_t> ExpectedGuide(const TableSnapshot& table, int pointer
 }
 
 // Pixels of the screen that differ from the expected picture (the guide over the clean game).
-int Mismatches(const std::vector<std::uint32_t>& screen, const std::vector<std::uint32_t>& clean,
-               const std::vector<std::uint32_t>& guide)
+int Mismatches(const PixelImage& screen, const PixelImage& clean, const PixelImage& guide)
 {
-    if (screen.size() != clean.size()) return -1;
+    if (screen.bits.size() != clean.bits.size()) return -1;
     int count = 0;
-    for (std::size_t i = 0; i < screen.size(); ++i) {
-        const std::uint32_t want = guide[i] == kUntouched ? clean[i] : guide[i];
-        if (screen[i] != want) ++count;
+    for (int y = 0; y < screen.height; ++y) {
+        for (int x = 0; x < screen.width; ++x) {
+            const std::uint32_t want = guide.Pixel(x, y) == kUntouched ? clean.Pixel(x, y) : guide.Pixel(x, y);
+            if (screen.Pixel(x, y) != want) ++count;
+        }
     }
     return count;
+}
+
+bool HasColour(const PixelImage& image, std::uint32_t colour)
+{
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            if (image.Pixel(x, y) == (colour & 0xFFFFFF)) return true;
+    return false;
 }
 
 // Under Wine a screen copy also contains the overlay's own drawing, so the lock may change
 // from pass to pass; the drawing of a clean lock appears after it at the first paint. Polls
 // the screen until it shows exactly the expected picture; the best count seen otherwise.
-int WaitForExactPicture(const std::vector<std::uint32_t>& clean, const std::vector<std::uint32_t>& guide)
+int WaitForExactPicture(const PixelImage& clean, const PixelImage& guide)
 {
     int best = 1 << 30;
     for (int i = 0; i < 60 && best != 0; ++i) {
@@ -145,12 +139,11 @@ TEST_P(RoadOfOneAim, LockDrawPlaceAndMarkTheAimPoint)
     Sleep(300);
 
     // What the assistant should find, from a clean copy of the game.
-    const std::vector<std::uint32_t> clean = GrabTable();
-    ASSERT_FALSE(clean.empty());
-    std::vector<std::uint8_t> bytes;
+    const PixelImage clean = GrabTable();
+    ASSERT_FALSE(clean.bits.empty());
     TableSnapshot expected;
     expected.gameWindow = 1;
-    const PassVerdict verdict = RecognizeCapture(expected, View(clean, bytes), c.pointerX, c.pointerY);
+    const PassVerdict verdict = RecognizeCapture(expected, clean.View(), c.pointerX, c.pointerY);
     ASSERT_TRUE(verdict.locked);
     ComputeAimPoints(expected);
 
@@ -161,7 +154,7 @@ TEST_P(RoadOfOneAim, LockDrawPlaceAndMarkTheAimPoint)
     ASSERT_NE(app.WaitLog(LockLine(verdict.lock), normal), std::string::npos) << app.Log();
 
     std::string label;
-    const std::vector<std::uint32_t> guide = ExpectedGuide(expected, c.pointerX, c.pointerY, &label);
+    const PixelImage guide = ExpectedGuide(expected, c.pointerX, c.pointerY, &label);
     EXPECT_EQ(WaitForExactPicture(clean, guide), 0);
     for (int i = 0; i < 50 && app.Text(kAimLabel) != label; ++i) Sleep(100);
     EXPECT_EQ(app.Text(kAimLabel), label);
@@ -179,8 +172,8 @@ TEST_P(RoadOfOneAim, LockDrawPlaceAndMarkTheAimPoint)
     }
     EXPECT_EQ(p.x, RoundCoord(aim.x));
     EXPECT_EQ(p.y, RoundCoord(aim.y));
-    const std::vector<std::uint32_t> onAim = ExpectedGuide(expected, p.x, p.y, &label);
-    EXPECT_NE(std::find(onAim.begin(), onAim.end(), kGuideOnAim & 0xFFFFFF), onAim.end());
+    const PixelImage onAim = ExpectedGuide(expected, p.x, p.y, &label);
+    EXPECT_TRUE(HasColour(onAim, kGuideOnAim));
     EXPECT_EQ(WaitForExactPicture(clean, onAim), 0);
 }
 

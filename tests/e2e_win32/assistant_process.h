@@ -11,7 +11,7 @@
 
 inline std::string AssistantDir()
 {
-    return TestProgramDir() + "..\\shell\\";
+    return TestProgramDir() + "..\\app\\";
 }
 
 class AssistantProcess {

@@ -13,7 +13,7 @@ run_case() {  # run_case SCREEN EXPECTED(colour|resolution|ok)
     build=$1; expected=$2; src=$3
     w=$src/tools/wine-exec.sh
     drive() { "$w" "$build/tools/driver/stardust-driver.exe" "$@" 2>/dev/null; }
-    (cd "$build/shell" && exec "$w" ./stardust.exe) &
+    (cd "$build/app" && exec "$w" ./stardust.exe) &
     drive wait-main 60 || { echo "main window missing"; exit 1; }
     for _ in $(seq 100); do [ "$(drive enabled 1044 | tr -d "\r")" = 1 ] && break; sleep 0.1; done
     drive click 1044

@@ -23,6 +23,38 @@ def free_port():
         return s.getsockname()[1]
 
 
+def start_nginx(folder, servers, probe_port):
+    """nginx in the foreground as this user, with `servers` (server blocks) in its http block
+    and everything it writes inside `folder`; returns once `probe_port` accepts connections."""
+    temp = "".join("%s_temp_path %s;\n" % (kind, folder / kind)
+                   for kind in ("client_body", "proxy", "fastcgi", "uwsgi", "scgi"))
+    conf = folder / "nginx.conf"
+    conf.write_text(
+        "daemon off;\nmaster_process off;\nworker_processes 1;\npid %s;\nerror_log %s;\n"
+        "events { worker_connections 64; }\nhttp {\n%saccess_log off;\n%s\n}\n" % (
+            folder / "nginx.pid", folder / "error.log", temp, "\n".join(servers)))
+    process = subprocess.Popen(["nginx", "-p", str(folder), "-c", str(conf)],
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    deadline = time.time() + 10
+    while time.time() < deadline:
+        try:
+            socket.create_connection(("127.0.0.1", probe_port), timeout=1).close()
+            return process
+        except OSError:
+            time.sleep(0.1)
+    stop_process(process)
+    raise RuntimeError("nginx did not start: " + (folder / "error.log").read_text())
+
+
+def stop_process(process):
+    process.terminate()
+    try:
+        process.wait(10)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
 def url(port):
     return "http://127.0.0.1:%d%s" % (port, PATH)
 
@@ -58,27 +90,9 @@ class Nginx:
                 self.port[name], self.dir / (name + ".log"), answer))
         servers.append("server { listen 127.0.0.1:%d; access_log %s; root %s; }" % (
             self.port["trap"], self.dir / "trap.log", self.dir / "trap"))
-        temp = "".join("%s_temp_path %s;\n" % (kind, self.dir / kind)
-                       for kind in ("client_body", "proxy", "fastcgi", "uwsgi", "scgi"))
-        conf = self.dir / "nginx.conf"
-        conf.write_text(
-            "daemon off;\nmaster_process off;\nworker_processes 1;\npid %s;\nerror_log %s;\n"
-            "events { worker_connections 64; }\n"
-            "http {\n%saccess_log off;\n%s\n}\n" % (
-                self.dir / "nginx.pid", self.dir / "error.log", temp, "\n".join(servers)))
         for name in self.NAMES:
             (self.dir / (name + ".log")).touch()
-        self.process = subprocess.Popen(["nginx", "-p", str(self.dir), "-c", str(conf)],
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        deadline = time.time() + 10
-        while time.time() < deadline:
-            try:
-                socket.create_connection(("127.0.0.1", self.port["trap"]), timeout=1).close()
-                return
-            except OSError:
-                time.sleep(0.1)
-        self.stop()
-        raise RuntimeError("nginx did not start: " + (self.dir / "error.log").read_text())
+        self.process = start_nginx(self.dir, servers, self.port["trap"])
 
     def serve(self, name, body):
         (self.dir / name / "kr" / "qv" / "CONFIG.xml").write_bytes(body)
@@ -94,12 +108,7 @@ class Nginx:
         # nginx appends through its own descriptor: truncation is enough.
 
     def stop(self):
-        self.process.terminate()
-        try:
-            self.process.wait(10)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
+        stop_process(self.process)
 
 
 VALID_TAIL = b"<ROOT><version>3.52</version><message>" + "星尘".encode("utf-8") + b"</message></ROOT>"
@@ -302,24 +311,7 @@ class TlsNginx:
             servers.append("server { listen 127.0.0.1:%d ssl; ssl_certificate %s; ssl_certificate_key %s; "
                            "access_log %s; root %s; }" % (self.port[name], crt, key, self.dir / (name + ".log"), root))
             (self.dir / (name + ".log")).touch()
-        temp = "".join("%s_temp_path %s;\n" % (kind, self.dir / kind)
-                       for kind in ("client_body", "proxy", "fastcgi", "uwsgi", "scgi"))
-        conf = self.dir / "nginx.conf"
-        conf.write_text(
-            "daemon off;\nmaster_process off;\nworker_processes 1;\npid %s;\nerror_log %s;\n"
-            "events { worker_connections 64; }\nhttp {\n%saccess_log off;\n%s\n}\n" % (
-                self.dir / "nginx.pid", self.dir / "error.log", temp, "\n".join(servers)))
-        self.process = subprocess.Popen(["nginx", "-p", str(self.dir), "-c", str(conf)],
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        deadline = time.time() + 10
-        while time.time() < deadline:
-            try:
-                socket.create_connection(("127.0.0.1", self.port["good"]), timeout=1).close()
-                return
-            except OSError:
-                time.sleep(0.1)
-        self.stop()
-        raise RuntimeError("nginx did not start: " + (self.dir / "error.log").read_text())
+        self.process = start_nginx(self.dir, servers, self.port["good"])
 
     def url(self, name, host="localhost"):
         return "https://%s:%d%s" % (host, self.port[name], PATH)
@@ -329,9 +321,4 @@ class TlsNginx:
         return len((self.dir / (name + ".log")).read_text().splitlines())
 
     def stop(self):
-        self.process.terminate()
-        try:
-            self.process.wait(10)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
+        stop_process(self.process)

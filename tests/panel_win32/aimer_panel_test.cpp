@@ -12,6 +12,7 @@
 #include "panel/panel_rules.h"
 #include "res/resource.h"
 #include "shell/robot_list_dlg_win32.h"
+#include "shell/shell_rules.h"
 #include "tests/shell_win32/ui_helpers.h"
 
 namespace {
@@ -106,7 +107,7 @@ TEST_F(AimerPanelTest, StartStopAndTheOptions)
     EXPECT_TRUE(Enabled(IDC_STOP));
     EXPECT_EQ(g_pfnStopRobot, &StopAimerThread);
     EXPECT_TRUE(g_aimerThread.Running());
-    EXPECT_EQ(g_robotStatus, kRobotKindAimer);
+    EXPECT_EQ(g_robotStatus, kAimingRobot);
     EXPECT_EQ(GetPriorityClass(GetCurrentProcess()), static_cast<DWORD>(HIGH_PRIORITY_CLASS));
     EXPECT_TRUE(PumpUntil([] { return WindowText(g_hMouseLabel) == MouseLabelText(123, 456); }, 3000));
 

@@ -92,7 +92,7 @@ expect_error("not an image", 1, "not a BMP or PNG", write("notes.txt", b"just so
 expect_error("empty file", 1, "empty file", write("empty.png", b""))
 expect_error("missing file", 1, "cannot open", work / "no-such-file.png")
 expect_error("directory", 1, "", work)
-expect_error("truncated PNG data", 1, "cannot decode", write("half.png", png[: len(png) // 2]))
+expect_error("truncated PNG data", 1, "truncated PNG", write("half.png", png[: len(png) // 2]))
 expect_error("truncated PNG header", 1, "PNG", write("head.png", png[:20]))
 expect_error("PNG signature only", 1, "PNG", write("sig.png", png[:8]))
 rows24 = table_rows(24, False)

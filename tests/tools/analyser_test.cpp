@@ -8,14 +8,14 @@
 
 #include "overlay/guide_renderer.h"
 #include "tools/analyser/image_file.h"
-#include "vision/table_painter.h"
+#include "tools/painter/table_painter.h"
 
 namespace {
 
-BgrxImage Painted(const TableScene& scene)
+PixelImage Painted(const TableScene& scene)
 {
-    const PaintedImage painted = PaintTable(scene);
-    BgrxImage image;
+    const PixelImage painted = PaintTable(scene);
+    PixelImage image;
     image.width = painted.width;
     image.height = painted.height;
     image.bits = painted.bits;
@@ -49,10 +49,10 @@ AnalyserOptions Options(int originX, int originY, int pointerX, int pointerY)
 
 TEST(ImageFile, BmpOf24And32BitsDecodesToTheSamePixels)
 {
-    const BgrxImage image = Painted(OneBall());
+    const PixelImage image = Painted(OneBall());
     for (const int bits : {24, 32}) {
         const std::vector<std::uint8_t> file = EncodeBmp(image, bits);
-        BgrxImage decoded;
+        PixelImage decoded;
         std::string error;
         ASSERT_TRUE(DecodeImage(file.data(), file.size(), &decoded, &error)) << bits << ": " << error;
         EXPECT_EQ(decoded.width, 1024);
@@ -63,13 +63,13 @@ TEST(ImageFile, BmpOf24And32BitsDecodesToTheSamePixels)
 
 TEST(ImageFile, OddWidthRowsArePaddedAndReadBack)
 {
-    BgrxImage image;
+    PixelImage image;
     image.width = 3;
     image.height = 2;
     image.bits = {1, 2, 3, 0, 4, 5, 6, 0, 7, 8, 9, 0, 10, 11, 12, 0, 13, 14, 15, 0, 16, 17, 18, 0};
     const std::vector<std::uint8_t> file = EncodeBmp(image, 24);
     EXPECT_EQ(file.size(), 54u + 2 * 12);  // 9 bytes of pixels padded to 12 per row
-    BgrxImage decoded;
+    PixelImage decoded;
     std::string error;
     ASSERT_TRUE(DecodeImage(file.data(), file.size(), &decoded, &error)) << error;
     EXPECT_EQ(decoded.bits, image.bits);
@@ -77,13 +77,13 @@ TEST(ImageFile, OddWidthRowsArePaddedAndReadBack)
 
 TEST(ImageFile, EveryTruncationOfABmpIsRefused)
 {
-    BgrxImage image;
+    PixelImage image;
     image.width = 5;
     image.height = 4;
     image.bits.assign(5 * 4 * 4, 200);
     const std::vector<std::uint8_t> file = EncodeBmp(image, 24);
     for (std::size_t size = 0; size < file.size(); ++size) {
-        BgrxImage decoded;
+        PixelImage decoded;
         std::string error;
         EXPECT_FALSE(DecodeImage(file.data(), size, &decoded, &error)) << size;
         EXPECT_FALSE(error.empty()) << size;
@@ -94,7 +94,7 @@ TEST(ImageFile, EveryTruncationOfABmpIsRefused)
 // sanitisers of the native build watch every case).
 TEST(ImageFile, DamagedFilesNeverReadOutside)
 {
-    BgrxImage image;
+    PixelImage image;
     image.width = 6;
     image.height = 5;
     for (int i = 0; i < 6 * 5 * 4; ++i) image.bits.push_back(static_cast<std::uint8_t>(i * 7));
@@ -103,7 +103,7 @@ TEST(ImageFile, DamagedFilesNeverReadOutside)
         for (const std::uint8_t value : {0x00, 0x01, 0x7F, 0x80, 0xFF}) {
             std::vector<std::uint8_t> damaged = bmp;
             damaged[at] = value;
-            BgrxImage decoded;
+            PixelImage decoded;
             std::string error;
             if (DecodeImage(damaged.data(), damaged.size(), &decoded, &error)) {
                 EXPECT_EQ(decoded.bits.size(), static_cast<std::size_t>(decoded.width) * decoded.height * 4);
@@ -145,7 +145,7 @@ TEST(ImageFile, PngChunksAndImageSizeAreCheckedBeforeDecoding)
     // zlib stream of one stored block: filter byte 0 and one pixel (10, 20, 30).
     const std::vector<std::uint8_t> pixel = {0x78, 0x01, 0x01, 0x04, 0x00, 0xFB, 0xFF, 0, 10, 20, 30, 0x00, 0x68, 0x00, 0x3D};
     const std::uint32_t length = static_cast<std::uint32_t>(pixel.size());
-    BgrxImage decoded;
+    PixelImage decoded;
     std::string error;
     const std::vector<std::uint8_t> good = Png(1, 1, pixel, length);
     ASSERT_TRUE(DecodeImage(good.data(), good.size(), &decoded, &error)) << error;
@@ -215,12 +215,12 @@ TEST(AnalyserArguments, Table)
 
 TEST(AnalyseImage, ScreenshotGivesTheCaptureVerdictShiftedByTheOrigin)
 {
-    const BgrxImage capture = Painted(OneBall());
+    const PixelImage capture = Painted(OneBall());
     FrameVerdict fromCapture;
     std::string error;
     ASSERT_TRUE(AnalyseImage(capture, Options(0, 0, 280, 200), &fromCapture, nullptr, &error)) << error;
 
-    BgrxImage screen;
+    PixelImage screen;
     screen.width = 1300;
     screen.height = 700;
     screen.bits.assign(1300u * 700u * 4u, 90);
@@ -272,7 +272,7 @@ TEST(AnalyseImage, PlacementChecks)
         {"lower than a capture", 1024, 579, 0, 0, 5, 5, false},
     };
     for (const PlacementCase& c : cases) {
-        BgrxImage image;
+        PixelImage image;
         image.width = c.width;
         image.height = c.height;
         image.bits.assign(static_cast<std::size_t>(c.width) * c.height * 4, 0);
@@ -300,15 +300,15 @@ TEST(AnalyseImage, DefaultPointerIsTheCaptureCentre)
 
 TEST(AnalyseImage, AnnotatedCopyCarriesTheGuideAndThePointerMark)
 {
-    const BgrxImage capture = Painted(OneBall());
-    BgrxImage annotated;
+    const PixelImage capture = Painted(OneBall());
+    PixelImage annotated;
     FrameVerdict verdict;
     std::string error;
     // Window at (100, 50); pointer 20 left of the ball centre (400, 250) on the screen.
     ASSERT_TRUE(AnalyseImage(capture, Options(100, 50, 380, 250), &verdict, &annotated, &error)) << error;
     ASSERT_TRUE(verdict.pass.locked);
     ASSERT_EQ(annotated.bits.size(), capture.bits.size());
-    const auto pixel = [&](const BgrxImage& image, int screenX, int screenY) {
+    const auto pixel = [&](const PixelImage& image, int screenX, int screenY) {
         const std::uint8_t* p = &image.bits[((screenY - 50) * 1024 + (screenX - 100)) * 4];
         return MakeColour(p[2], p[1], p[0]);
     };

@@ -11,7 +11,7 @@
 #include "overlay/guide_renderer.h"
 #include "overlay/hotkeys.h"
 #include "vision/recognition.h"
-#include "vision/table_painter.h"
+#include "tools/painter/table_painter.h"
 
 namespace {
 
@@ -38,13 +38,13 @@ TEST(SnapshotRace, WriterPassesWhileReadersPaintAndPlace)
     TableSnapshot table;
     table.captureWidth = kCaptureWidth;
     table.captureHeight = kCaptureHeight;
-    const PaintedImage near = PaintTable(TableScene{1, 0, {PaintedBall{300, 300, 13.5, kWhiteBall}}});
-    const PaintedImage none = PaintTable(TableScene{0, 0, {}});
+    const PixelImage near = PaintTable(TableScene{1, 0, {PaintedBall{300, 300, 13.5, kWhiteBall}}});
+    const PixelImage none = PaintTable(TableScene{0, 0, {}});
     std::atomic<bool> done{false};
 
     std::thread writer([&] {
         for (int pass = 0; pass < 300; ++pass) {
-            const PaintedImage& image = pass % 3 == 2 ? none : near;
+            const PixelImage& image = pass % 3 == 2 ? none : near;
             if (RecognizeCapture(table, image.View(), 300 + pass % 7, 300).locked) ComputeAimPoints(table);
         }
         done = true;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "vision/recognition.h"
-#include "vision/table_painter.h"
+#include "tools/painter/table_painter.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ TEST(RgbToHls, TopByteIsIgnored)
 
 TEST(CapturePixel, ReadsBlueGreenRedAndBoundsTheImage)
 {
-    PaintedImage image = PaintTable(TableScene{0, 0, {}}, 4, 3);
+    PixelImage image = PaintTable(TableScene{0, 0, {}}, 4, 3);
     image.SetPixel(3, 2, MakeColour(1, 2, 3));
     const CaptureImage view = image.View();
     EXPECT_EQ(GetCapturePixel(view, 3, 2), 0x00030201u);
@@ -94,7 +94,7 @@ TEST(SearchTable, RecognisesEitherLayoutAndTriesTheLastOneFirst)
         {2, 0, false, 1},
     };
     for (const auto& c : cases) {
-        const PaintedImage image = PaintTable(TableScene{c.painted, 0, {}});
+        const PixelImage image = PaintTable(TableScene{c.painted, 0, {}});
         TableSnapshot table;
         PrepareTable(table, 0, 0, c.startLayout);
         table.tableFound = 1;
@@ -106,14 +106,14 @@ TEST(SearchTable, RecognisesEitherLayoutAndTriesTheLastOneFirst)
 
 TEST(SearchTable, WholeCaptureOfClothIsRecognised)
 {
-    PaintedImage cloth2 = PaintTable(TableScene{0, 0, {}});
+    PixelImage cloth2 = PaintTable(TableScene{0, 0, {}});
     cloth2.Fill(kClothLayout2);
     TableSnapshot table;
     PrepareTable(table);
     EXPECT_TRUE(SearchTable(table, cloth2.View()));
     EXPECT_EQ(table.layout.Get(), 2);
 
-    PaintedImage cloth1 = cloth2;
+    PixelImage cloth1 = cloth2;
     cloth1.Fill(kClothLayout1);
     TableSnapshot table1;
     PrepareTable(table1);
@@ -136,7 +136,7 @@ TEST(SearchTable, SetsTheGeometryOfTheLayoutFromTheWindowCorner)
                            T + 97, T + 521, L + 513, T + 83, T + 536}},
     };
     for (const Expected& e : cases) {
-        const PaintedImage image = PaintTable(TableScene{e.layout, 0, {}});
+        const PixelImage image = PaintTable(TableScene{e.layout, 0, {}});
         TableSnapshot t;
         PrepareTable(t, L, T);
         ASSERT_TRUE(SearchTable(t, image.View()));
@@ -158,7 +158,7 @@ TEST(SearchTable, PocketMiddleXTruncatesTowardZero)
     const struct {
         int left, expected;
     } cases[] = {{0, 513}, {7, 520}, {-100, 413}, {-600, -86}, {-1100, -586}};
-    const PaintedImage image = PaintTable(TableScene{1, 0, {}});
+    const PixelImage image = PaintTable(TableScene{1, 0, {}});
     for (const auto& c : cases) {
         TableSnapshot t;
         PrepareTable(t, c.left, 0);
@@ -171,7 +171,7 @@ TEST(ProbeClothVisible, CornerCoveredIsNotVisibleButStillLocks)
 {
     for (int layout : {1, 2}) {
         TableScene scene{layout, 0, {DiscAcross(layout == 1 ? 27 : 32, 300, 300)}};
-        PaintedImage image = PaintTable(scene);
+        PixelImage image = PaintTable(scene);
         TableSnapshot table;
         PrepareTable(table);
         PassVerdict open = RecognizeCapture(table, image.View(), 300, 300);
@@ -195,7 +195,7 @@ TEST(ProbeClothVisible, CornerCoveredIsNotVisibleButStillLocks)
 TEST(ProbeClothVisible, NeedsElevenClothSamplesEachWay)
 {
     // Cloth only along the probe's row: the column count stays short.
-    PaintedImage image = PaintTable(TableScene{0, 0, {}});
+    PixelImage image = PaintTable(TableScene{0, 0, {}});
     image.FillRect(0, 533, 973, 534, kClothLayout1);
     image.FillRect(972, 433, 973, 534, kClothLayout1);  // 11 rows: 433, 443, ..., 533
     TableSnapshot table;
@@ -221,7 +221,7 @@ TEST_P(BallSize, OnlyBallsOfTheLayoutsSizeAreLocked)
 {
     const LockCase c = GetParam();
     const int cx = 400, cy = 300;
-    const PaintedImage image = PaintTable(TableScene{c.layout, 0, {DiscAcross(c.size, cx, cy)}});
+    const PixelImage image = PaintTable(TableScene{c.layout, 0, {DiscAcross(c.size, cx, cy)}});
     TableSnapshot table;
     PrepareTable(table);
     const PassVerdict verdict = RecognizeCapture(table, image.View(), cx, cy);
@@ -246,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, BallSize,
 
 TEST(LockTargetBall, WhiteDiscUnderThePointerIsLockedFromTheFirstRing)
 {
-    const PaintedImage image = PaintTable(TableScene{1, 0, {PaintedBall{500, 250, 13.5, kWhiteBall}}});
+    const PixelImage image = PaintTable(TableScene{1, 0, {PaintedBall{500, 250, 13.5, kWhiteBall}}});
     TableSnapshot table;
     PrepareTable(table, 0, 0, 1);
     ASSERT_TRUE(SearchTable(table, image.View()));
@@ -266,7 +266,7 @@ TEST(LockTargetBall, WhiteDiscUnderThePointerIsLockedFromTheFirstRing)
 
 TEST(LockTargetBall, WorksInScreenCoordinatesOfAnOffsetWindow)
 {
-    const PaintedImage image = PaintTable(TableScene{2, 0, {DiscAcross(32, 600, 200)}});
+    const PixelImage image = PaintTable(TableScene{2, 0, {DiscAcross(32, 600, 200)}});
     TableSnapshot table;
     PrepareTable(table, 130, 70);
     const PassVerdict verdict = RecognizeCapture(table, image.View(), 130 + 610, 70 + 205);
@@ -290,7 +290,7 @@ TEST(LockTargetBall, HueRules)
         {1, MakeColour(230, 40, 40), true},  // red
     };
     for (const auto& c : cases) {
-        const PaintedImage image =
+        const PixelImage image =
             PaintTable(TableScene{c.layout, 0, {DiscAcross(c.layout == 1 ? 27 : 32, 300, 300, c.colour)}});
         TableSnapshot table;
         PrepareTable(table);
@@ -315,7 +315,7 @@ TEST(LockTargetBall, EqualDistancesGoClockwiseFromTheRight)
     for (const auto& c : cases) {
         TableScene scene{1, 0, {PaintedBall{double(px + c.ax), double(py + c.ay), 13.5, kWhiteBall},
                                 PaintedBall{double(px + c.bx), double(py + c.by), 13.5, kWhiteBall}}};
-        const PaintedImage image = PaintTable(scene);
+        const PixelImage image = PaintTable(scene);
         TableSnapshot table;
         PrepareTable(table);
         ASSERT_TRUE(RecognizeCapture(table, image.View(), px, py).locked);
@@ -326,7 +326,7 @@ TEST(LockTargetBall, EqualDistancesGoClockwiseFromTheRight)
 
 TEST(LockTargetBall, NearerBallWinsOverClockwiseOrder)
 {
-    const PaintedImage image =
+    const PixelImage image =
         PaintTable(TableScene{1, 0, {PaintedBall{540, 300, 13.5, kWhiteBall}, PaintedBall{500, 265, 13.5, kBlack}}});
     TableSnapshot table;
     PrepareTable(table);
@@ -338,7 +338,7 @@ TEST(LockTargetBall, NearerBallWinsOverClockwiseOrder)
 TEST(LockTargetBall, TouchingBallsAreOneRunAndRejected)
 {
     // Centres 27 px apart: the discs' pixels touch along the row.
-    const PaintedImage touching = PaintTable(
+    const PixelImage touching = PaintTable(
         TableScene{1, 0, {PaintedBall{400, 300, 13.5, kWhiteBall}, PaintedBall{427, 300, 13.5, kWhiteBall}}});
     TableSnapshot table;
     PrepareTable(table);
@@ -349,7 +349,7 @@ TEST(LockTargetBall, TouchingBallsAreOneRunAndRejected)
     EXPECT_GT(table.targetRight - table.targetLeft + 1, 29);
 
     // One cloth pixel between them: each is locked on its own.
-    const PaintedImage apart = PaintTable(
+    const PixelImage apart = PaintTable(
         TableScene{1, 0, {PaintedBall{400, 300, 13.5, kWhiteBall}, PaintedBall{428, 300, 13.5, kWhiteBall}}});
     for (int cx : {400, 428}) {
         TableSnapshot t;
@@ -365,7 +365,7 @@ TEST(LockTargetBall, OnlyRingsWithinTwoDiametersAreSearched)
 {
     // The ball covers x 287..313 on row 300; a seed needs its four diagonal neighbours 3 px
     // away inside the ball too, so the right-most usable seed on that row is x = 310.
-    const PaintedImage image = PaintTable(TableScene{1, 0, {PaintedBall{300, 300, 13.5, kWhiteBall}}});
+    const PixelImage image = PaintTable(TableScene{1, 0, {PaintedBall{300, 300, 13.5, kWhiteBall}}});
     const struct {
         int px, py;
         bool locked;
@@ -389,7 +389,7 @@ TEST(LockTargetBall, OnlyRingsWithinTwoDiametersAreSearched)
 
 TEST(LockTargetBall, NoTableLocksNothing)
 {
-    const PaintedImage image = PaintTable(TableScene{0, 0, {PaintedBall{300, 300, 13.5, kWhiteBall}}});
+    const PixelImage image = PaintTable(TableScene{0, 0, {PaintedBall{300, 300, 13.5, kWhiteBall}}});
     TableSnapshot table;
     PrepareTable(table);
     table.targetLocked = 1;
@@ -402,7 +402,7 @@ TEST(LockTargetBall, NoTableLocksNothing)
 TEST(RunScans, SeedOnThePlayAreaBoundMeasuresNothing)
 {
     // A white band over the left bound of the play area (x = 28 in layout 1).
-    PaintedImage image = PaintTable(TableScene{1, 0, {}});
+    PixelImage image = PaintTable(TableScene{1, 0, {}});
     image.FillRect(20, 200, 40, 240, kWhiteBall);
     TableSnapshot table;
     PrepareTable(table, 0, 0, 1);
@@ -422,7 +422,7 @@ TEST(RunScans, SeedOnThePlayAreaBoundMeasuresNothing)
 
 TEST(RunScans, DepthIsCappedAndTiesTakeTheLowerPosition)
 {
-    PaintedImage image = PaintTable(TableScene{1, 0, {}});
+    PixelImage image = PaintTable(TableScene{1, 0, {}});
     image.FillRect(100, 100, 200, 110, kWhiteBall);  // a long bar, 10 rows
     // Column 300 has ball pixels at rows 103 and 107, both 2 from the middle row 105;
     // column 301 continues only the upper one.
@@ -451,7 +451,7 @@ TEST(PixelTests, LockPixelTagRules)
 {
     TableSnapshot table;
     PrepareTable(table, 0, 0, 1);
-    PaintedImage image = PaintTable(TableScene{1, 0, {}});
+    PixelImage image = PaintTable(TableScene{1, 0, {}});
     PixelTests tests = PixelTests::From(table, image.View());
     std::int32_t tag = 5;
     EXPECT_FALSE(tests.IsLockPixel(kClothLayout1, &tag));
@@ -483,7 +483,7 @@ TEST(PixelTests, PlayAreaIsStrictAndInScreenCoordinates)
     table.playRight = 1007;
     table.playTop = 72;
     table.playBottom = 578;
-    PaintedImage image = PaintTable(TableScene{1, 0, {}});
+    PixelImage image = PaintTable(TableScene{1, 0, {}});
     const PixelTests tests = PixelTests::From(table, image.View());
     EXPECT_FALSE(tests.InPlayArea(28, 100));
     EXPECT_TRUE(tests.InPlayArea(29, 100));

@@ -9,7 +9,7 @@
 
 #include "tests/vision/fake_desktop.h"
 #include "vision/status_texts.h"
-#include "vision/table_painter.h"
+#include "tools/painter/table_painter.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ constexpr WindowHandle kGame = 0x100;
 class FakeServices : public VisionServices {
 public:
     FakeDesktop desktop;
-    std::optional<PaintedImage> screen;  // the game's pixels at its window corner; none: copy fails
+    std::optional<PixelImage> screen;  // the game's pixels at its window corner; none: copy fails
     int pointerX = 0, pointerY = 0;
     std::vector<std::string> log;
     std::vector<int> waits;
@@ -165,8 +165,8 @@ TEST_F(VisionLoopTest, ConditionsAreReportedAtEachChangeAndNormalAfterEachFailur
 TEST_F(VisionLoopTest, CoveredTableStillLocksAndNormalIsNotRepeated)
 {
     services.OpenGame();
-    PaintedImage open = PaintTable(TableScene{1, 0, {PaintedBall{300, 300, 13.5, kWhiteBall}}});
-    PaintedImage covered = open;
+    PixelImage open = PaintTable(TableScene{1, 0, {PaintedBall{300, 300, 13.5, kWhiteBall}}});
+    PixelImage covered = open;
     covered.FillRect(900, 0, 1024, 580, MakeColour(240, 240, 240));
     services.pointerX = 300;
     services.pointerY = 300;

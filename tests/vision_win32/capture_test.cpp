@@ -15,21 +15,17 @@ std::uint32_t PatternColour(int x, int y)
     const int r = x & 0xFF;
     const int g = y & 0xFF;
     const int b = ((x >> 8) << 4) | (y >> 8);
-    return static_cast<std::uint32_t>(r | (g << 8) | (b << 16));
+    return MakeColour(r, g, b);
 }
 
 // A popup dialog of class "#32770" that paints the pattern over its whole client area.
 class PatternWindow {
 public:
     PatternWindow(const char* title, int left, int top, int width, int height)
-        : m_width(width), m_height(height), m_pixels(static_cast<size_t>(width) * height)
+        : m_width(width), m_height(height), m_pixels(width, height)
     {
         for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                const std::uint32_t c = PatternColour(x, y);  // stored as blue, green, red, 0
-                m_pixels[static_cast<size_t>(y) * width + x] =
-                    ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
-            }
+            for (int x = 0; x < width; ++x) m_pixels.SetPixel(x, y, PatternColour(x, y));
         }
         struct {
             DLGTEMPLATE header;
@@ -79,7 +75,7 @@ private:
             info.bmiHeader.biBitCount = 32;
             info.bmiHeader.biCompression = BI_RGB;
             SetDIBitsToDevice(dc, 0, 0, self->m_width, self->m_height, 0, 0, 0, self->m_height,
-                              self->m_pixels.data(), &info, DIB_RGB_COLORS);
+                              self->m_pixels.bits.data(), &info, DIB_RGB_COLORS);
             EndPaint(window, &paint);
             return TRUE;
         }
@@ -87,7 +83,7 @@ private:
     }
 
     int m_width, m_height;
-    std::vector<std::uint32_t> m_pixels;
+    PixelImage m_pixels;
     HWND m_window = nullptr;
 };
 

@@ -9,7 +9,7 @@
 #include "overlay/guide_renderer.h"
 #include "overlay/raster_canvas.h"
 #include "vision/status_texts.h"
-#include "vision/table_painter.h"
+#include "vision/table_layout.h"
 
 #if !defined(_WIN32)
 #include <iconv.h>
@@ -30,7 +30,6 @@ const char kAnalyserUsage[] =
 namespace {
 
 constexpr std::uint32_t kPointerMark = 0x0000FFFF;  // RGB 255, 255, 0
-constexpr int kPocketCount = 6;
 
 bool Fail(std::string* error, const std::string& reason)
 {
@@ -166,8 +165,8 @@ ParseOutcome ParseArguments(const std::vector<std::string>& args, AnalyserOption
     return ParseOutcome::kRun;
 }
 
-bool AnalyseImage(const BgrxImage& image, const AnalyserOptions& options, FrameVerdict* verdict,
-                  BgrxImage* annotated, std::string* error)
+bool AnalyseImage(const PixelImage& image, const AnalyserOptions& options, FrameVerdict* verdict,
+                  PixelImage* annotated, std::string* error)
 {
     *verdict = FrameVerdict{};
     FrameVerdict& v = *verdict;
@@ -260,8 +259,8 @@ bool AnalyseImage(const BgrxImage& image, const AnalyserOptions& options, FrameV
         v.pocketY[k] = guide.pocketY[k];
     }
 
-    BgrxImage scratch;
-    BgrxImage& target = annotated != nullptr ? *annotated : scratch;
+    PixelImage scratch;
+    PixelImage& target = annotated != nullptr ? *annotated : scratch;
     if (annotated != nullptr) {
         target = image;
     }
@@ -400,9 +399,9 @@ int RunAnalyser(const std::vector<std::string>& args, std::string* out, std::str
     case ParseOutcome::kRun:
         break;
     }
-    BgrxImage image;
+    PixelImage image;
     FrameVerdict verdict;
-    BgrxImage annotated;
+    PixelImage annotated;
     const bool wantImage = !options.outPng.empty();
     if (!LoadImageFile(options.input, &image, &error) ||
         !AnalyseImage(image, options, &verdict, wantImage ? &annotated : nullptr, &error) ||

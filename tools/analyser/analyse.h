@@ -47,8 +47,8 @@ struct FrameVerdict {
 
 // Checks the placement (image size, origin, pointer), runs one recognition pass and the aim
 // geometry, and paints the guide over `annotated` (a copy of the image) when it is given.
-bool AnalyseImage(const BgrxImage& image, const AnalyserOptions& options, FrameVerdict* verdict,
-                  BgrxImage* annotated, std::string* error);
+bool AnalyseImage(const PixelImage& image, const AnalyserOptions& options, FrameVerdict* verdict,
+                  PixelImage* annotated, std::string* error);
 
 // The verdict as lines of text for the terminal (the program's own status lines, label and
 // name through ForTerminal) and as JSON (the file name as given, everything else ASCII).

@@ -130,7 +130,7 @@ void AppendBytes(void* context, void* data, int size)
 
 }  // namespace
 
-bool DecodeImage(const std::uint8_t* data, std::size_t size, BgrxImage* image, std::string* error)
+bool DecodeImage(const std::uint8_t* data, std::size_t size, PixelImage* image, std::string* error)
 {
     static const std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (data == nullptr || size == 0) {
@@ -162,14 +162,13 @@ bool DecodeImage(const std::uint8_t* data, std::size_t size, BgrxImage* image, s
     const std::size_t pixels = static_cast<std::size_t>(width) * height;
     image->bits.assign(pixels * 4, 0);
     for (std::size_t i = 0; i < pixels; ++i) {
-        image->bits[i * 4 + 0] = rgb.get()[i * 3 + 2];
-        image->bits[i * 4 + 1] = rgb.get()[i * 3 + 1];
-        image->bits[i * 4 + 2] = rgb.get()[i * 3 + 0];
+        const stbi_uc* p = rgb.get() + i * 3;
+        StorePixel(&image->bits[i * 4], MakeColour(p[0], p[1], p[2]));
     }
     return true;
 }
 
-bool LoadImageFile(const std::string& path, BgrxImage* image, std::string* error)
+bool LoadImageFile(const std::string& path, PixelImage* image, std::string* error)
 {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
@@ -197,7 +196,7 @@ bool LoadImageFile(const std::string& path, BgrxImage* image, std::string* error
     return DecodeImage(data.data(), data.size(), image, error);
 }
 
-bool WritePngFile(const std::string& path, const BgrxImage& image, std::string* error)
+bool WritePngFile(const std::string& path, const PixelImage& image, std::string* error)
 {
     if (image.width <= 0 || image.height <= 0 ||
         image.bits.size() < static_cast<std::size_t>(image.width) * image.height * 4) {
@@ -205,9 +204,10 @@ bool WritePngFile(const std::string& path, const BgrxImage& image, std::string* 
     }
     std::vector<std::uint8_t> rgb(static_cast<std::size_t>(image.width) * image.height * 3);
     for (std::size_t i = 0; i < rgb.size() / 3; ++i) {
-        rgb[i * 3 + 0] = image.bits[i * 4 + 2];
-        rgb[i * 3 + 1] = image.bits[i * 4 + 1];
-        rgb[i * 3 + 2] = image.bits[i * 4 + 0];
+        const std::uint32_t colour = LoadPixel(&image.bits[i * 4]);
+        rgb[i * 3 + 0] = static_cast<std::uint8_t>(colour);
+        rgb[i * 3 + 1] = static_cast<std::uint8_t>(colour >> 8);
+        rgb[i * 3 + 2] = static_cast<std::uint8_t>(colour >> 16);
     }
     std::vector<std::uint8_t> png;
     if (!stbi_write_png_to_func(AppendBytes, &png, image.width, image.height, 3, rgb.data(), image.width * 3)) {
@@ -226,7 +226,7 @@ bool WritePngFile(const std::string& path, const BgrxImage& image, std::string* 
     return true;
 }
 
-std::vector<std::uint8_t> EncodeBmp(const BgrxImage& image, int bitsPerPixel)
+std::vector<std::uint8_t> EncodeBmp(const PixelImage& image, int bitsPerPixel)
 {
     const int bytesPerPixel = bitsPerPixel == 32 ? 4 : 3;
     const std::uint32_t rowBytes = (static_cast<std::uint32_t>(image.width) * bytesPerPixel + 3) / 4 * 4;

@@ -6,16 +6,16 @@
 #include <vector>
 
 #include "tools/analyser/image_file.h"
-#include "vision/table_painter.h"
+#include "tools/painter/table_painter.h"
 
 namespace {
 
 constexpr std::uint32_t kGrey = MakeColour(128, 128, 128);     // a window over the table
 constexpr std::uint32_t kDesktop = MakeColour(58, 110, 165);   // screen around the game window
 
-BgrxImage FromPainted(const PaintedImage& painted)
+PixelImage FromPainted(const PixelImage& painted)
 {
-    BgrxImage image;
+    PixelImage image;
     image.width = painted.width;
     image.height = painted.height;
     image.bits = painted.bits;
@@ -40,7 +40,7 @@ PaintedBall Coloured(double x, double y, std::uint32_t colour)
 
 struct Sample {
     const char* file;
-    BgrxImage image;
+    PixelImage image;
 };
 
 std::vector<Sample> Samples()
@@ -54,7 +54,7 @@ std::vector<Sample> Samples()
     samples.push_back({"no_table.png", FromPainted(PaintTable({0, 0, {Ball(300, 200, 13.5)}}))});
     // Layout 1 with a grey window over the bottom of the table (rows 470..579), which hides
     // the bottom-right corner of the play area; the ball at (300, 200) stays in view.
-    PaintedImage hidden = PaintTable({1, 0, {Ball(300, 200, 13.5)}});
+    PixelImage hidden = PaintTable({1, 0, {Ball(300, 200, 13.5)}});
     hidden.FillRect(0, 470, kCaptureWidth, kCaptureHeight, kGrey);
     samples.push_back({"hidden_corner.png", FromPainted(hidden)});
     // Two balls side by side whose pixels touch (columns 387..413 and 414..440).
@@ -71,8 +71,8 @@ std::vector<Sample> Samples()
         Coloured(820, 150, MakeColour(30, 60, 200)), Coloured(400, 470, MakeColour(20, 20, 20))}}))});
     // A full 1280 x 1024 screenshot with a layout 2 game window at (128, 200) whose ball of
     // radius 16 lies at (400, 250) of the capture.
-    const PaintedImage capture = PaintTable({2, 0, {Ball(400, 250, 16)}});
-    PaintedImage screen;
+    const PixelImage capture = PaintTable({2, 0, {Ball(400, 250, 16)}});
+    PixelImage screen;
     screen.width = 1280;
     screen.height = 1024;
     screen.bits.assign(static_cast<std::size_t>(screen.width) * screen.height * 4, 0);

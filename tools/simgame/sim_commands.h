@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "vision/table_painter.h"
+#include "tools/painter/table_painter.h"
 
 struct SimRect {
     int left = 0, top = 0, right = 0, bottom = 0;

@@ -27,7 +27,7 @@ void PaintGame(HWND window, HDC dc)
     FillRect(dc, &client, below);
     DeleteObject(below);
 
-    const PaintedImage image = PaintTable(g_state.Scene());
+    const PixelImage image = PaintTable(g_state.Scene());
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = image.width;

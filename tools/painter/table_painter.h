@@ -1,0 +1,35 @@
+#pragma once
+// Paints synthetic captures of the game's table for tests, tools and the simulated game (never
+// part of the program): the upper 1024 x 580 pixels of a game window at (0, 0), with the cloth
+// of a layout over its table frame, a frame colour outside every cloth band, and balls as
+// filled discs.
+#include <cstdint>
+#include <vector>
+
+#include "vision/capture_image.h"
+#include "vision/table_layout.h"
+
+inline constexpr std::uint32_t kClothLayout1 = MakeColour(20, 128, 0);  // hue 74
+inline constexpr std::uint32_t kClothLayout2 = MakeColour(70, 128, 0);  // hue 58
+inline constexpr std::uint32_t kFrameColour = MakeColour(150, 80, 40);  // hue 15, wood
+inline constexpr std::uint32_t kWhiteBall = MakeColour(255, 255, 255);
+
+struct PaintedBall {
+    double centreX = 0.0;  // capture pixels; pixel (x, y) is covered when
+    double centreY = 0.0;  // (x - centreX)^2 + (y - centreY)^2 <= radius^2
+    double radius = 13.5;
+    std::uint32_t colour = kWhiteBall;
+};
+
+struct TableScene {
+    int layout = 1;                  // 1 or 2; 0 paints no cloth at all
+    std::uint32_t cloth = 0;         // 0: the layout's own cloth colour
+    std::vector<PaintedBall> balls;
+};
+
+// Paints the scene into a capture of width x height (1024 x 580 by default): frame colour
+// everywhere, the cloth over the table frame of the layout, then the balls in order.
+PixelImage PaintTable(const TableScene& scene, int width = kCaptureWidth, int height = kCaptureHeight);
+
+// Paints a disc onto an existing image.
+void PaintBall(PixelImage& image, const PaintedBall& ball);
