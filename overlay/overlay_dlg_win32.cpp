@@ -1,5 +1,7 @@
 #include "overlay/overlay_dlg_win32.h"
 
+#include <windowsx.h>
+
 #include "overlay/gdi_canvas_win32.h"
 #include "overlay/hotkeys.h"
 #include "res/resource.h"
@@ -83,68 +85,61 @@ BOOL COverlayDlg::OnInitDialog()
     return TRUE;
 }
 
+const MessageMapEntry<COverlayDlg> COverlayDlg::kMessageMap[] = {
+    {WM_PAINT, 0, 0, &COverlayDlg::OnPaint},
+    {WM_LBUTTONDOWN, 0, 0, &COverlayDlg::OnLButtonDown},
+    {WM_LBUTTONUP, 0, 0, &COverlayDlg::OnLButtonUp},
+    {WM_HOTKEY, 0, 0, &COverlayDlg::OnHotkey},
+};
+
 bool COverlayDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result)
 {
-    switch (message) {
-    case WM_PAINT:
-        OnPaint();
-        result = 0;
-        return true;
-    case WM_LBUTTONDOWN:
-        OnLButtonDown(POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
-        return false;  // and on to default processing
-    case WM_LBUTTONUP:
-        OnLButtonUp(POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
-        return false;
-    case WM_HOTKEY:
-        if (wParam == kHotkeyAltD || wParam == kHotkeyAltF) {
-            OnHotkey(wParam);
-            result = 1;
-            return true;
-        }
-        if (wParam == kHotkeyAltW) OnHotkey(wParam);
-        return false;  // ALT+W goes on to default processing too
-    }
-    return false;
+    return DispatchMessageMap(this, kMessageMap, message, wParam, lParam, result);
 }
 
-void COverlayDlg::OnPaint()
+bool COverlayDlg::OnPaint(WPARAM, LPARAM, INT_PTR& result)
 {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(m_hWnd, &ps);
-    if (g_hideAimLines != 0) {
-        EndPaint(m_hWnd, &ps);
-        return;
-    }
-    const GuideFrame frame = GuideFrame::Read(g_snapshot);
-    POINT pointer = {};
-    GetCursorPos(&pointer);
-    const std::string label = PaintGuideOnDc(dc, frame, pointer.x, pointer.y);
-    if (label != g_lastAimText) {
-        g_lastAimText = label;
-        if (g_hAimLabel != nullptr) SetWindowTextA(g_hAimLabel, label.c_str());
+    if (g_hideAimLines == 0) {
+        const GuideFrame frame = GuideFrame::Read(g_snapshot);
+        POINT pointer = {};
+        GetCursorPos(&pointer);
+        const std::string label = PaintGuideOnDc(dc, frame, pointer.x, pointer.y);
+        if (label != g_lastAimText) {
+            g_lastAimText = label;
+            if (g_hAimLabel != nullptr) SetWindowTextA(g_hAimLabel, label.c_str());
+        }
     }
     EndPaint(m_hWnd, &ps);
+    result = 0;
+    return true;
 }
 
-void COverlayDlg::OnLButtonDown(POINT point)
+bool COverlayDlg::OnLButtonDown(WPARAM, LPARAM lParam, INT_PTR&)
 {
-    g_pressPoint = point;
+    g_pressPoint = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    return false;  // and on to default processing
 }
 
-void COverlayDlg::OnLButtonUp(POINT point)
+bool COverlayDlg::OnLButtonUp(WPARAM, LPARAM lParam, INT_PTR&)
 {
-    g_releasePoint = point;
+    g_releasePoint = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     if (g_releasePoint.x == g_pressPoint.x && g_releasePoint.y == g_pressPoint.y) PutEditStatus(kMsgClickOnGuide);
+    return false;
 }
 
-bool COverlayDlg::OnHotkey(WPARAM id)
+// ALT+D and ALT+F put the pointer on the aim point; ALT+W shows or hides the main window and
+// goes on to default processing too.
+bool COverlayDlg::OnHotkey(WPARAM id, LPARAM, INT_PTR& result)
 {
     Win32HotkeyPlatform platform;
     if (id == kHotkeyAltW) {
         ToggleMainWindow(g_mainWindowShown, platform);
         return false;
     }
+    if (id != kHotkeyAltD && id != kHotkeyAltF) return false;
     PlacePointerOnAimPoint(g_snapshot, platform);
+    result = 1;
     return true;
 }

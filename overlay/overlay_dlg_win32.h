@@ -20,10 +20,11 @@ protected:
     bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) override;
 
 private:
-    void OnPaint();
-    void OnLButtonDown(POINT point);
-    void OnLButtonUp(POINT point);
-    bool OnHotkey(WPARAM id);
+    bool OnPaint(WPARAM, LPARAM, INT_PTR& result);
+    bool OnLButtonDown(WPARAM, LPARAM lParam, INT_PTR& result);
+    bool OnLButtonUp(WPARAM, LPARAM lParam, INT_PTR& result);
+    bool OnHotkey(WPARAM id, LPARAM, INT_PTR& result);
+    static const MessageMapEntry<COverlayDlg> kMessageMap[];
 };
 
 extern COverlayDlg g_overlay;

@@ -23,8 +23,8 @@ Unicode true
 !define PRODUCT "星尘助手"
 !define PUBLISHER "翠岭软件工作室"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Stardust"
-; Name and value of the window property that marks a running instance.
-!define INSTANCE_PROPERTY "qvkorv"
+; Name of the window property that marks a running instance (value 1), from the program's own header.
+!searchparse /file "${__FILEDIR__}/../res/resource.h" '#define STARDUST_INSTANCE_PROPERTY "' INSTANCE_PROPERTY '"'
 
 Name "${PRODUCT} ${VERSION}"
 OutFile "${OUT_FILE}"

@@ -130,33 +130,21 @@ BOOL CAimerPanelDlg::OnInitDialog()
     return TRUE;
 }
 
+const MessageMapEntry<CAimerPanelDlg> CAimerPanelDlg::kMessageMap[] = {
+    {WM_COMMAND, IDC_START, BN_CLICKED, &CAimerPanelDlg::OnStart},
+    {WM_COMMAND, IDC_STOP, BN_CLICKED, &CAimerPanelDlg::OnStop},
+    {WM_COMMAND, IDC_TOPMOST, BN_CLICKED, &CAimerPanelDlg::OnTopmostClicked},
+    {WM_COMMAND, IDC_HIDE_LINES, BN_CLICKED, &CAimerPanelDlg::OnHideLinesClicked},
+    {WM_TIMER, 0, 0, &CAimerPanelDlg::OnTimer},
+    {WM_NOTIFY, IDC_SLIDER, static_cast<UINT>(NM_CUSTOMDRAW), &CAimerPanelDlg::OnSliderCustomDraw},
+};
+
 bool CAimerPanelDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result)
 {
-    if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {
-        switch (LOWORD(wParam)) {
-        case IDC_START: OnStart(); return true;
-        case IDC_STOP: OnStop(); return true;
-        case IDC_TOPMOST: OnTopmostClicked(); return true;
-        case IDC_HIDE_LINES: OnHideLinesClicked(); return true;
-        }
-        return false;
-    }
-    if (message == WM_TIMER) {
-        OnTimer(wParam);
-        return false;  // every timer message goes on to default processing
-    }
-    if (message == WM_NOTIFY) {
-        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-        if (header->idFrom == IDC_SLIDER && header->code == NM_CUSTOMDRAW) {
-            OnSliderCustomDraw();
-            result = CDRF_DODEFAULT;
-            return true;
-        }
-    }
-    return false;
+    return DispatchMessageMap(this, kMessageMap, message, wParam, lParam, result);
 }
 
-void CAimerPanelDlg::OnStart()
+bool CAimerPanelDlg::OnStart(WPARAM, LPARAM, INT_PTR&)
 {
     Sleep(100);
     HDC screen = GetDC(nullptr);
@@ -164,7 +152,7 @@ void CAimerPanelDlg::OnStart()
     ReleaseDC(nullptr, screen);
     if (const char* refusal = StartCheckMessage(bits, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN))) {
         MessageBoxA(g_hMainWnd, refusal, kMsgStartCaption, MB_ICONEXCLAMATION | MB_OK);
-        return;
+        return true;
     }
     SetButtons(true);
     if (g_pfnStopRobot != nullptr) g_pfnStopRobot();
@@ -175,18 +163,21 @@ void CAimerPanelDlg::OnStart()
     SetTimer(m_hWnd, kPointerTimerId, kPointerTimerPeriod, nullptr);
     SetProcessPriority(HIGH_PRIORITY_CLASS);
     StartAimerThread();
+    return true;
 }
 
-void CAimerPanelDlg::OnStop()
+bool CAimerPanelDlg::OnStop(WPARAM, LPARAM, INT_PTR&)
 {
     SetButtons(false);
     ReturnToStoppedState(m_hWnd);
     SetWindowTextA(g_hMouseLabel, kMouseLabelStopped);  // after the timer: it would overwrite it
+    return true;
 }
 
-void CAimerPanelDlg::OnTimer(UINT_PTR id)
+// Every timer message goes on to default processing as well.
+bool CAimerPanelDlg::OnTimer(WPARAM id, LPARAM, INT_PTR&)
 {
-    if (id != kPointerTimerId) return;
+    if (id != kPointerTimerId) return false;
     POINT p = {};
     GetCursorPos(&p);
     const std::string text = MouseLabelText(p.x, p.y);
@@ -194,23 +185,29 @@ void CAimerPanelDlg::OnTimer(UINT_PTR id)
         g_lastMouseText = text;
         SetWindowTextA(g_hMouseLabel, text.c_str());
     }
+    return false;
 }
 
-void CAimerPanelDlg::OnTopmostClicked()
+bool CAimerPanelDlg::OnTopmostClicked(WPARAM, LPARAM, INT_PTR&)
 {
     if (RobotRunning()) DockMainWindow(IsChecked(IDC_TOPMOST) ? 0 : 2);
+    return true;
 }
 
-void CAimerPanelDlg::OnHideLinesClicked()
+bool CAimerPanelDlg::OnHideLinesClicked(WPARAM, LPARAM, INT_PTR&)
 {
     if (RobotRunning()) g_hideAimLines = IsChecked(IDC_HIDE_LINES) ? 1 : 0;
+    return true;
 }
 
-void CAimerPanelDlg::OnSliderCustomDraw()
+// Every drawing of the slider reads its position: the interval follows the slider.
+bool CAimerPanelDlg::OnSliderCustomDraw(WPARAM, LPARAM, INT_PTR& result)
 {
     const int pos = m_slider.GetPos();
     SetDlgItemTextA(m_hWnd, IDC_SPEED_LABEL, SliderText(pos).c_str());
     recognitionInterval = pos;
+    result = CDRF_DODEFAULT;
+    return true;
 }
 
 bool CAimerPanelDlg::IsChecked(int id) const

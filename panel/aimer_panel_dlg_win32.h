@@ -25,13 +25,14 @@ protected:
     bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) override;
 
 private:
-    void OnStart();
-    void OnStop();
-    void OnTimer(UINT_PTR id);
-    void OnTopmostClicked();
-    void OnHideLinesClicked();
-    void OnSliderCustomDraw();
+    bool OnStart(WPARAM, LPARAM, INT_PTR& result);
+    bool OnStop(WPARAM, LPARAM, INT_PTR& result);
+    bool OnTimer(WPARAM id, LPARAM, INT_PTR& result);
+    bool OnTopmostClicked(WPARAM, LPARAM, INT_PTR& result);
+    bool OnHideLinesClicked(WPARAM, LPARAM, INT_PTR& result);
+    bool OnSliderCustomDraw(WPARAM, LPARAM, INT_PTR& result);
     bool IsChecked(int id) const;
+    static const MessageMapEntry<CAimerPanelDlg> kMessageMap[];
 };
 
 // Starts the vision thread; the robot's thread of this run.

@@ -10,6 +10,9 @@
 #define IDR_MAIN_MENU 263
 #define IDI_APP 133
 
+// The single-instance marker: a window property of this name, value 1, on the main window.
+#define STARDUST_INSTANCE_PROPERTY "qvkorv"
+
 // Main window (140)
 #define IDC_PANEL_FRAME 1043
 #define IDC_ROBOT_STATUS 1047

@@ -6,7 +6,6 @@
 namespace {
 
 constexpr char kDialogProperty[] = "sdDialogObject";
-constexpr char kControlProperty[] = "sdControlObject";
 CShellApp* g_shellApp = nullptr;
 
 // Messages whose dialog-procedure result is the message result itself.
@@ -43,6 +42,18 @@ int RunShellApp(HINSTANCE instance)
 
 // ---- controls ----
 
+WNDPROC SubclassControl(HWND control, void* object, WNDPROC procedure)
+{
+    SetWindowLongPtrA(control, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(object));
+    return reinterpret_cast<WNDPROC>(SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure)));
+}
+
+void UnsubclassControl(HWND control, WNDPROC previous)
+{
+    SetWindowLongPtrA(control, GWLP_USERDATA, 0);
+    SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
+}
+
 CControl::~CControl() { Unsubclass(); }
 
 bool CControl::Subclass(HWND control)
@@ -51,9 +62,7 @@ bool CControl::Subclass(HWND control)
         return false;
     }
     m_hWnd = control;
-    SetPropA(control, kControlProperty, this);
-    m_oldProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CControl::SubclassProc)));
+    m_oldProc = SubclassControl(control, this, &CControl::SubclassProc);
     return true;
 }
 
@@ -63,8 +72,7 @@ void CControl::Unsubclass()
         return;
     }
     if (IsWindow(m_hWnd)) {
-        SetWindowLongPtrA(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_oldProc));
-        RemovePropA(m_hWnd, kControlProperty);
+        UnsubclassControl(m_hWnd, m_oldProc);
     }
     m_hWnd = nullptr;
 }
@@ -81,7 +89,7 @@ LRESULT CControl::Default(UINT message, WPARAM wParam, LPARAM lParam)
 
 LRESULT CALLBACK CControl::SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    auto* self = static_cast<CControl*>(GetPropA(window, kControlProperty));
+    auto* self = static_cast<CControl*>(SubclassedObject(window));
     if (self == nullptr) {
         return DefWindowProcA(window, message, wParam, lParam);
     }

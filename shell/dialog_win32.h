@@ -28,6 +28,13 @@ CShellApp* ShellApp();
 // Runs the application object: WinMain's whole body.
 int RunShellApp(HINSTANCE instance);
 
+// Every control object takes over its control the same way: the object's address in the
+// control's user data (which the standard controls leave to the program) and the control's
+// window procedure replaced; SubclassControl returns the procedure it replaced.
+WNDPROC SubclassControl(HWND control, void* object, WNDPROC procedure);
+void UnsubclassControl(HWND control, WNDPROC previous);
+inline void* SubclassedObject(HWND control) { return reinterpret_cast<void*>(GetWindowLongPtrA(control, GWLP_USERDATA)); }
+
 // A window control taken over by an object: its messages reach WindowProc first.
 class CControl {
 public:

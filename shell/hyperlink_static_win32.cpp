@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "profile/profile_win32.h"
 #include "profile/soft_profile.h"
+#include "shell/dialog_win32.h"
 
 void OpenLinkUrl(const char* target) { OpenLinkUrl(g_softProfile, target); }
 
@@ -33,9 +33,7 @@ BOOL CHyperLinkStatic::Attach(HWND control)
         return FALSE;
     }
     SetWindowLongPtrA(control, GWL_STYLE, GetWindowLongPtrA(control, GWL_STYLE) | SS_NOTIFY);
-    SetWindowLongPtrA(control, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    m_pfnOldWndProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CHyperLinkStatic::HyperLinkWndProc)));
+    m_pfnOldWndProc = SubclassControl(control, this, &CHyperLinkStatic::HyperLinkWndProc);
     LOGFONTA font{};
     HFONT parentFont = reinterpret_cast<HFONT>(SendMessageA(GetParent(control), WM_GETFONT, 0, 0));
     if (parentFont == nullptr || GetObjectA(parentFont, sizeof font, &font) == 0) {
@@ -56,8 +54,7 @@ HWND CHyperLinkStatic::Detach()
     const HFONT font = m_hFont;
     m_hWnd = nullptr;
     m_hFont = nullptr;
-    SetWindowLongPtrA(control, GWLP_USERDATA, 0);
-    SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnOldWndProc));
+    UnsubclassControl(control, m_pfnOldWndProc);
     DeleteObject(font);
     m_bHover = 0;
     m_szText[0] = '\0';
@@ -140,7 +137,7 @@ void CHyperLinkStatic::OnLButtonUp()
 
 LRESULT CALLBACK CHyperLinkStatic::HyperLinkWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    auto* self = reinterpret_cast<CHyperLinkStatic*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    auto* self = static_cast<CHyperLinkStatic*>(SubclassedObject(window));
     if (self == nullptr || self->m_hWnd != window) {
         return DefWindowProcA(window, message, wParam, lParam);
     }

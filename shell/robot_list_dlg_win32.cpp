@@ -15,7 +15,7 @@ HWND g_hMainWnd = nullptr;
 HWND g_hStatusLabel = nullptr;
 int g_robotStatus = kNoRobot;
 void (*g_pfnStopRobot)() = nullptr;
-const std::string g_instancePropName = "qvkorv";
+const std::string g_instancePropName = STARDUST_INSTANCE_PROPERTY;
 void (*g_pfnStartOnline)() = nullptr;
 CDialog* (*g_pfnCreatePanel)() = nullptr;
 

@@ -16,6 +16,7 @@
 #include "overlay/hotkeys.h"
 #include "overlay/overlay_dlg_win32.h"
 #include "panel/panel_rules.h"
+#include "res/resource.h"
 #include "tests/e2e_win32/assistant_process.h"
 #include "vision/recognition.h"
 #include "vision/screen_capture_win32.h"
@@ -24,8 +25,8 @@
 
 namespace {
 
-constexpr int kStart = 1044, kStop = 1045, kHideLines = 1161, kAimLabel = 1137, kMouseLabel = 1138;
-constexpr int kSlider = 1014, kSpeedLabel = 1033;
+constexpr int kStart = IDC_START, kStop = IDC_STOP, kHideLines = IDC_HIDE_LINES, kAimLabel = IDC_AIM_LABEL,
+              kMouseLabel = IDC_MOUSE_LABEL, kSlider = IDC_SLIDER, kSpeedLabel = IDC_SPEED_LABEL;
 
 // The top 1024 x 580 of the screen, where the simulated game sits; empty when the copy fails.
 PixelImage GrabTable()
@@ -136,15 +137,19 @@ TEST_P(RoadOfOneAim, LockDrawPlaceAndMarkTheAimPoint)
     std::snprintf(script, sizeof script, "pos 0 0;layout %d;ball %g %g", c.layout, c.ballX, c.ballY);
     ASSERT_TRUE(game.Start(script));
     SetCursorPos(c.pointerX, c.pointerY);
-    Sleep(300);
 
-    // What the assistant should find, from a clean copy of the game.
-    const PixelImage clean = GrabTable();
-    ASSERT_FALSE(clean.bits.empty());
+    // What the assistant should find, from a clean copy of the game once it has painted.
+    PixelImage clean;
     TableSnapshot expected;
     expected.gameWindow = 1;
-    const PassVerdict verdict = RecognizeCapture(expected, clean.View(), c.pointerX, c.pointerY);
-    ASSERT_TRUE(verdict.locked);
+    PassVerdict verdict;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            clean = GrabTable();
+            verdict = RecognizeCapture(expected, clean.View(), c.pointerX, c.pointerY);
+            return verdict.locked;
+        },
+        5000));
     ComputeAimPoints(expected);
 
     ASSERT_TRUE(app.Start());
@@ -156,7 +161,7 @@ TEST_P(RoadOfOneAim, LockDrawPlaceAndMarkTheAimPoint)
     std::string label;
     const PixelImage guide = ExpectedGuide(expected, c.pointerX, c.pointerY, &label);
     EXPECT_EQ(WaitForExactPicture(clean, guide), 0);
-    for (int i = 0; i < 50 && app.Text(kAimLabel) != label; ++i) Sleep(100);
+    WaitUntil([&] { return app.Text(kAimLabel) == label; }, 5000);
     EXPECT_EQ(app.Text(kAimLabel), label);
 
     // ALT+D: the pointer on the rounded aim point of the label; the line turns 250, 0, 250.
@@ -166,10 +171,7 @@ TEST_P(RoadOfOneAim, LockDrawPlaceAndMarkTheAimPoint)
     PressAlt('D');
     ASSERT_NE(app.WaitLog(kMsgPlacePointer, before), std::string::npos);
     POINT p = {};
-    for (int i = 0; i < 30 && (p.x != RoundCoord(aim.x) || p.y != RoundCoord(aim.y)); ++i) {
-        Sleep(100);
-        GetCursorPos(&p);
-    }
+    WaitUntil([&] { return GetCursorPos(&p) && p.x == RoundCoord(aim.x) && p.y == RoundCoord(aim.y); }, 3000);
     EXPECT_EQ(p.x, RoundCoord(aim.x));
     EXPECT_EQ(p.y, RoundCoord(aim.y));
     const PixelImage onAim = ExpectedGuide(expected, p.x, p.y, &label);
@@ -227,22 +229,24 @@ TEST_F(AssistantE2E, HotkeysWithoutTableOrTargetAndShowHide)
     EXPECT_EQ(p.y, 500);
 
     PressAlt('W');
-    for (int i = 0; i < 30 && IsWindowVisible(app.Main()); ++i) Sleep(100);
-    EXPECT_FALSE(IsWindowVisible(app.Main()));
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(app.Main()); }, 3000));
     PressAlt('W');
-    for (int i = 0; i < 30 && !IsWindowVisible(app.Main()); ++i) Sleep(100);
-    EXPECT_TRUE(IsWindowVisible(app.Main()));
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(app.Main()) != FALSE; }, 3000));
 }
 
 TEST_F(AssistantE2E, HotkeyTakenByAnotherProgramIsLoggedAndTheOthersWork)
 {
     // Another program holds ALT+D before the assistant starts.
-    std::string command = "\"" + AssistantDir() + "..\\tools\\driver\\stardust-driver.exe\" hold-alt-d 120";
-    STARTUPINFOA si = {};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION holder = {};
-    ASSERT_TRUE(CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &holder));
-    Sleep(2000);
+    const HANDLE holder =
+        StartProcess("\"" + AssistantDir() + "..\\tools\\driver\\stardust-driver.exe\" hold-alt-d 120");
+    ASSERT_NE(holder, nullptr);
+    ASSERT_TRUE(WaitUntil(
+        [] {
+            if (!RegisterHotKey(nullptr, 1, MOD_ALT, 'D')) return true;  // held by the other program
+            UnregisterHotKey(nullptr, 1);
+            return false;
+        },
+        10000));
 
     ASSERT_TRUE(app.Start());
     EXPECT_NE(app.WaitLog(kMsgRegisterAltDFailed), std::string::npos) << app.Log();
@@ -254,9 +258,8 @@ TEST_F(AssistantE2E, HotkeyTakenByAnotherProgramIsLoggedAndTheOthersWork)
     PressAlt('F');
     EXPECT_NE(app.WaitLog(kMsgPlacePointer, before), std::string::npos);
 
-    TerminateProcess(holder.hProcess, 0);
-    CloseHandle(holder.hProcess);
-    CloseHandle(holder.hThread);
+    TerminateProcess(holder, 0);
+    CloseHandle(holder);
 }
 
 TEST_F(AssistantE2E, ClickOnTheGuideIsLoggedOnlyWhenReleasedWhereItWasPressed)
@@ -265,8 +268,9 @@ TEST_F(AssistantE2E, ClickOnTheGuideIsLoggedOnlyWhenReleasedWhereItWasPressed)
     ASSERT_TRUE(app.Start());
     app.Click(kStart);
     ASSERT_NE(app.WaitLog(kMsgGameNormal), std::string::npos);
-    Sleep(500);  // the frame is drawn after the first pass
     const int frameX = 20, frameY = 300;  // on the left side of the table frame (layout 1)
+    // The frame is drawn after the first pass.
+    ASSERT_TRUE(WaitUntil([&] { return GrabTable().Pixel(frameX, frameY) == kGuideBlue; }, 5000));
     std::size_t before = app.Log().size();
     SetCursorPos(frameX, frameY);
     Sleep(100);
@@ -299,23 +303,21 @@ TEST_F(AssistantE2E, PanelSliderHideBoxAndStartStopAgain)
         SendMessageA(app.Control(kSlider), TBM_SETPOS, TRUE, s.position);
         InvalidateRect(app.Control(kSlider), nullptr, TRUE);
         const std::string want = SliderText(s.position);
-        for (int i = 0; i < 30 && app.Text(kSpeedLabel) != want; ++i) Sleep(100);
+        WaitUntil([&] { return app.Text(kSpeedLabel) == want; }, 3000);
         EXPECT_EQ(app.Text(kSpeedLabel), want) << s.position << " should read " << s.text;
     }
 
     // The hide box while stopped does nothing for the next run.
     app.Click(kHideLines);
-    Sleep(300);
+    ASSERT_TRUE(WaitUntil([&] { return SendMessageA(app.Control(kHideLines), BM_GETCHECK, 0, 0) == BST_CHECKED; }, 3000));
     app.Click(kStart);
     ASSERT_NE(app.WaitLog(kMsgGameNormal), std::string::npos);
-    for (int i = 0; i < 50 && app.Text(kAimLabel) == kAimLabelNotStarted; ++i) Sleep(100);
-    EXPECT_NE(app.Text(kAimLabel), kAimLabelNotStarted);
+    EXPECT_TRUE(WaitUntil([&] { return app.Text(kAimLabel) != kAimLabelNotStarted; }, 5000));
     const std::string mouse = app.Text(kMouseLabel);
     EXPECT_EQ(mouse, MouseLabelText(420, 310));
 
     app.Click(kStop);
-    for (int i = 0; i < 30 && app.Text(kMouseLabel) != kMouseLabelStopped; ++i) Sleep(100);
-    EXPECT_EQ(app.Text(kMouseLabel), kMouseLabelStopped);
+    EXPECT_TRUE(WaitUntil([&] { return app.Text(kMouseLabel) == kMouseLabelStopped; }, 3000));
     EXPECT_TRUE(IsWindowEnabled(app.Control(kStart)));
     EXPECT_FALSE(IsWindowEnabled(app.Control(kStop)));
 

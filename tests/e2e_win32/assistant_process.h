@@ -25,23 +25,16 @@ public:
     bool Start()
     {
         const std::string dir = AssistantDir();
-        std::string command = "\"" + dir + "stardust.exe\"";
-        STARTUPINFOA si = {};
-        si.cb = sizeof si;
-        PROCESS_INFORMATION pi = {};
-        if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, dir.c_str(), &si, &pi))
-            return false;
-        CloseHandle(pi.hThread);
-        m_process = pi.hProcess;
+        m_process = StartProcess("\"" + dir + "stardust.exe\"", dir.c_str());
+        if (m_process == nullptr) return false;
         // Ready once the panel inside the main window has been set up (Start enabled).
-        for (int i = 0; i < 300; ++i) {
-            m_main = FindAssistantMainWindow();
-            if (m_main != nullptr && IsWindowVisible(m_main) && Control(1044) != nullptr &&
-                IsWindowEnabled(Control(1044)))
-                return true;
-            Sleep(100);
-        }
-        return false;
+        return WaitUntil(
+            [this] {
+                m_main = FindAssistantMainWindow();
+                return m_main != nullptr && IsWindowVisible(m_main) && Control(IDC_START) != nullptr &&
+                       IsWindowEnabled(Control(IDC_START));
+            },
+            30000, 100);
     }
 
     void Close()
@@ -71,16 +64,12 @@ public:
     bool ClickAndWait(int id, int enabledAfter) const
     {
         Click(id);
-        for (int i = 0; i < 300; ++i) {
-            if (IsWindowEnabled(Control(enabledAfter))) return true;
-            Sleep(20);
-        }
-        return false;
+        return WaitUntil([&] { return IsWindowEnabled(Control(enabledAfter)) != FALSE; }, 6000, 20);
     }
 
     static std::string Text(HWND window) { return ReadWindowText(window); }
     std::string Text(int id) const { return Text(Control(id)); }
-    std::string Log() const { return Text(1028); }
+    std::string Log() const { return Text(IDC_MESSAGE_LOG); }
 
     // Caption and texts of a message box the assistant shows; "" if none.
     std::string MessageBoxText() const { return ReadMessageBox(m_main); }
@@ -88,13 +77,15 @@ public:
     // Waits until the message log holds `line` at or after byte `from`; its position or npos.
     std::size_t WaitLog(const std::string& line, std::size_t from = 0, DWORD milliseconds = 15000) const
     {
-        const DWORD start = GetTickCount();
-        for (;;) {
-            const std::string log = Log();
-            const std::size_t at = from <= log.size() ? log.find(line, from) : std::string::npos;
-            if (at != std::string::npos || GetTickCount() - start > milliseconds) return at;
-            Sleep(100);
-        }
+        std::size_t at = std::string::npos;
+        WaitUntil(
+            [&] {
+                const std::string log = Log();
+                at = from <= log.size() ? log.find(line, from) : std::string::npos;
+                return at != std::string::npos;
+            },
+            milliseconds, 100);
+        return at;
     }
 
 private:

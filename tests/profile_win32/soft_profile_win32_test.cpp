@@ -14,40 +14,10 @@
 
 #include "profile/gbk_text.h"
 #include "profile/profile_win32.h"
+#include "tests/helpers/test_helpers_win32.h"
 
 namespace {
 
-std::string ExeDirectory()
-{
-    char path[MAX_PATH];
-    GetModuleFileNameA(nullptr, path, sizeof path);
-    std::string text(path);
-    return text.substr(0, text.rfind('\\') + 1);
-}
-
-// A fresh directory under the temporary folder, removed with its files at the end.
-class TempDir {
-public:
-    TempDir()
-    {
-        char base[MAX_PATH];
-        GetTempPathA(sizeof base, base);
-        m_path = std::string(base) + "sdprof" + std::to_string(GetCurrentProcessId()) + "_" +
-                 std::to_string(GetTickCount()) + "\\";
-        CreateDirectoryA(m_path.c_str(), nullptr);
-    }
-    ~TempDir()
-    {
-        for (const char* name : {"qv.ini", "qvKrLog.txt"}) {
-            DeleteFileA((m_path + name).c_str());
-        }
-        RemoveDirectoryA(m_path.c_str());
-    }
-    const std::string& Path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
 
 std::string ReadFile(const std::string& path)
 {
@@ -64,7 +34,7 @@ void PointAt(CSoftProfile& profile, const std::string& dir)
 
 TEST(SoftProfileWin32, PathsAreBesideTheExecutable)
 {
-    const std::string dir = ExeDirectory();
+    const std::string dir = TestProgramDir();
     EXPECT_EQ(std::string(g_softProfile.m_exeDir), dir);
     EXPECT_EQ(std::string(g_softProfile.m_iniPath), dir + "qv.ini");
     EXPECT_EQ(std::string(g_softProfile.m_logPath), dir + "qvKrLog.txt");
@@ -158,25 +128,16 @@ TEST(SoftProfileWin32, TwoProcessesWriteWholeRecords)
 {
     TempDir dir;
     const std::string logPath = dir.Path() + "qvKrLog.txt";
-    const std::string helper = ExeDirectory() + "log_writer.exe";
-    std::vector<PROCESS_INFORMATION> processes;
+    const std::string helper = TestProgramDir() + "log_writer.exe";
+    std::vector<HANDLE> processes;
     for (const char* id : {"A", "B"}) {
-        std::string command = "\"" + helper + "\" \"" + logPath + "\" " + id + " 1000";
-        STARTUPINFOA startup{};
-        startup.cb = sizeof startup;
-        PROCESS_INFORMATION info{};
-        ASSERT_TRUE(CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                                   &info))
-            << command;
-        processes.push_back(info);
+        const std::string command = "\"" + helper + "\" \"" + logPath + "\" " + id + " 1000";
+        processes.push_back(StartProcess(command));
+        ASSERT_NE(processes.back(), nullptr) << command;
     }
-    for (PROCESS_INFORMATION& info : processes) {
-        ASSERT_EQ(WaitForSingleObject(info.hProcess, 120000), WAIT_OBJECT_0);
-        DWORD code = 1;
-        GetExitCodeProcess(info.hProcess, &code);
-        EXPECT_EQ(code, 0u);
-        CloseHandle(info.hProcess);
-        CloseHandle(info.hThread);
+    for (HANDLE process : processes) {
+        EXPECT_EQ(WaitProcess(process, 120000), 0u);
+        CloseHandle(process);
     }
     const std::string log = ReadFile(logPath);
     const std::regex whole(

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "res/resource.h"
+#include "tests/helpers/test_helpers_win32.h"
 #include "tests/shell_win32/ui_helpers.h"
 
 namespace {
@@ -26,32 +28,17 @@ std::string ProgramPath()
     return path;
 }
 
+// A run of the program, ended (killed if need be) when the object goes.
 struct Process {
-    PROCESS_INFORMATION info{};
-    bool Start(const std::string& exe)
-    {
-        std::string command = "\"" + exe + "\"";
-        STARTUPINFOA startup{};
-        startup.cb = sizeof startup;
-        return CreateProcessA(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                              &info) != FALSE;
-    }
-    bool WaitEnd(DWORD milliseconds) { return WaitForSingleObject(info.hProcess, milliseconds) == WAIT_OBJECT_0; }
-    DWORD ExitCode()
-    {
-        DWORD code = STILL_ACTIVE;
-        GetExitCodeProcess(info.hProcess, &code);
-        return code;
-    }
+    HANDLE handle = nullptr;
+    bool Start(const std::string& exe) { return (handle = StartProcess("\"" + exe + "\"")) != nullptr; }
+    bool WaitEnd(DWORD milliseconds) const { return WaitProcess(handle, milliseconds) != STILL_ACTIVE; }
+    DWORD ExitCode() const { return WaitProcess(handle, 0); }
     ~Process()
     {
-        if (info.hProcess != nullptr) {
-            if (!WaitEnd(0)) {
-                TerminateProcess(info.hProcess, 1);
-            }
-            CloseHandle(info.hProcess);
-            CloseHandle(info.hThread);
-        }
+        if (handle == nullptr) return;
+        if (!WaitEnd(0)) TerminateProcess(handle, 1);
+        CloseHandle(handle);
     }
 };
 
@@ -65,7 +52,7 @@ BOOL CALLBACK CollectMarked(HWND window, LPARAM lParam)
     auto* search = reinterpret_cast<MarkedSearch*>(lParam);
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
-    if (GetPropA(window, "qvkorv") == reinterpret_cast<HANDLE>(1) &&
+    if (GetPropA(window, STARDUST_INSTANCE_PROPERTY) == reinterpret_cast<HANDLE>(1) &&
         (search->process == 0 || owner == search->process)) {
         search->found.push_back(window);
     }
@@ -98,7 +85,7 @@ TEST(Program, StartsDockedAndSecondStartRestoresTheHiddenFirstWindow)
     ASSERT_TRUE(MarkedWindows(0).empty()) << "no instance may run before the test";
     Process first;
     ASSERT_TRUE(first.Start(ProgramPath())) << ProgramPath();
-    const HWND window = WaitForMainWindow(first.info.dwProcessId);
+    const HWND window = WaitForMainWindow(GetProcessId(first.handle));
     ASSERT_NE(window, nullptr);
     // The caption is set late in the initialisation.
     EXPECT_TRUE(PumpUntil([&] { return WindowText(window) == "星尘助手3.52"; }, 10000)) << WindowText(window);
@@ -131,10 +118,8 @@ std::string ReadAll(const std::string& path)
 
 TEST(Program, IniAndLogFileBesideTheExecutable)
 {
-    char base[MAX_PATH];
-    GetTempPathA(sizeof base, base);
-    const std::string dir = std::string(base) + "sdprog" + std::to_string(GetTickCount()) + "\\";
-    ASSERT_TRUE(CreateDirectoryA(dir.c_str(), nullptr));
+    const TempDir folder("sdprog");
+    const std::string& dir = folder.Path();
     const std::string exe = dir + "stardust.exe";
     ASSERT_TRUE(CopyFileA(ProgramPath().c_str(), exe.c_str(), FALSE));
     {
@@ -145,7 +130,7 @@ TEST(Program, IniAndLogFileBesideTheExecutable)
     {
         Process program;
         ASSERT_TRUE(program.Start(exe));
-        const HWND window = WaitForMainWindow(program.info.dwProcessId);
+        const HWND window = WaitForMainWindow(GetProcessId(program.handle));
         ASSERT_NE(window, nullptr);
         EXPECT_TRUE(PumpUntil([&] { return WindowText(window) == "银河4.10"; }, 10000))
             << "the valid ini names the caption";
@@ -156,10 +141,6 @@ TEST(Program, IniAndLogFileBesideTheExecutable)
     for (const char* text : {"]:logflag=1\r\n", "]:iver 4.10\r\n", "]:iniOk is 1\r\n", "]:n_wopenflag off 0\r\n"}) {
         EXPECT_NE(log.find(text), std::string::npos) << text << "\n" << log;
     }
-    for (const char* name : {"qvKrLog.txt", "qv.ini", "stardust.exe"}) {
-        DeleteFileA((dir + name).c_str());
-    }
-    RemoveDirectoryA(dir.c_str());
 }
 
 TEST(Program, GuiExecutableWithManifestAndVersion)

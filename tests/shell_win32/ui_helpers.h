@@ -1,6 +1,6 @@
 #pragma once
-// Helpers of the shell's window tests: message pumping, waiting, a recorder on the
-// shell-opening seam and a private log file for g_softProfile.
+// Helpers of the shell's window tests: a recorder on the shell-opening seam and a private log
+// file for g_softProfile (waiting and pumping: tests/helpers/test_helpers_win32.h).
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -16,33 +16,7 @@
 #include "profile/gbk_text.h"
 #include "profile/profile_win32.h"
 #include "profile/soft_profile.h"
-
-// Dispatches this thread's messages for about `milliseconds`.
-inline void Pump(DWORD milliseconds)
-{
-    const DWORD start = GetTickCount();
-    do {
-        MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        }
-        Sleep(10);
-    } while (GetTickCount() - start < milliseconds);
-}
-
-// Pumps until `done` holds or the time is up; returns whether it held.
-inline bool PumpUntil(const std::function<bool()>& done, DWORD milliseconds = 10000)
-{
-    const DWORD start = GetTickCount();
-    while (!done()) {
-        if (GetTickCount() - start > milliseconds) {
-            return false;
-        }
-        Pump(20);
-    }
-    return true;
-}
+#include "tests/helpers/test_helpers_win32.h"
 
 inline std::string WindowText(HWND window)
 {

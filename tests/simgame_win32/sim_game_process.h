@@ -4,15 +4,7 @@
 
 #include <string>
 
-// The directory of the running test program (with its trailing separator).
-inline std::string TestProgramDir()
-{
-    char path[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string dir(path);
-    dir.resize(dir.find_last_of("\\/") + 1);
-    return dir;
-}
+#include "tests/helpers/test_helpers_win32.h"
 
 // The simulated game lies beside the tests' build directory.
 inline std::string SimGamePath()
@@ -24,21 +16,13 @@ inline std::string SimGamePath()
 // cannot be started), otherwise STILL_ACTIVE and, when asked, its process handle.
 inline DWORD RunSimGame(const std::string& arguments, bool wait, HANDLE* process = nullptr)
 {
-    std::string command = "\"" + SimGamePath() + "\" " + arguments;
-    STARTUPINFOA si = {};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi = {};
-    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return 0xFFFF;
-    DWORD code = STILL_ACTIVE;
-    if (wait) {
-        WaitForSingleObject(pi.hProcess, 20000);
-        GetExitCodeProcess(pi.hProcess, &code);
-    }
-    CloseHandle(pi.hThread);
+    const HANDLE started = StartProcess("\"" + SimGamePath() + "\" " + arguments);
+    if (started == nullptr) return 0xFFFF;
+    const DWORD code = wait ? WaitProcess(started, 20000) : STILL_ACTIVE;
     if (process != nullptr)
-        *process = pi.hProcess;
+        *process = started;
     else
-        CloseHandle(pi.hProcess);
+        CloseHandle(started);
     return code;
 }
 

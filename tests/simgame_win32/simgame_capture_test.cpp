@@ -10,6 +10,7 @@
 #include "vision/recognition.h"
 #include "tests/simgame_win32/sim_game_process.h"
 #include "vision/screen_capture_win32.h"
+#include "vision/table_layout.h"
 
 namespace {
 
@@ -27,18 +28,32 @@ protected:
         *check = FindAndCheckGameWindow(windows, table);
         if (*check != WindowCheck::Ok) return {};
         ScreenCapture capture;
-        if (!capture.Take(table.windowLeft, table.windowTop, 1024, 580)) return {};
+        if (!capture.Take(table.windowLeft, table.windowTop, kCaptureWidth, kCaptureHeight)) return {};
         return RecognizeCapture(table, capture.Image(), pointerX, pointerY);
+    }
+
+    // Repeats the pass until `until` holds for its outcome (the game paints a moment after a
+    // command), for at most 5 s; the last outcome.
+    template <class Until>
+    PassVerdict RecogniseUntil(TableSnapshot& table, int pointerX, int pointerY, WindowCheck* check, Until until)
+    {
+        PassVerdict v;
+        WaitUntil(
+            [&] {
+                v = Recognise(table, pointerX, pointerY, check);
+                return until(v, *check);
+            },
+            5000);
+        return v;
     }
 };
 
 TEST_F(SimGame, IsFoundCapturedAndItsBallLocked)
 {
     Start("pos 40 30;layout 1;ball 400 300");
-    Sleep(300);  // first paint
     TableSnapshot table;
     WindowCheck check;
-    PassVerdict v = Recognise(table, 40 + 400, 30 + 300, &check);
+    PassVerdict v = RecogniseUntil(table, 40 + 400, 30 + 300, &check, [](const PassVerdict& r, WindowCheck) { return r.locked; });
     ASSERT_EQ(check, WindowCheck::Ok);
     EXPECT_EQ(table.windowLeft.Get(), 40);
     EXPECT_EQ(table.windowTop.Get(), 30);
@@ -52,36 +67,33 @@ TEST_F(SimGame, IsFoundCapturedAndItsBallLocked)
 
     // Layout 2 with a moved ball, then a table that is not green, then the small window.
     Send("layout 2;clear;ball 600.5 200.5 16");
-    Sleep(300);
-    v = Recognise(table, 40 + 600, 30 + 200, &check);
+    v = RecogniseUntil(table, 40 + 600, 30 + 200, &check,
+                       [&](const PassVerdict& r, WindowCheck) { return r.locked && table.layout.Get() == 2; });
     EXPECT_EQ(table.layout.Get(), 2);
     ASSERT_TRUE(v.locked);
     EXPECT_EQ(v.lock.width, 32);
 
     Send("layout 0");
-    Sleep(300);
-    v = Recognise(table, 0, 0, &check);
+    v = RecogniseUntil(table, 0, 0, &check, [](const PassVerdict& r, WindowCheck) { return !r.tableFound; });
     EXPECT_EQ(check, WindowCheck::Ok);
     EXPECT_FALSE(v.tableFound);
 
     Send("size 800 600");
-    Sleep(300);
-    Recognise(table, 0, 0, &check);
+    RecogniseUntil(table, 0, 0, &check, [](const PassVerdict&, WindowCheck c) { return c == WindowCheck::WrongSize; });
     EXPECT_EQ(check, WindowCheck::WrongSize);
 
     Send("size 1024 738;hide");
-    Sleep(300);
-    Recognise(table, 0, 0, &check);
+    RecogniseUntil(table, 0, 0, &check, [](const PassVerdict&, WindowCheck c) { return c == WindowCheck::Minimised; });
     EXPECT_EQ(check, WindowCheck::Minimised);
 }
 
 TEST_F(SimGame, CoverHidesTheCornerButTheBallIsStillLocked)
 {
     Start("pos 0 0;layout 1;ball 300 300;cover 900 0 1024 580");
-    Sleep(300);
     TableSnapshot table;
     WindowCheck check;
-    const PassVerdict v = Recognise(table, 300, 300, &check);
+    const PassVerdict v = RecogniseUntil(table, 300, 300, &check,
+                                         [](const PassVerdict& r, WindowCheck) { return r.tableFound && r.locked; });
     ASSERT_EQ(check, WindowCheck::Ok);
     EXPECT_TRUE(v.tableFound);
     EXPECT_FALSE(v.visible);

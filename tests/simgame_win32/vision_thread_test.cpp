@@ -52,16 +52,6 @@ std::vector<std::string> Lines()
     return g_lines;
 }
 
-void Pump(int milliseconds)
-{
-    const DWORD end = GetTickCount() + milliseconds;
-    while (static_cast<int>(end - GetTickCount()) > 0) {
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-        MSG m;
-        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
-    }
-}
-
 bool Contains(const std::vector<std::string>& lines, const std::string& line)
 {
     for (const std::string& l : lines)
@@ -116,7 +106,7 @@ TEST_F(VisionThreadTest, LocksTheBallAtThePointerAndStopsCleanly)
     ASSERT_TRUE(thread.Start(config));
     char locked[256];
     snprintf(locked, sizeof locked, kFmtTargetLocked, 401, 300, 27, 27);
-    for (int i = 0; i < 100 && !Contains(Lines(), locked); ++i) Pump(50);
+    PumpUntil([&] { return Contains(Lines(), locked); }, 5000);
     const std::vector<std::string> lines = Lines();
     ASSERT_TRUE(Contains(lines, kMsgGameNormal));
     ASSERT_TRUE(Contains(lines, locked));
@@ -147,7 +137,7 @@ TEST_F(VisionThreadTest, ManyStartsAndStopsWithStatusLinesInFlight)
     VisionThread thread;
     for (int cycle = 0; cycle < 60; ++cycle) {
         ASSERT_TRUE(thread.Start(config)) << cycle;
-        Pump(cycle % 3 == 0 ? 0 : 480 + (cycle * 37) % 120);  // stop before, around and after the first pass
+        Pump(cycle % 3 == 0 ? 0 : 480 + (cycle * 37) % 120u);  // stop before, around and after the first pass
         thread.Stop();
         ASSERT_FALSE(thread.Running());
     }

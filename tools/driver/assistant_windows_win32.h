@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "res/resource.h"
+
 // The main window carries this property (its single-instance marker).
-inline constexpr char kAssistantInstanceProperty[] = "qvkorv";
+inline constexpr char kAssistantInstanceProperty[] = STARDUST_INSTANCE_PROPERTY;
 
 inline HWND FindAssistantMainWindow()
 {

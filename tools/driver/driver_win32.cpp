@@ -57,7 +57,7 @@ int main(int argc, char** argv)
     HWND main = FindAssistantMainWindow();
     if (main == nullptr) return Fail("the assistant is not running");
     if (command == "log") {
-        const std::string text = ReadWindowText(FindControlById(main, 1028));
+        const std::string text = ReadWindowText(FindControlById(main, IDC_MESSAGE_LOG));
         std::fwrite(text.data(), 1, text.size(), stdout);
         return 0;
     }

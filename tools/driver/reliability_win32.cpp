@@ -7,14 +7,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "panel/panel_rules.h"
 #include "tools/driver/assistant_windows_win32.h"
 
 namespace {
 
-constexpr int kStart = 1044, kStop = 1045, kLog = 1028, kMouseLabel = 1138;
+constexpr int kStart = IDC_START, kStop = IDC_STOP, kLog = IDC_MESSAGE_LOG, kMouseLabel = IDC_MOUSE_LABEL;
 constexpr char kLockLine[] = "-:锁定";
-// The pointer read-out after Stop; Stop writes it as its very last step (it enables Start first).
-constexpr char kMouseLabelStopped[] = "鼠标位置屏幕坐标：已停止";
 
 int ThreadCount(DWORD processId)
 {
@@ -55,7 +54,8 @@ bool WaitEnabled(HWND main, int id, DWORD milliseconds)
     return true;
 }
 
-// Waits until the pointer read-out shows (or no longer shows) the stopped text.
+// Waits until the pointer read-out shows (or no longer shows) the stopped text, which Stop
+// writes as its very last step (it enables Start first).
 bool WaitMouseLabelStopped(HWND main, bool stopped, DWORD milliseconds)
 {
     const DWORD start = GetTickCount();
