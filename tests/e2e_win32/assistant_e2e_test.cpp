@@ -307,9 +307,10 @@ TEST_F(AssistantE2E, PanelSliderHideBoxAndStartStopAgain)
         EXPECT_EQ(app.Text(kSpeedLabel), want) << s.position << " should read " << s.text;
     }
 
-    // The hide box while stopped does nothing for the next run.
+    // The hide box ticked while stopped does nothing for the next run. The clicks are posted,
+    // so the box's is handled before Start's.
+    SendMessageA(app.Control(kHideLines), BM_SETCHECK, BST_CHECKED, 0);
     app.Click(kHideLines);
-    ASSERT_TRUE(WaitUntil([&] { return SendMessageA(app.Control(kHideLines), BM_GETCHECK, 0, 0) == BST_CHECKED; }, 3000));
     app.Click(kStart);
     ASSERT_NE(app.WaitLog(kMsgGameNormal), std::string::npos);
     EXPECT_TRUE(WaitUntil([&] { return app.Text(kAimLabel) != kAimLabelNotStarted; }, 5000));
