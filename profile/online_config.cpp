@@ -68,16 +68,7 @@ int AnsiFormOf(char32_t code, char* out)
         out[0] = static_cast<char>(code);
         return 1;
     }
-    char16_t units[2];
-    int length = 1;
-    if (code >= 0x10000) {
-        units[0] = static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
-        units[1] = static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
-        length = 2;
-    } else {
-        units[0] = static_cast<char16_t>(code);
-    }
-    const int count = SystemAnsiCodePage().FromUtf16(units, length, out, 8);
+    const int count = SystemAnsiCodePage().FromCodePoint(code, out, 8);
     return count > 0 ? count : 0;
 }
 

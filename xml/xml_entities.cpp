@@ -149,17 +149,7 @@ int EncodeCodePoint(std::uint32_t codePoint, const CodePageService& codePage, ch
     if (codePoint == 0 || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
         return 0;
     }
-    char16_t units[2];
-    int count = 1;
-    if (codePoint >= 0x10000) {
-        const std::uint32_t above = codePoint - 0x10000;
-        units[0] = static_cast<char16_t>(0xD800 + (above >> 10));
-        units[1] = static_cast<char16_t>(0xDC00 + (above & 0x3FF));
-        count = 2;
-    } else {
-        units[0] = static_cast<char16_t>(codePoint);
-    }
-    return codePage.FromUtf16(units, count, out, capacity);
+    return codePage.FromCodePoint(codePoint, out, capacity);
 }
 
 }  // namespace

@@ -28,11 +28,6 @@ struct ByteClasses {
 };
 constexpr ByteClasses kClasses;
 
-bool IsLetter(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
 class Scanner {
 public:
     // Fills `token` in place: building a token aside and copying it out costs more than the
@@ -236,7 +231,7 @@ private:
                 i = close == kNotFound ? -1 : static_cast<int>(close) + 3;
             } else if (kind == 'A' || kind == 'E' || kind == 'N') {
                 i = SkipDeclaration(i + 3);
-            } else if (IsLetter(kind)) {
+            } else if (IsAsciiLetter(kind)) {
                 return Error("doctype_tag_syntax", i);
             } else {
                 ++i;

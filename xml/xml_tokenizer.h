@@ -34,5 +34,12 @@ inline bool IsXmlWhitespace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+// A to Z and a to z: the only bytes that tag names compare ignoring case, and what starts a
+// declaration keyword.
+inline bool IsAsciiLetter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
 // The node that starts at `pos` (0 <= pos <= size).
 XmlToken NextXmlToken(const char* text, int size, int pos);

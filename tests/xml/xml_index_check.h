@@ -88,8 +88,10 @@ inline std::string CheckXmlIndex(const CXmlDoc& doc)
 
 // Visits every element with the four navigation operations, in document order, and checks
 // that each position change keeps the node type and that no text is longer than its content.
-// Returns "" or the first fault; `visited` gets the record numbers in the order reached.
-inline std::string WalkXmlDoc(CXmlDoc& doc, std::vector<int>& visited, std::vector<std::string>* texts = nullptr)
+// Returns "" or the first fault; `visited` gets the record numbers in the order reached,
+// `texts` their texts and `parents` the parent position at each (0 at the top level).
+inline std::string WalkXmlDoc(CXmlDoc& doc, std::vector<int>& visited, std::vector<std::string>* texts = nullptr,
+                              std::vector<int>* parents = nullptr)
 {
     visited.clear();
     bool atElement = doc.FindNextElement();
@@ -110,6 +112,9 @@ inline std::string WalkXmlDoc(CXmlDoc& doc, std::vector<int>& visited, std::vect
             }
             if (texts != nullptr) {
                 texts->push_back(text);
+            }
+            if (parents != nullptr) {
+                parents->push_back(doc.PosParent());
             }
             if (doc.FindNextChild()) {
                 if (doc.PosChild() != element.firstChild || !doc.EnterElement() || doc.PosParent() != index) {
