@@ -252,6 +252,11 @@ int BCentMakeDown(const PixelTests& tests, int y, int first, int last, int depth
     return RunScan(tests, ScanLine::Row, +1, y, first, last, depth);
 }
 
+bool FitsBallSize(float ballDiameter, int size)
+{
+    return ballDiameter - 3.0f <= static_cast<float>(size) && static_cast<float>(size) <= ballDiameter + 2.0f;
+}
+
 bool LockTargetBall(TableSnapshot& table, const CaptureImage& image, int pointerX, int pointerY,
                     LockResult* result)
 {
@@ -295,10 +300,7 @@ bool LockTargetBall(TableSnapshot& table, const CaptureImage& image, int pointer
             table.targetBottom = bottom;
             const int w = right - left + 1;
             const int h = bottom - top + 1;
-            const auto fits = [diameter](int size) {
-                return diameter - 3.0f <= static_cast<float>(size) && static_cast<float>(size) <= diameter + 2.0f;
-            };
-            if (!fits(w) || !fits(h)) continue;
+            if (!FitsBallSize(diameter, w) || !FitsBallSize(diameter, h)) continue;
 
             // Writers' order matters to a paint that falls in between (see the snapshot).
             table.targetTag = tag;
