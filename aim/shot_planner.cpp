@@ -20,13 +20,14 @@ double Distance(PlanPoint a, PlanPoint b)
 }
 
 // Appends a piece only when all of it fits, so that a short buffer never ends inside a
-// multi-byte character.
-void AppendWhole(char* text, std::size_t size, std::size_t* used, const char* piece)
+// multi-byte character; false when it did not fit (the caller then stops).
+bool AppendWhole(char* text, std::size_t size, std::size_t* used, const char* piece)
 {
     const std::size_t length = std::strlen(piece);
-    if (*used + length + 1 > size) return;
+    if (*used + length + 1 > size) return false;
     std::memcpy(text + *used, piece, length + 1);
     *used += length;
+    return true;
 }
 
 void FillCueLine(const BallMap& map, PlanPoint cue, PlanPoint aim, PlanPoint target, PlanPoint goal,
@@ -213,9 +214,9 @@ void FormatCutLabel(double degrees, char* text, std::size_t size)
     }
     char number[8];
     std::snprintf(number, sizeof number, "%d", static_cast<int>(std::floor(degrees)));  // 0..84
-    AppendWhole(text, size, &used, "切角 ");
-    AppendWhole(text, size, &used, number);
-    AppendWhole(text, size, &used, "°");
+    const char* const pieces[] = {"切角 ", number, "°"};
+    for (const char* piece : pieces)
+        if (!AppendWhole(text, size, &used, piece)) break;
 }
 
 void PlanShots(const TableSnapshot& table, const BallMap& map, ShotPlan* plan)
