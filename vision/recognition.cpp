@@ -230,6 +230,11 @@ int BCentMakeDown(const PixelTests& tests, int y, int first, int last, int depth
     return RunScan(tests, ScanLine::Row, +1, y, first, last, depth);
 }
 
+bool FitsBallSize(float ballDiameter, int size)
+{
+    return ballDiameter - 3.0f <= static_cast<float>(size) && static_cast<float>(size) <= ballDiameter + 2.0f;
+}
+
 bool LockTargetBall(TableSnapshot& table, const CaptureImage& image, int pointerX, int pointerY,
                     LockResult* result)
 {
@@ -273,10 +278,7 @@ bool LockTargetBall(TableSnapshot& table, const CaptureImage& image, int pointer
             table.targetBottom = bottom;
             const int w = right - left + 1;
             const int h = bottom - top + 1;
-            const auto fits = [diameter](int size) {
-                return diameter - 3.0f <= static_cast<float>(size) && static_cast<float>(size) <= diameter + 2.0f;
-            };
-            if (!fits(w) || !fits(h)) continue;
+            if (!FitsBallSize(diameter, w) || !FitsBallSize(diameter, h)) continue;
 
             // No order between these stores is needed: a paint that falls in between may mix
             // two passes, and the repaint at the end of the pass puts it right.

@@ -44,6 +44,10 @@ int BCentMakeRight(const PixelTests& tests, int x, int first, int last, int dept
 int BCentMakeUp(const PixelTests& tests, int y, int first, int last, int depth);
 int BCentMakeDown(const PixelTests& tests, int y, int first, int last, int depth);
 
+// The lock's size tolerance: a measured width or height from ballDiameter - 3 to
+// ballDiameter + 2 (24 to 29 pixels in layout 1, 29 to 34 in layout 2) is a ball's.
+bool FitsBallSize(float ballDiameter, int size);
+
 // What a lock hands back for the status line: the seed in capture coordinates and the
 // measured width and height.
 struct LockResult {

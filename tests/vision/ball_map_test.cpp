@@ -1,0 +1,410 @@
+// The ball map on painted captures: every ball with the lock's centre, obstacles, specks,
+// the cue ball, and bad or hostile frames.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "ball_fixtures.h"
+#include "vision/ball_map.h"
+
+namespace {
+
+using namespace ball_fixtures;
+
+// A disc exactly `size` pixels across with its centre at (cx, cy) or half a pixel beyond.
+PaintedBall DiscAcross(int size, int cx, int cy, std::uint32_t colour = kWhiteBall)
+{
+    const double offset = size % 2 == 0 ? 0.5 : 0.0;
+    const double radius = size % 2 == 0 ? size / 2.0 : (size - 1) / 2.0 + 0.5;
+    return PaintedBall{cx + offset, cy + offset, radius, colour};
+}
+
+// Index of the area whose bounding box holds the screen point, or -1.
+int AreaHolding(const BallMap& map, double x, double y)
+{
+    for (int i = 0; i < map.AreaCount(); ++i) {
+        const MapArea& a = map.Area(i);
+        if (a.left <= x && x <= a.right && a.top <= y && y <= a.bottom) return i;
+    }
+    return -1;
+}
+
+// The lock's verdict with the pointer on a screen point: true and its centre when locked.
+bool LockAt(TableSnapshot& table, const PaintedImage& image, double x, double y, float* cx, float* cy)
+{
+    if (!LockTargetBall(table, image.View(), static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)),
+                        nullptr))
+        return false;
+    *cx = table.targetX;
+    *cy = table.targetY;
+    return true;
+}
+
+struct SceneCase {
+    int layout;
+    int balls;  // 1..15, the first one white
+    int windowLeft, windowTop;
+};
+
+class BallMapScene : public testing::TestWithParam<SceneCase> {};
+
+TEST_P(BallMapScene, EveryBallHasTheLocksCentreWithinHalfAPixelOfThePaintedOne)
+{
+    const SceneCase c = GetParam();
+    const double r = RadiusOf(c.layout);
+    PaintedImage image = PaintTable(TableScene{c.layout, 0, {}});
+    const std::uint32_t colours[] = {kRed, kYellow, kBlue, kBlack, kPurple};
+    std::vector<PaintedBall> painted;
+    for (int i = 0; i < c.balls; ++i) {
+        // Five columns, three rows, 3 radii apart, at assorted sub-pixel positions.
+        const double x = 250 + (i % 5) * 3 * r + (i * 0.29 - std::floor(i * 0.29));
+        const double y = 180 + (i / 5) * 3 * r + (i * 0.47 - std::floor(i * 0.47));
+        const std::uint32_t colour = i == 0 ? kWhiteBall : colours[i % 5];
+        painted.push_back(PaintedBall{x, y, r, colour});
+        if (i % 2 == 0)
+            PaintBall(image, painted.back());
+        else
+            PaintShadedBall(image, x, y, r, colour);
+    }
+    TableSnapshot table;
+    ASSERT_TRUE(FindTable(table, image, c.windowLeft, c.windowTop));
+    BallMap map;
+    ASSERT_TRUE(map.Build(table, image.View()));
+    EXPECT_EQ(map.AreaCount(), c.balls);
+    EXPECT_EQ(map.BallCount(), c.balls);
+    EXPECT_EQ(map.UncountedAreas(), 0);
+    EXPECT_EQ(map.CueState(), CueBallState::Found);
+    for (int i = 0; i < c.balls; ++i) {
+        const double sx = painted[i].centreX + c.windowLeft, sy = painted[i].centreY + c.windowTop;
+        const int index = AreaHolding(map, sx, sy);
+        ASSERT_GE(index, 0) << "ball " << i;
+        const MapArea& area = map.Area(index);
+        EXPECT_EQ(area.kind, MapAreaKind::Ball) << "ball " << i;
+        EXPECT_LE(std::fabs(area.centreX - sx), 0.5) << "ball " << i;
+        EXPECT_LE(std::fabs(area.centreY - sy), 0.5) << "ball " << i;
+        float lockX = 0, lockY = 0;
+        ASSERT_TRUE(LockAt(table, image, sx, sy, &lockX, &lockY)) << "ball " << i;
+        EXPECT_EQ(area.centreX, lockX) << "ball " << i;
+        EXPECT_EQ(area.centreY, lockY) << "ball " << i;
+        EXPECT_EQ(area.white, i == 0) << "ball " << i;
+        if (i == 0) {
+            EXPECT_EQ(map.CueBall(), index);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, BallMapScene,
+                         testing::Values(SceneCase{1, 1, 0, 0}, SceneCase{1, 2, 0, 0}, SceneCase{1, 7, 130, 70},
+                                         SceneCase{1, 15, 0, 0}, SceneCase{2, 1, 0, 0}, SceneCase{2, 9, -40, 25},
+                                         SceneCase{2, 15, 0, 0}));
+
+TEST(BallMap, SizeBandIsTheLocksAndSpecksAreIgnored)
+{
+    enum Expect { Speck, Ball, Obstacle };
+    const struct {
+        int layout, size;
+        Expect expect;
+    } cases[] = {
+        {1, 5, Speck},   {1, 23, Speck},  {1, 24, Ball},      {1, 27, Ball},     {1, 29, Ball},
+        {1, 30, Obstacle}, {1, 45, Obstacle}, {2, 28, Speck}, {2, 29, Ball},     {2, 32, Ball},
+        {2, 34, Ball},   {2, 35, Obstacle},
+    };
+    for (const auto& c : cases) {
+        const PaintedImage image = PaintTable(TableScene{c.layout, 0, {DiscAcross(c.size, 400, 300)}});
+        TableSnapshot table;
+        ASSERT_TRUE(FindTable(table, image));
+        BallMap map;
+        ASSERT_TRUE(map.Build(table, image.View()));
+        EXPECT_EQ(map.AreaCount(), c.expect == Speck ? 0 : 1) << c.layout << "/" << c.size;
+        EXPECT_EQ(map.AreaAt(400, 300), c.expect == Speck ? BallMap::kNoArea : 0) << c.layout << "/" << c.size;
+        if (c.expect != Speck) {
+            EXPECT_EQ(map.Area(0).kind == MapAreaKind::Ball, c.expect == Ball) << c.size;
+        }
+        float x = 0, y = 0;
+        EXPECT_EQ(LockAt(table, image, 400, 300, &x, &y), c.expect == Ball) << c.layout << "/" << c.size;
+    }
+
+    // Specks of any shape below the band; a bar that is thin but long is an obstacle.
+    PaintedImage image = PaintTable(TableScene{1, 0, {}});
+    image.SetPixel(100, 100, kWhiteBall);
+    image.FillRect(200, 100, 205, 105, kRed);
+    image.FillRect(300, 100, 323, 123, kBlue);  // 23 x 23
+    image.FillRect(400, 100, 402, 200, kBlack);  // 2 x 100
+    TableSnapshot table;
+    ASSERT_TRUE(FindTable(table, image));
+    BallMap map;
+    ASSERT_TRUE(map.Build(table, image.View()));
+    ASSERT_EQ(map.AreaCount(), 1);
+    EXPECT_EQ(map.Area(0).kind, MapAreaKind::Obstacle);
+    EXPECT_EQ(map.Area(0).left, 400);
+    EXPECT_EQ(map.Area(0).bottom, 199);
+    for (auto [x, y] : {std::pair{100, 100}, std::pair{202, 102}, std::pair{310, 110}})
+        EXPECT_EQ(map.AreaAt(x, y), BallMap::kNoArea) << x;
+}
+
+TEST(BallMap, ShadedAndStripedBallsAndTheCueBall)
+{
+    struct Ball {
+        int x, y;
+        std::uint32_t colour, stripe;
+        bool shaded;
+    };
+    const struct {
+        const char* what;
+        std::vector<Ball> balls;
+        CueBallState state;
+        int cue;  // painted index of the cue ball
+    } cases[] = {
+        {"shaded white and a shaded red", {{300, 300, kRed, 0, true}, {500, 300, kWhiteBall, 0, true}},
+         CueBallState::Found, 1},
+        {"white among a striped and highlighted balls",
+         {{300, 200, kWhiteBall, kBlue, true}, {400, 200, kYellow, 0, true}, {500, 200, kWhiteBall, 0, true},
+          {600, 200, kWhiteBall, kRed, true}},
+         CueBallState::Found, 2},
+        {"striped balls are not white", {{300, 200, kWhiteBall, kPurple, true}, {400, 200, kRed, 0, true}},
+         CueBallState::NoWhiteBall, -1},
+        {"two white balls", {{300, 300, kWhiteBall, 0, true}, {600, 300, kWhiteBall, 0, false}},
+         CueBallState::SeveralWhiteBalls, -1},
+        {"no ball at all", {}, CueBallState::NoWhiteBall, -1},
+    };
+    for (int layout : {1, 2}) {
+        for (const auto& c : cases) {
+            const double r = RadiusOf(layout);
+            PaintedImage image = PaintTable(TableScene{layout, 0, {}});
+            for (const Ball& b : c.balls) {
+                if (b.shaded)
+                    PaintShadedBall(image, b.x, b.y, r, b.colour, b.stripe);
+                else
+                    PaintBall(image, PaintedBall{double(b.x), double(b.y), r, b.colour});
+            }
+            TableSnapshot table;
+            ASSERT_TRUE(FindTable(table, image));
+            BallMap map;
+            ASSERT_TRUE(map.Build(table, image.View()));
+            ASSERT_EQ(map.BallCount(), static_cast<int>(c.balls.size())) << c.what;
+            EXPECT_EQ(map.CueState(), c.state) << layout << ": " << c.what;
+            if (c.cue >= 0) {
+                const Ball& cue = c.balls[static_cast<std::size_t>(c.cue)];
+                EXPECT_EQ(map.CueBall(), map.AreaAt(cue.x, cue.y)) << c.what;
+            } else {
+                EXPECT_EQ(map.CueBall(), BallMap::kNoArea) << c.what;
+            }
+            for (const Ball& b : c.balls) {  // shading keeps the centre
+                const MapArea& a = map.Area(map.AreaAt(b.x, b.y));
+                EXPECT_LE(std::fabs(a.centreX - b.x), 0.5) << c.what;
+                EXPECT_LE(std::fabs(a.centreY - b.y), 0.5) << c.what;
+            }
+        }
+    }
+}
+
+TEST(BallMap, TouchingBallsAreOneObstacleWithoutCentre)
+{
+    // Centres 27 apart: the discs' pixels meet along the row, as for the lock.
+    const PaintedImage touching = PaintTable(
+        TableScene{1, 0, {PaintedBall{400, 300, 13.5, kRed}, PaintedBall{427, 300, 13.5, kWhiteBall}}});
+    TableSnapshot table;
+    ASSERT_TRUE(FindTable(table, touching));
+    BallMap map;
+    ASSERT_TRUE(map.Build(table, touching.View()));
+    ASSERT_EQ(map.AreaCount(), 1);
+    const MapArea& pair = map.Area(0);
+    EXPECT_EQ(pair.kind, MapAreaKind::Obstacle);
+    EXPECT_EQ(pair.left, 387);
+    EXPECT_EQ(pair.right, 440);
+    EXPECT_EQ(pair.top, 287);
+    EXPECT_EQ(pair.bottom, 313);
+    EXPECT_EQ(map.AreaAt(400, 300), 0);
+    EXPECT_EQ(map.AreaAt(427, 300), 0);
+    EXPECT_EQ(map.CueState(), CueBallState::NoWhiteBall);  // a white ball in a pair is no cue ball
+
+    // One cloth pixel between them: two balls.
+    const PaintedImage apart = PaintTable(
+        TableScene{1, 0, {PaintedBall{400, 300, 13.5, kRed}, PaintedBall{428, 300, 13.5, kWhiteBall}}});
+    ASSERT_TRUE(map.Build(table, apart.View()));
+    EXPECT_EQ(map.BallCount(), 2);
+    EXPECT_EQ(map.CueState(), CueBallState::Found);
+
+    // Areas are 4-connected: squares meeting only corner to corner are two balls; sharing
+    // one pixel of edge makes them one obstacle.
+    PaintedImage corners = PaintTable(TableScene{1, 0, {}});
+    corners.FillRect(300, 300, 327, 327, kRed);
+    corners.FillRect(327, 327, 354, 354, kBlue);
+    ASSERT_TRUE(map.Build(table, corners.View()));
+    ASSERT_EQ(map.BallCount(), 2);
+    EXPECT_EQ(map.Area(map.AreaAt(310, 310)).centreX, 313.0f);
+    EXPECT_EQ(map.Area(map.AreaAt(340, 340)).centreX, 340.0f);
+    corners.SetPixel(327, 326, kBlue);
+    ASSERT_TRUE(map.Build(table, corners.View()));
+    ASSERT_EQ(map.AreaCount(), 1);
+    EXPECT_EQ(map.Area(0).kind, MapAreaKind::Obstacle);
+}
+
+TEST(BallMap, BallsAgainstTheCushions)
+{
+    // Layout 1: ball pixels lie strictly inside 28 < x < 997, 52 < y < 558.
+    const struct {
+        double x, y;
+        bool ball;
+        float centreX, centreY;  // the map's, which the lock shares
+        const char* what;
+    } cases[] = {
+        {42, 300, true, 42, 300, "touching the left edge"},
+        {983, 300, true, 983, 300, "touching the right edge"},
+        {500, 66, true, 500, 66, "touching the top edge"},
+        {500, 544, true, 500, 544, "touching the bottom edge"},
+        {40, 300, true, 41, 300, "two columns cut off: 25 wide, centre one pixel inward"},
+        {36, 300, false, 0, 0, "six columns cut off: an obstacle"},
+        {984.5, 545.5, true, 984, 545, "cut in the bottom-right corner"},
+    };
+    for (const auto& c : cases) {
+        const PaintedImage image = PaintTable(TableScene{1, 0, {PaintedBall{c.x, c.y, 13.5, kRed}}});
+        TableSnapshot table;
+        ASSERT_TRUE(FindTable(table, image));
+        BallMap map;
+        ASSERT_TRUE(map.Build(table, image.View()));
+        ASSERT_EQ(map.AreaCount(), 1) << c.what;
+        const MapArea& a = map.Area(0);
+        EXPECT_EQ(a.kind == MapAreaKind::Ball, c.ball) << c.what;
+        EXPECT_GT(a.left, 28) << c.what;
+        EXPECT_LT(a.bottom, 558) << c.what;
+        float lockX = 0, lockY = 0;
+        const bool locked = LockAt(table, image, a.centreX, a.centreY, &lockX, &lockY);
+        EXPECT_EQ(locked, c.ball) << c.what;
+        if (c.ball) {
+            EXPECT_EQ(a.centreX, c.centreX) << c.what;
+            EXPECT_EQ(a.centreY, c.centreY) << c.what;
+            EXPECT_EQ(a.centreX, lockX) << c.what;
+            EXPECT_EQ(a.centreY, lockY) << c.what;
+        }
+    }
+}
+
+TEST(BallMap, StaysBoundedOnFramesFullOfBallPixels)
+{
+    const PaintedImage clean = PaintTable(TableScene{1, 0, {PaintedBall{500, 300, 13.5, kRed}}});
+    TableSnapshot table;
+    ASSERT_TRUE(FindTable(table, clean));  // the geometry stays; the frames below replace the pixels
+    BallMap map;
+
+    PaintedImage white = clean;
+    white.Fill(kWhiteBall);
+    ASSERT_TRUE(map.Build(table, white.View()));
+    ASSERT_EQ(map.AreaCount(), 1);
+    EXPECT_EQ(map.Area(0).kind, MapAreaKind::Obstacle);
+    EXPECT_EQ(map.Area(0).left, 29);
+    EXPECT_EQ(map.Area(0).top, 53);
+    EXPECT_EQ(map.Area(0).right, 996);
+    EXPECT_EQ(map.Area(0).bottom, 557);
+    EXPECT_EQ(map.Area(0).pixelCount, 968 * 505);
+    EXPECT_EQ(map.CueState(), CueBallState::NoWhiteBall);
+
+    PaintedImage checker = clean;
+    for (int y = 0; y < checker.height; ++y)
+        for (int x = 0; x < checker.width; ++x) checker.SetPixel(x, y, (x + y) % 2 == 0 ? kWhiteBall : kClothLayout1);
+    ASSERT_TRUE(map.Build(table, checker.View()));
+    EXPECT_EQ(map.AreaCount(), 0);  // every ball pixel is a speck of its own
+
+    // 27 x 27 squares two pixels apart: far more balls than the map records.
+    PaintedImage squares = PaintTable(TableScene{1, 0, {}});
+    int painted = 0;
+    for (int y = 60; y + 27 < 558; y += 29)
+        for (int x = 40; x + 27 < 997; x += 29, ++painted) squares.FillRect(x, y, x + 27, y + 27, kRed);
+    ASSERT_TRUE(map.Build(table, squares.View()));
+    EXPECT_EQ(map.AreaCount(), kMaxMapAreas);
+    EXPECT_EQ(map.BallCount(), kMaxMapAreas);
+    EXPECT_EQ(map.UncountedAreas(), painted - kMaxMapAreas);
+    EXPECT_EQ(map.AreaAt(40, 60), 0);
+    EXPECT_EQ(map.AreaAt(960, 530), BallMap::kUncountedArea);
+    EXPECT_EQ(map.AreaAt(68, 60), BallMap::kNoArea);  // the gap
+
+    // The same map rebuilt on a plain frame holds nothing of the frames before.
+    ASSERT_TRUE(map.Build(table, clean.View()));
+    EXPECT_EQ(map.AreaCount(), 1);
+    EXPECT_EQ(map.UncountedAreas(), 0);
+    EXPECT_EQ(map.AreaAt(960, 530), BallMap::kNoArea);
+    EXPECT_EQ(map.Area(0).centreX, 500.0f);
+}
+
+TEST(BallMap, RefusesWhatItCannotRead)
+{
+    const PaintedImage image = PaintTable(TableScene{1, 0, {PaintedBall{500, 300, 13.5, kRed}}});
+    TableSnapshot table;
+    ASSERT_TRUE(FindTable(table, image));
+    BallMap map;
+    ASSERT_TRUE(map.Build(table, image.View()));
+    ASSERT_EQ(map.AreaCount(), 1);
+
+    const CaptureImage good = image.View();
+    CaptureImage noBits = good;
+    noBits.bits = nullptr;
+    CaptureImage depth = good;
+    depth.bitsPixel = 24;
+    CaptureImage shortRows = good;
+    shortRows.widthBytes = good.width * 4 - 4;
+    CaptureImage empty = good;
+    empty.height = 0;
+    for (const CaptureImage& bad : {noBits, depth, shortRows, empty}) {
+        EXPECT_FALSE(map.Build(table, bad));
+        EXPECT_EQ(map.Status(), MapStatus::BadImage);
+        EXPECT_EQ(map.AreaCount(), 0);
+        EXPECT_EQ(map.AreaAt(500, 300), BallMap::kNoArea);
+    }
+
+    TableSnapshot noTable;
+    FindTable(noTable, image);
+    noTable.tableFound = 0;
+    EXPECT_FALSE(map.Build(noTable, good));
+    EXPECT_EQ(map.Status(), MapStatus::NoTable);
+
+    // A description far larger than its pixels, with a play area to match: refused before
+    // any pixel is read (the sanitiser would see a read past the buffer).
+    TableSnapshot huge;
+    FindTable(huge, image);
+    huge.playLeft = -1000000;
+    huge.playTop = -1000000;
+    huge.playRight = 1000000;
+    huge.playBottom = 1000000;
+    CaptureImage lying = good;
+    lying.width = 1 << 14;
+    lying.height = 1 << 14;
+    lying.widthBytes = (1 << 14) * 4;
+    EXPECT_FALSE(map.Build(huge, lying));
+    EXPECT_EQ(map.Status(), MapStatus::RegionTooLarge);
+
+    // A play area outside the capture: an empty map, not an error.
+    TableSnapshot away;
+    FindTable(away, image);
+    away.playLeft = 5000;
+    away.playRight = 6000;
+    EXPECT_TRUE(map.Build(away, good));
+    EXPECT_EQ(map.AreaCount(), 0);
+    EXPECT_EQ(map.RegionWidth(), 0);
+}
+
+TEST(BallMap, AreaAtReadsScreenPixels)
+{
+    const PaintedImage image = PaintTable(TableScene{2, 0, {PaintedBall{400, 300, 16.0, kRed}}});
+    TableSnapshot table;
+    ASSERT_TRUE(FindTable(table, image, 130, 70));
+    BallMap map;
+    ASSERT_TRUE(map.Build(table, image.View()));
+    ASSERT_EQ(map.AreaCount(), 1);
+    EXPECT_EQ(map.Area(0).centreX, 530.0f);
+    EXPECT_EQ(map.Area(0).centreY, 370.0f);
+    EXPECT_EQ(map.Area(0).left, 514);
+    EXPECT_EQ(map.AreaAt(530, 370), 0);
+    EXPECT_EQ(map.AreaAt(546, 370), 0);
+    EXPECT_EQ(map.AreaAt(547, 370), BallMap::kNoArea);
+    EXPECT_EQ(map.AreaAt(400, 300), BallMap::kNoArea);  // capture coordinates are not screen ones
+    EXPECT_EQ(map.RegionLeft(), 130 + 57);
+    EXPECT_EQ(map.RegionTop(), 70 + 79);
+    const std::int64_t far = std::numeric_limits<std::int64_t>::max() / 2;
+    for (auto [x, y] : {std::pair{far, far}, std::pair{-far, -far}, std::pair{std::int64_t{530}, far}})
+        EXPECT_EQ(map.AreaAt(x, y), BallMap::kNoArea);
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+#pragma once
+// Map of every ball on the play area of one capture, for the optional shot planner.
+//
+// Frame: every coordinate this map hands out is in SCREEN pixels, the frame of the table
+// snapshot's geometry (capture pixel + windowLeft / windowTop), like the lock's centre.
+//
+// Rules:
+// - A ball pixel is exactly the lock's: PixelTests::IsBallPixel (hue outside the cloth band,
+//   strictly inside the play area).
+// - Areas are 4-connected (left, right, up, down). The lock's run scans grow a run along a
+//   line and continue only on the pixels of the next line beside that run, so two balls
+//   that meet only corner to corner are two balls to the lock; the map agrees with it.
+// - An area whose bounding width and height both fit the lock's size tolerance
+//   (FitsBallSize) is a ball when the lock's four run scans, started on the area's pixel
+//   nearest its bounding-box centre, also measure a fitting width and height; its centre is
+//   then the lock's centre rule, (left + right) * 0.5 and (top + bottom) * 0.5 of the
+//   measured bounds.
+// - An area with both sides below the tolerance is a speck (noise, a pointer tip) and is
+//   ignored: it is no ball and blocks nothing.
+// - Every other area (touching balls, a ball cut by the play-area edge to a sliver, a ball
+//   the scans measure out of tolerance) is an obstacle: it keeps its bounding box and its
+//   pixels block paths, but it has no centre.
+// - A ball is white when at least 60% of its pixels have red, green and blue all at 200 or
+//   more: shading darkens the rim of the cue ball, and a coloured ball's highlight or a
+//   striped ball's white caps stay well below that share. The cue ball is the one white
+//   ball; none or several give no cue ball.
+//
+// Bounds: at most kMaxMapAreas areas are recorded; pixels of further areas still block
+// (AreaAt reports kUncountedArea). The flood fill is iterative and every pixel is labelled
+// once, so the work is linear in the play area, and the working store is at most
+// kMaxMapPixels labels and queue entries, allocated once and reused from pass to pass.
+#include <cstdint>
+#include <vector>
+
+#include "vision/capture_image.h"
+#include "vision/table_snapshot.h"
+
+inline constexpr int kMaxMapAreas = 48;               // a snooker table has 22 balls
+inline constexpr std::int64_t kMaxMapPixels = 2048 * 1024;  // a play area is about 970 x 506
+inline constexpr int kWhiteChannelMin = 200;          // each of red, green, blue
+inline constexpr int kWhiteSharePercent = 60;
+
+enum class MapAreaKind : std::int32_t {
+    Ball = 1,      // has a centre
+    Obstacle = 2,  // pixels and bounding box only
+};
+
+struct MapArea {
+    MapAreaKind kind = MapAreaKind::Obstacle;
+    std::int32_t left = 0, top = 0, right = 0, bottom = 0;  // bounding box, inclusive, screen
+    std::int32_t pixelCount = 0;
+    std::int32_t whitePixelCount = 0;
+    bool white = false;     // balls only: the white-ball test above
+    float centreX = 0.0f;   // balls only: the lock's measured centre, screen pixels
+    float centreY = 0.0f;
+};
+
+// Why there is, or is not, a cue ball. The map sets the first three; the shot planner
+// adds TargetIsCueBall when the locked ball is the white one.
+enum class CueBallState : std::int32_t {
+    Found = 0,
+    NoWhiteBall = 1,
+    SeveralWhiteBalls = 2,
+    TargetIsCueBall = 3,
+};
+
+enum class MapStatus : std::int32_t {
+    Built = 0,          // possibly with no area at all
+    NoTable = 1,        // tableFound is 0, or the layout is unknown
+    BadImage = 2,       // no pixels, or not 32 bits per pixel
+    RegionTooLarge = 3, // the play area inside the capture exceeds kMaxMapPixels
+};
+
+class BallMap {
+public:
+    static constexpr int kNoArea = -1;          // cloth, outside the play area, or a speck
+    static constexpr int kUncountedArea = -2;   // an area beyond kMaxMapAreas: blocks all the same
+
+    // Rebuilds the map from one capture with the snapshot's layout and geometry. Returns
+    // true when the status is Built; otherwise the map is empty.
+    bool Build(const TableSnapshot& table, const CaptureImage& image);
+
+    MapStatus Status() const { return m_status; }
+    float BallRadius() const { return m_ballRadius; }
+    int AreaCount() const { return m_areaCount; }
+    const MapArea& Area(int index) const { return m_areas[index]; }  // 0 <= index < AreaCount()
+    int UncountedAreas() const { return m_uncountedAreas; }
+    int BallCount() const;
+
+    // The cue ball: its area index, or kNoArea with the reason in CueState().
+    int CueBall() const { return m_cueBall; }
+    CueBallState CueState() const { return m_cueState; }
+
+    // Area index (0 .. AreaCount() - 1) of the area a screen pixel belongs to, kUncountedArea,
+    // or kNoArea. Any position may be asked; 64-bit so that no window offset overflows.
+    int AreaAt(std::int64_t screenX, std::int64_t screenY) const
+    {
+        const std::int64_t x = screenX - m_regionLeft, y = screenY - m_regionTop;
+        if (x < 0 || y < 0 || x >= m_regionWidth || y >= m_regionHeight) return kNoArea;
+        const std::uint16_t label = m_labels[static_cast<std::size_t>(y * m_regionWidth + x)];
+        if (label == kUncountedLabel) return kUncountedArea;
+        if (label == kNoBallLabel || label > kMaxMapAreas) return kNoArea;
+        return label - 1;
+    }
+
+    // The labelled rectangle in screen pixels, inclusive (empty when Width or Height is 0).
+    std::int64_t RegionLeft() const { return m_regionLeft; }
+    std::int64_t RegionTop() const { return m_regionTop; }
+    std::int64_t RegionWidth() const { return m_regionWidth; }
+    std::int64_t RegionHeight() const { return m_regionHeight; }
+
+private:
+    static constexpr std::uint16_t kNoBallLabel = 0;
+    static constexpr std::uint16_t kUncountedLabel = 0xFFFE;
+    static constexpr std::uint16_t kUnvisitedLabel = 0xFFFF;
+
+    void Clear(MapStatus status);
+
+    MapStatus m_status = MapStatus::NoTable;
+    float m_ballRadius = 0.0f;
+    MapArea m_areas[kMaxMapAreas];
+    int m_areaCount = 0;
+    int m_uncountedAreas = 0;
+    int m_cueBall = kNoArea;
+    CueBallState m_cueState = CueBallState::NoWhiteBall;
+    std::int64_t m_regionLeft = 0, m_regionTop = 0;  // screen pixel of label 0
+    std::int64_t m_regionWidth = 0, m_regionHeight = 0;
+    std::vector<std::uint16_t> m_labels;  // one per region pixel, row by row
+    std::vector<std::int32_t> m_queue;    // flood-fill work list: region pixel offsets
+};
