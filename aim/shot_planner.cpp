@@ -42,19 +42,12 @@ void FillCueLine(const BallMap& map, PlanPoint cue, PlanPoint aim, PlanPoint tar
 
 }  // namespace
 
-void PocketPoints(const TableSnapshot& table, PlanPoint (&pockets)[kPockets])
+void PlanPocketPoints(const TableSnapshot& table, PlanPoint (&pockets)[kPockets])
 {
-    const float left = static_cast<float>(table.pocketLeftX.Get());
-    const float right = static_cast<float>(table.pocketRightX.Get());
-    const float top = static_cast<float>(table.pocketTopY.Get());
-    const float bottom = static_cast<float>(table.pocketBottomY.Get());
-    const float middle = static_cast<float>(table.pocketMiddleX.Get());
-    pockets[0] = {left, top};
-    pockets[1] = {right, top};
-    pockets[2] = {left, bottom};
-    pockets[3] = {right, bottom};
-    pockets[4] = {middle, static_cast<float>(table.pocketTopMiddleY.Get())};
-    pockets[5] = {middle, static_cast<float>(table.pocketBottomMiddleY.Get())};
+    const PocketPoints points = ReadPocketPoints(table);
+    for (int k = 0; k < kPockets; ++k) {
+        pockets[k] = {static_cast<float>(points.x[k]), static_cast<float>(points.y[k])};
+    }
 }
 
 void CushionsOf(const TableSnapshot& table, Cushion (&cushions)[kCushions])
@@ -65,7 +58,7 @@ void CushionsOf(const TableSnapshot& table, Cushion (&cushions)[kCushions])
     const float left = static_cast<float>(table.playLeft.Get()) + radius;
     const float right = static_cast<float>(table.playRight.Get()) - radius;
     PlanPoint p[kPockets];
-    PocketPoints(table, p);
+    PlanPocketPoints(table, p);
     cushions[0] = {1, CushionSide::Top, top, p[0].x, p[4].x, 1, 5};
     cushions[1] = {2, CushionSide::Top, top, p[4].x, p[1].x, 5, 2};
     cushions[2] = {3, CushionSide::Bottom, bottom, p[2].x, p[5].x, 3, 6};
@@ -273,7 +266,7 @@ void PlanShots(const TableSnapshot& table, const BallMap& map, ShotPlan* plan)
     const float diameter = radius + radius;
 
     PlanPoint pockets[kPockets];
-    PocketPoints(table, pockets);
+    PlanPocketPoints(table, pockets);
     for (int k = 0; k < kPockets; ++k) {
         PocketShot& shot = plan->pockets[k];
         shot.pocket = pockets[k];

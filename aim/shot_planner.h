@@ -34,10 +34,11 @@
 #include <cstdint>
 
 #include "vision/ball_map.h"
+#include "vision/table_layout.h"
 #include "vision/table_snapshot.h"
 
 inline constexpr double kUnmakeableCutDegrees = 85.0;
-inline constexpr int kPockets = 6;
+inline constexpr int kPockets = kPocketCount;
 inline constexpr int kCushions = 6;
 inline constexpr int kBestBanks = 2;
 // Room for "切角 84°" or "无法打进" and the terminating NUL, in GBK or in UTF-8 (the builds
@@ -132,7 +133,7 @@ void PlanShots(const TableSnapshot& table, const BallMap& map, ShotPlan* plan);
 // --- The geometry the plan is made of ---
 
 // Pocket reference points 1..6 at index 0..5.
-void PocketPoints(const TableSnapshot& table, PlanPoint (&pockets)[kPockets]);
+void PlanPocketPoints(const TableSnapshot& table, PlanPoint (&pockets)[kPockets]);
 
 // Cushions 1..6 at index 0..5.
 void CushionsOf(const TableSnapshot& table, Cushion (&cushions)[kCushions]);

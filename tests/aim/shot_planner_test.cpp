@@ -40,7 +40,7 @@ TEST(ShotGeometry, PocketsAndCushionsFollowTheTableGeometry)
     TableSnapshot t;
     SetTableGeometry(t, 1, 100, 50);
     PlanPoint p[kPockets];
-    PocketPoints(t, p);
+    PlanPocketPoints(t, p);
     const float pockets[kPockets][2] = {{141, 114}, {1083, 114}, {141, 596}, {1083, 596}, {613, 106}, {613, 605}};
     for (int k = 0; k < kPockets; ++k) {
         EXPECT_EQ(p[k].x, pockets[k][0]) << "pocket " << k + 1;
@@ -87,7 +87,7 @@ TEST(ShotGeometry, MirroredPocketsAcrossEachCushion)
     Cushion c[kCushions];
     CushionsOf(t, c);
     PlanPoint p[kPockets];
-    PocketPoints(t, p);
+    PlanPocketPoints(t, p);
     const struct {
         int cushion, pocket;
         float x, y;
@@ -153,7 +153,7 @@ TEST(ShotGeometry, BankContactsOnTheTableReflectLikeAMirror)
     Cushion c[kCushions];
     CushionsOf(t, c);
     PlanPoint p[kPockets];
-    PocketPoints(t, p);
+    PlanPocketPoints(t, p);
     const PlanPoint targets[] = {
         {-300 + 400.5f, 40 + 300.0f}, {-300 + 150.0f, 40 + 200.5f}, {-300 + 800.0f, 40 + 450.0f}};
     int valid = 0;
@@ -226,7 +226,7 @@ TEST(ShotGeometry, GhostBallAimIsOneDiameterBehindTheTarget)
             t.targetTag = 900;
             ComputeAimPoints(t);
             PlanPoint p[kPockets];
-            PocketPoints(t, p);
+            PlanPocketPoints(t, p);
             for (int k = 0; k < kPockets; ++k) {
                 const PlanPoint aim = GhostBallAim({t.targetX, t.targetY}, p[k], 27.0f);
                 EXPECT_NEAR(aim.x, t.aimPoints[k].x.Get(), 1e-3) << "pocket " << k + 1;

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "vision/recognition.h"
-#include "vision/table_painter.h"
+#include "tools/painter/table_painter.h"
 
 namespace ball_fixtures {
 
@@ -24,7 +24,7 @@ inline double RadiusOf(int layout)
 
 // The snapshot as a pass sets it for a capture at window corner (left, top), and the table
 // search on `image`; false when no table was found.
-inline bool FindTable(TableSnapshot& table, const PaintedImage& image, int left = 0, int top = 0)
+inline bool FindTable(TableSnapshot& table, const PixelImage& image, int left = 0, int top = 0)
 {
     table.windowLeft = left;
     table.windowTop = top;
@@ -47,7 +47,7 @@ inline std::uint32_t Scale(std::uint32_t colour, double factor, double towardsWh
 // A ball lit from the upper left: brightness falls to 65% at the far rim, and a highlight
 // spot of a quarter radius turns 85% white. `stripe` (0: none) paints the band
 // |y - centre| <= 0.55 radius in that colour over a white ball, as the striped balls are.
-inline void PaintShadedBall(PaintedImage& image, double cx, double cy, double radius, std::uint32_t colour,
+inline void PaintShadedBall(PixelImage& image, double cx, double cy, double radius, std::uint32_t colour,
                             std::uint32_t stripe = 0)
 {
     const double lightX = cx - 0.4 * radius, lightY = cy - 0.4 * radius;

@@ -33,7 +33,7 @@ int AreaHolding(const BallMap& map, double x, double y)
 }
 
 // The lock's verdict with the pointer on a screen point: true and its centre when locked.
-bool LockAt(TableSnapshot& table, const PaintedImage& image, double x, double y, float* cx, float* cy)
+bool LockAt(TableSnapshot& table, const PixelImage& image, double x, double y, float* cx, float* cy)
 {
     if (!LockTargetBall(table, image.View(), static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)),
                         nullptr))
@@ -55,7 +55,7 @@ TEST_P(BallMapScene, EveryBallHasTheLocksCentreWithinHalfAPixelOfThePaintedOne)
 {
     const SceneCase c = GetParam();
     const double r = RadiusOf(c.layout);
-    PaintedImage image = PaintTable(TableScene{c.layout, 0, {}});
+    PixelImage image = PaintTable(TableScene{c.layout, 0, {}});
     const std::uint32_t colours[] = {kRed, kYellow, kBlue, kBlack, kPurple};
     std::vector<PaintedBall> painted;
     for (int i = 0; i < c.balls; ++i) {
@@ -113,7 +113,7 @@ TEST(BallMap, SizeBandIsTheLocksAndSpecksAreIgnored)
         {2, 34, Ball},   {2, 35, Obstacle},
     };
     for (const auto& c : cases) {
-        const PaintedImage image = PaintTable(TableScene{c.layout, 0, {DiscAcross(c.size, 400, 300)}});
+        const PixelImage image = PaintTable(TableScene{c.layout, 0, {DiscAcross(c.size, 400, 300)}});
         TableSnapshot table;
         ASSERT_TRUE(FindTable(table, image));
         BallMap map;
@@ -128,7 +128,7 @@ TEST(BallMap, SizeBandIsTheLocksAndSpecksAreIgnored)
     }
 
     // Specks of any shape below the band; a bar that is thin but long is an obstacle.
-    PaintedImage image = PaintTable(TableScene{1, 0, {}});
+    PixelImage image = PaintTable(TableScene{1, 0, {}});
     image.SetPixel(100, 100, kWhiteBall);
     image.FillRect(200, 100, 205, 105, kRed);
     image.FillRect(300, 100, 323, 123, kBlue);  // 23 x 23
@@ -173,7 +173,7 @@ TEST(BallMap, ShadedAndStripedBallsAndTheCueBall)
     for (int layout : {1, 2}) {
         for (const auto& c : cases) {
             const double r = RadiusOf(layout);
-            PaintedImage image = PaintTable(TableScene{layout, 0, {}});
+            PixelImage image = PaintTable(TableScene{layout, 0, {}});
             for (const Ball& b : c.balls) {
                 if (b.shaded)
                     PaintShadedBall(image, b.x, b.y, r, b.colour, b.stripe);
@@ -204,7 +204,7 @@ TEST(BallMap, ShadedAndStripedBallsAndTheCueBall)
 TEST(BallMap, TouchingBallsAreOneObstacleWithoutCentre)
 {
     // Centres 27 apart: the discs' pixels meet along the row, as for the lock.
-    const PaintedImage touching = PaintTable(
+    const PixelImage touching = PaintTable(
         TableScene{1, 0, {PaintedBall{400, 300, 13.5, kRed}, PaintedBall{427, 300, 13.5, kWhiteBall}}});
     TableSnapshot table;
     ASSERT_TRUE(FindTable(table, touching));
@@ -222,7 +222,7 @@ TEST(BallMap, TouchingBallsAreOneObstacleWithoutCentre)
     EXPECT_EQ(map.CueState(), CueBallState::NoWhiteBall);  // a white ball in a pair is no cue ball
 
     // One cloth pixel between them: two balls.
-    const PaintedImage apart = PaintTable(
+    const PixelImage apart = PaintTable(
         TableScene{1, 0, {PaintedBall{400, 300, 13.5, kRed}, PaintedBall{428, 300, 13.5, kWhiteBall}}});
     ASSERT_TRUE(map.Build(table, apart.View()));
     EXPECT_EQ(map.BallCount(), 2);
@@ -230,7 +230,7 @@ TEST(BallMap, TouchingBallsAreOneObstacleWithoutCentre)
 
     // Areas are 4-connected: squares meeting only corner to corner are two balls; sharing
     // one pixel of edge makes them one obstacle.
-    PaintedImage corners = PaintTable(TableScene{1, 0, {}});
+    PixelImage corners = PaintTable(TableScene{1, 0, {}});
     corners.FillRect(300, 300, 327, 327, kRed);
     corners.FillRect(327, 327, 354, 354, kBlue);
     ASSERT_TRUE(map.Build(table, corners.View()));
@@ -261,7 +261,7 @@ TEST(BallMap, BallsAgainstTheCushions)
         {984.5, 545.5, true, 984, 545, "cut in the bottom-right corner"},
     };
     for (const auto& c : cases) {
-        const PaintedImage image = PaintTable(TableScene{1, 0, {PaintedBall{c.x, c.y, 13.5, kRed}}});
+        const PixelImage image = PaintTable(TableScene{1, 0, {PaintedBall{c.x, c.y, 13.5, kRed}}});
         TableSnapshot table;
         ASSERT_TRUE(FindTable(table, image));
         BallMap map;
@@ -285,12 +285,12 @@ TEST(BallMap, BallsAgainstTheCushions)
 
 TEST(BallMap, StaysBoundedOnFramesFullOfBallPixels)
 {
-    const PaintedImage clean = PaintTable(TableScene{1, 0, {PaintedBall{500, 300, 13.5, kRed}}});
+    const PixelImage clean = PaintTable(TableScene{1, 0, {PaintedBall{500, 300, 13.5, kRed}}});
     TableSnapshot table;
     ASSERT_TRUE(FindTable(table, clean));  // the geometry stays; the frames below replace the pixels
     BallMap map;
 
-    PaintedImage white = clean;
+    PixelImage white = clean;
     white.Fill(kWhiteBall);
     ASSERT_TRUE(map.Build(table, white.View()));
     ASSERT_EQ(map.AreaCount(), 1);
@@ -302,14 +302,14 @@ TEST(BallMap, StaysBoundedOnFramesFullOfBallPixels)
     EXPECT_EQ(map.Area(0).pixelCount, 968 * 505);
     EXPECT_EQ(map.CueState(), CueBallState::NoWhiteBall);
 
-    PaintedImage checker = clean;
+    PixelImage checker = clean;
     for (int y = 0; y < checker.height; ++y)
         for (int x = 0; x < checker.width; ++x) checker.SetPixel(x, y, (x + y) % 2 == 0 ? kWhiteBall : kClothLayout1);
     ASSERT_TRUE(map.Build(table, checker.View()));
     EXPECT_EQ(map.AreaCount(), 0);  // every ball pixel is a speck of its own
 
     // 27 x 27 squares two pixels apart: far more balls than the map records.
-    PaintedImage squares = PaintTable(TableScene{1, 0, {}});
+    PixelImage squares = PaintTable(TableScene{1, 0, {}});
     int painted = 0;
     for (int y = 60; y + 27 < 558; y += 29)
         for (int x = 40; x + 27 < 997; x += 29, ++painted) squares.FillRect(x, y, x + 27, y + 27, kRed);
@@ -331,7 +331,7 @@ TEST(BallMap, StaysBoundedOnFramesFullOfBallPixels)
 
 TEST(BallMap, RefusesWhatItCannotRead)
 {
-    const PaintedImage image = PaintTable(TableScene{1, 0, {PaintedBall{500, 300, 13.5, kRed}}});
+    const PixelImage image = PaintTable(TableScene{1, 0, {PaintedBall{500, 300, 13.5, kRed}}});
     TableSnapshot table;
     ASSERT_TRUE(FindTable(table, image));
     BallMap map;
@@ -387,7 +387,7 @@ TEST(BallMap, RefusesWhatItCannotRead)
 
 TEST(BallMap, AreaAtReadsScreenPixels)
 {
-    const PaintedImage image = PaintTable(TableScene{2, 0, {PaintedBall{400, 300, 16.0, kRed}}});
+    const PixelImage image = PaintTable(TableScene{2, 0, {PaintedBall{400, 300, 16.0, kRed}}});
     TableSnapshot table;
     ASSERT_TRUE(FindTable(table, image, 130, 70));
     BallMap map;

@@ -17,7 +17,7 @@ using namespace ball_fixtures;
 
 // One pass as the planner sees it: table search, map, lock at the pointer, plan.
 struct Pass {
-    PaintedImage image;
+    PixelImage image;
     TableSnapshot table;
     BallMap map;
     ShotPlan plan;
@@ -38,7 +38,7 @@ struct Pass {
     PlanPoint PocketInCapture(int k) const
     {
         PlanPoint p[kPockets];
-        PocketPoints(table, p);
+        PlanPocketPoints(table, p);
         return {p[k].x - left, p[k].y - top};
     }
 };
@@ -180,7 +180,7 @@ std::vector<FoundBank> EveryValidBank(const Pass& pass, bool withCue)
     Cushion cushions[kCushions];
     CushionsOf(pass.table, cushions);
     PlanPoint p[kPockets];
-    PocketPoints(pass.table, p);
+    PlanPocketPoints(pass.table, p);
     const ShotPlan& plan = pass.plan;
     for (const Cushion& c : cushions) {
         for (int k = 1; k <= kPockets; ++k) {
@@ -233,7 +233,7 @@ TEST(ShotPlan, BanksWhenEveryPocketIsBlocked)
         Cushion cushions[kCushions];
         CushionsOf(pass.table, cushions);
         PlanPoint p[kPockets];
-        PocketPoints(pass.table, p);
+        PlanPocketPoints(pass.table, p);
         for (int i = 0; i < plan.bankCount; ++i) {
             const BankShot& bank = plan.banks[i];
             const Cushion& c = cushions[bank.cushion - 1];
