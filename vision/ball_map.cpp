@@ -148,18 +148,11 @@ bool BallMap::Build(const TableSnapshot& table, const CaptureImage& image)
             }
             // The lock's measurement, step for step (see LockTargetBall).
             const int sx = cx0 + seed % w, sy = cy0 + seed / w;
-            const int leftRun = BCentMakeLeft(tests, sx, sy, sy, 0);
-            const int rightRun = BCentMakeRight(tests, sx, sy, sy, 0);
-            const int upRun = BCentMakeUp(tests, sy, sx, sx, 0);
-            const int downRun = BCentMakeDown(tests, sy, sx, sx, 0);
-            const std::int32_t left = windowLeft + sx + 1 - leftRun;
-            const std::int32_t right = windowLeft + sx + rightRun - 1;
-            const std::int32_t top = windowTop + sy + 1 - upRun;
-            const std::int32_t bottom = windowTop + sy + downRun - 1;
-            if (FitsBallSize(diameter, right - left + 1) && FitsBallSize(diameter, bottom - top + 1)) {
+            const BallBounds ball = MeasureBall(tests, sx, sy);
+            if (FitsBallSize(diameter, ball.Width()) && FitsBallSize(diameter, ball.Height())) {
                 area.kind = MapAreaKind::Ball;
-                area.centreX = static_cast<float>(left + right) * 0.5f;
-                area.centreY = static_cast<float>(top + bottom) * 0.5f;
+                area.centreX = static_cast<float>(ball.left + ball.right) * 0.5f;
+                area.centreY = static_cast<float>(ball.top + ball.bottom) * 0.5f;
                 area.white = 100LL * white >= 1LL * kWhiteSharePercent * tail;
             }
         }

@@ -235,6 +235,20 @@ bool FitsBallSize(float ballDiameter, int size)
     return ballDiameter - 3.0f <= static_cast<float>(size) && static_cast<float>(size) <= ballDiameter + 2.0f;
 }
 
+BallBounds MeasureBall(const PixelTests& tests, int sx, int sy)
+{
+    const int leftRun = BCentMakeLeft(tests, sx, sy, sy, 0);
+    const int rightRun = BCentMakeRight(tests, sx, sy, sy, 0);
+    const int upRun = BCentMakeUp(tests, sy, sx, sx, 0);
+    const int downRun = BCentMakeDown(tests, sy, sx, sx, 0);
+    BallBounds bounds;
+    bounds.left = tests.windowLeft + sx + 1 - leftRun;
+    bounds.right = tests.windowLeft + sx + rightRun - 1;
+    bounds.top = tests.windowTop + sy + 1 - upRun;
+    bounds.bottom = tests.windowTop + sy + downRun - 1;
+    return bounds;
+}
+
 bool LockTargetBall(TableSnapshot& table, const CaptureImage& image, int pointerX, int pointerY,
                     LockResult* result)
 {
@@ -264,20 +278,14 @@ bool LockTargetBall(TableSnapshot& table, const CaptureImage& image, int pointer
             }
             if (!seedOk) continue;
 
-            const int leftRun = BCentMakeLeft(tests, sx, sy, sy, 0);
-            const int rightRun = BCentMakeRight(tests, sx, sy, sy, 0);
-            const int upRun = BCentMakeUp(tests, sy, sx, sx, 0);
-            const int downRun = BCentMakeDown(tests, sy, sx, sx, 0);
-            const std::int32_t left = windowLeft + sx + 1 - leftRun;
-            const std::int32_t right = windowLeft + sx + rightRun - 1;
-            const std::int32_t top = windowTop + sy + 1 - upRun;
-            const std::int32_t bottom = windowTop + sy + downRun - 1;
+            const BallBounds ball = MeasureBall(tests, sx, sy);
+            const std::int32_t left = ball.left, right = ball.right, top = ball.top, bottom = ball.bottom;
             table.targetLeft = left;
             table.targetRight = right;
             table.targetTop = top;
             table.targetBottom = bottom;
-            const int w = right - left + 1;
-            const int h = bottom - top + 1;
+            const int w = ball.Width();
+            const int h = ball.Height();
             if (!FitsBallSize(diameter, w) || !FitsBallSize(diameter, h)) continue;
 
             // No order between these stores is needed: a paint that falls in between may mix

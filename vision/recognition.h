@@ -48,6 +48,15 @@ int BCentMakeDown(const PixelTests& tests, int y, int first, int last, int depth
 // ballDiameter + 2 (24 to 29 pixels in layout 1, 29 to 34 in layout 2) is a ball's.
 bool FitsBallSize(float ballDiameter, int size);
 
+// The bounds (inclusive, screen pixels) of the ball measured from capture seed (sx, sy) by the
+// four run scans, as the lock measures it.
+struct BallBounds {
+    std::int32_t left = 0, right = 0, top = 0, bottom = 0;
+    int Width() const { return right - left + 1; }
+    int Height() const { return bottom - top + 1; }
+};
+BallBounds MeasureBall(const PixelTests& tests, int sx, int sy);
+
 // What a lock hands back for the status line: the seed in capture coordinates and the
 // measured width and height.
 struct LockResult {
