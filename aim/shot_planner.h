@@ -32,6 +32,7 @@
 //   path; equal keys keep the order cushion 1..6, then pocket 1..6.
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 
 #include "vision/ball_map.h"
 #include "vision/table_layout.h"
@@ -169,3 +170,32 @@ bool IsMakeableCut(double degrees);  // 0 <= degrees < kUnmakeableCutDegrees
 // 85°), or "无法打进" when the cut cannot be made. Always NUL-terminated when size > 0;
 // a piece that does not fit whole is left out, so no character is ever split.
 void FormatCutLabel(double degrees, char* text, std::size_t size);
+
+// The latest plan, handed from the vision thread (Publish, Clear) to the painting (Read)
+// under a short lock: a copy of plain values, never a wait for a pass.
+class SharedShotPlan {
+public:
+    void Publish(const ShotPlan& plan)
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_plan = plan;
+        m_valid = true;
+    }
+    void Clear()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_valid = false;
+    }
+    // Copies the plan out; false (and *out untouched) while none is published.
+    bool Read(ShotPlan* out) const
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (m_valid) *out = m_plan;
+        return m_valid;
+    }
+
+private:
+    mutable std::mutex m_lock;
+    ShotPlan m_plan;
+    bool m_valid = false;
+};

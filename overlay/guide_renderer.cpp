@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -84,7 +85,7 @@ void DrawLinePixels(GuideCanvas& canvas, int x0, int y0, int x1, int y1, std::ui
 }
 
 void DrawAimRing(GuideCanvas& canvas, const GuideFrame& frame, int left, int top, int right,
-                 int bottom)
+                 int bottom, std::uint32_t colour)
 {
     if (left >= right) {
         return;
@@ -100,14 +101,67 @@ void DrawAimRing(GuideCanvas& canvas, const GuideFrame& frame, int left, int top
             if (std::fabs(static_cast<double>(d2) - radiusSquared) < band &&
                 !InsideAnyAimDisc(frame.aimPoints, frame.ballRadius, static_cast<std::int32_t>(x),
                                   static_cast<std::int32_t>(y))) {
-                canvas.SetPixel(static_cast<int>(x), static_cast<int>(y), kGuideBlue);
+                canvas.SetPixel(static_cast<int>(x), static_cast<int>(y), colour);
             }
         }
     }
 }
 
-std::string PaintGuide(GuideCanvas& canvas, const GuideFrame& frame, int pointerX, int pointerY)
+PlannerColours PlannerColours::Avoiding(std::uint32_t colourKey)
 {
+    const std::uint32_t key = colourKey & 0x00FFFFFF;
+    const auto nudge = [key](std::uint32_t colour) {
+        if (colour != key) return colour;
+        const std::uint32_t blue = colour >> 16;
+        return (colour & 0x0000FFFF) | ((blue == 0xFF ? blue - 1 : blue + 1) << 16);
+    };
+    PlannerColours colours;
+    colours.blocked = nudge(colours.blocked);
+    colours.cueLine = nudge(colours.cueLine);
+    colours.bank = nudge(colours.bank);
+    return colours;
+}
+
+namespace {
+
+bool Planned(const ShotPlan* plan) { return plan != nullptr && plan->status == PlanStatus::Planned; }
+
+void DrawPlanLine(GuideCanvas& canvas, PlanPoint from, PlanPoint to, std::uint32_t colour)
+{
+    DrawLinePixels(canvas, TruncateToInt(from.x), TruncateToInt(from.y), TruncateToInt(to.x), TruncateToInt(to.y),
+                   colour);
+}
+
+// The planner's word on the guide's pocket k for the label.
+const char* PlanLabel(const ShotPlan& plan, int k)
+{
+    switch (plan.cue) {
+    case CueBallState::Found: return plan.pockets[k].cue.label;
+    case CueBallState::NoWhiteBall: return kPlanNoCueBall;
+    case CueBallState::SeveralWhiteBalls: return kPlanSeveralCueBalls;
+    case CueBallState::TargetIsCueBall: return kPlanTargetIsCueBall;
+    }
+    return "";
+}
+
+void DrawBanks(GuideCanvas& canvas, const GuideFrame& frame, const ShotPlan& plan, std::uint32_t colour)
+{
+    const float radius = frame.ballRadius;
+    for (int b = 0; b < plan.bankCount && b < kBestBanks; ++b) {
+        const BankShot& bank = plan.banks[b];
+        DrawAimRing(canvas, frame, RoundCoord(bank.aim.x - radius), RoundCoord(bank.aim.y - radius),
+                    RoundCoord(bank.aim.x + radius), RoundCoord(bank.aim.y + radius), colour);
+        DrawPlanLine(canvas, bank.toCushion.from, bank.toCushion.to, colour);
+        DrawPlanLine(canvas, bank.toPocket.from, bank.toPocket.to, colour);
+    }
+}
+
+}  // namespace
+
+std::string PaintGuide(GuideCanvas& canvas, const GuideFrame& frame, int pointerX, int pointerY,
+                       const ShotPlan* plan, const PlannerColours& colours)
+{
+    const bool planned = frame.targetLocked && Planned(plan);
     if (frame.tableFound) {
         canvas.FrameRectangle(frame.tableLeft, frame.tableTop, frame.tableRight, frame.tableBottom,
                               kGuideBlue);
@@ -121,12 +175,14 @@ std::string PaintGuide(GuideCanvas& canvas, const GuideFrame& frame, int pointer
     }
     if (frame.targetLocked) {
         const float radius = frame.ballRadius;
-        for (const AimPoint& point : frame.aimPoints) {
+        for (int k = 0; k < 6; ++k) {
+            const AimPoint& point = frame.aimPoints[k];
+            const std::uint32_t colour = planned && plan->pockets[k].blocked ? colours.blocked : kGuideBlue;
             DrawAimRing(canvas, frame, RoundCoord(point.x - radius), RoundCoord(point.y - radius),
-                        RoundCoord(point.x + radius), RoundCoord(point.y + radius));
+                        RoundCoord(point.x + radius), RoundCoord(point.y + radius), colour);
         }
     }
-    char label[64];
+    char label[128];
     if (frame.targetLocked && frame.tableFound) {
         const int k = NearestAimPoint(frame.aimPoints, pointerX, pointerY) - 1;
         const AimPoint& aim = frame.aimPoints[k];
@@ -135,6 +191,16 @@ std::string PaintGuide(GuideCanvas& canvas, const GuideFrame& frame, int pointer
         DrawLinePixels(canvas, TruncateToInt(frame.targetX), TruncateToInt(frame.targetY),
                        frame.pocketX[k], frame.pocketY[k], colour);
         std::snprintf(label, sizeof label, kFmtAimLabel, aimX, aimY);
+        if (planned) {
+            DrawBanks(canvas, frame, *plan, colours.bank);
+            if (plan->cue == CueBallState::Found) {
+                // To the pixel the hotkeys put the pointer on.
+                DrawLinePixels(canvas, TruncateToInt(plan->cueBall.x), TruncateToInt(plan->cueBall.y), aimX, aimY,
+                               plan->pockets[k].cue.blocked ? colours.blocked : colours.cueLine);
+            }
+            const std::size_t used = std::strlen(label);
+            std::snprintf(label + used, sizeof label - used, " %s", PlanLabel(*plan, k));
+        }
     } else {
         std::snprintf(label, sizeof label, "%s", kAimLabelNone);
     }

@@ -5,10 +5,31 @@
 #include <cstdint>
 #include <string>
 
+#include "aim/shot_planner.h"
 #include "vision/table_snapshot.h"
 
 inline constexpr std::uint32_t kGuideBlue = 0x00FF0000;    // RGB 0, 0, 255
 inline constexpr std::uint32_t kGuideOnAim = 0x00FA00FA;   // RGB 250, 0, 250
+
+// The shot planner's colours. Each differs from the guide's blue and magenta and from the usual
+// button-face colours that serve as the overlay's colour key (RGB 240, 240, 240 and 212, 208,
+// 200); a system whose button face happens to be one of them gets it nudged (Avoiding).
+inline constexpr std::uint32_t kPlanBlocked = 0x00808080;  // RGB 128, 128, 128: a blocked path
+inline constexpr std::uint32_t kPlanCueLine = 0x0000FFFF;  // RGB 255, 255, 0: the cue ball's line
+inline constexpr std::uint32_t kPlanBank = 0x000080FF;     // RGB 255, 128, 0: a one-cushion bank
+struct PlannerColours {
+    std::uint32_t blocked = kPlanBlocked;
+    std::uint32_t cueLine = kPlanCueLine;
+    std::uint32_t bank = kPlanBank;
+    // The colours with any that equals `colourKey` moved by one step of blue, so that no
+    // planner pixel is keyed out.
+    static PlannerColours Avoiding(std::uint32_t colourKey);
+};
+
+// Label pieces of the planner, after the aim-point text and a blank.
+inline constexpr char kPlanNoCueBall[] = "无母球";
+inline constexpr char kPlanSeveralCueBalls[] = "母球不唯一";
+inline constexpr char kPlanTargetIsCueBall[] = "目标为母球";
 
 inline constexpr char kFmtAimLabel[] = "瞄准点的屏幕坐标：X%d Y%d";
 inline constexpr char kAimLabelNone[] = "瞄准点的屏幕坐标：无";
@@ -42,8 +63,13 @@ void DrawLinePixels(GuideCanvas& canvas, int x0, int y0, int x1, int y1, std::ui
 
 // One-pixel ring of radius ballRadius in the box, leaving out pixels inside any aim disc.
 void DrawAimRing(GuideCanvas& canvas, const GuideFrame& frame, int left, int top, int right,
-                 int bottom);
+                 int bottom, std::uint32_t colour = kGuideBlue);
 
 // Paint steps after the hide test: frame and pockets, rings, aim line. Returns the text of
 // the aim-point label ("瞄准点的屏幕坐标：X%d Y%d" or "瞄准点的屏幕坐标：无").
-std::string PaintGuide(GuideCanvas& canvas, const GuideFrame& frame, int pointerX, int pointerY);
+// With a plan of the locked ball (the shot planner switched on), also: blocked pockets' rings
+// in the blocked colour instead of blue; the cue ball's line to the aim point of the guide's
+// pocket (in the blocked colour when its path is blocked) and the cut angle after the label's
+// text; the best banks' rings and legs. Without a plan the drawing is exactly the guide's.
+std::string PaintGuide(GuideCanvas& canvas, const GuideFrame& frame, int pointerX, int pointerY,
+                       const ShotPlan* plan = nullptr, const PlannerColours& colours = PlannerColours());

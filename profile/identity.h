@@ -12,3 +12,5 @@ inline constexpr char kConfigUrl[] = STARDUST_CONFIG_URL;
 inline constexpr char kLogFileName[] = "qvKrLog.txt";
 inline constexpr char kIniFileName[] = "qv.ini";
 inline constexpr char kIniSection[] = "config";
+// The shot planner's switch (beyond the keys of the identity and the log switch).
+inline constexpr char kIniPlannerKey[] = "plan";

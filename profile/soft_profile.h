@@ -28,6 +28,8 @@ public:
     // Value of a key of an ini file, "" when absent, NUL-terminated and cut to the buffer.
     virtual void ReadIniString(const char* path, const char* section, const char* key, char* buffer,
                                std::size_t capacity) = 0;
+    // Writes a key of an ini file (the file is made when missing); false when it cannot.
+    virtual bool WriteIniString(const char* path, const char* section, const char* key, const char* value) = 0;
     // The lock that serialises log writers of this and other processes.
     virtual void LockLog() = 0;
     virtual void UnlockLog() = 0;
@@ -94,6 +96,12 @@ public:
     // `length`: the capacity in, the bytes received out.
     int DownloadToMemory(const char* url, char* buffer, std::size_t& length);
     int IsServerVersionNewer() const;
+
+    // The shot planner's switch, remembered in the ini file under kIniPlannerKey: on only when
+    // the value is exactly "on" (off without a file or key). Saving writes "on" or "off"; a
+    // failed write is logged and the switch is then only not remembered.
+    bool ReadPlannerSwitch();
+    void SavePlannerSwitch(bool on);
 
     ShownIdentity Shown() const;
     // Caption of the main window: shown name directly followed by shown version.

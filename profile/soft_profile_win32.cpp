@@ -35,6 +35,11 @@ public:
         GetPrivateProfileStringA(section, key, "", buffer, static_cast<DWORD>(capacity), path);
     }
 
+    bool WriteIniString(const char* path, const char* section, const char* key, const char* value) override
+    {
+        return WritePrivateProfileStringA(section, key, value, path) != FALSE;
+    }
+
     void LockLog() override
     {
         std::call_once(m_mutexOnce, [this] { m_mutex = CreateMutexA(nullptr, FALSE, kLogFileName); });

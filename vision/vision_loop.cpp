@@ -40,7 +40,27 @@ void VisionLoop::Reset()
     m_normalReported = false;
     m_table.targetLocked = 0;
     m_table.tableFound = 0;
+    ClearPlan();
     m_services.RequestRepaint();
+}
+
+void VisionLoop::Plan(const CaptureImage& image)
+{
+    if (m_plans == nullptr) return;
+    if (m_plannerOn == nullptr || m_plannerOn->Get() == 0) {
+        m_plans->Clear();
+        return;
+    }
+    if (!m_map) m_map = std::make_unique<BallMap>();
+    auto plan = std::make_unique<ShotPlan>();
+    m_map->Build(m_table, image);
+    PlanShots(m_table, *m_map, plan.get());
+    m_plans->Publish(*plan);
+}
+
+void VisionLoop::ClearPlan()
+{
+    if (m_plans != nullptr) m_plans->Clear();
 }
 
 bool VisionLoop::RunPass(int recognitionInterval)
@@ -90,6 +110,9 @@ bool VisionLoop::RunPass(int recognitionInterval)
         std::snprintf(line, sizeof line, kFmtTargetLocked, lock.seedX, lock.seedY, lock.width, lock.height);
         Report(line);
         ComputeAimPoints(m_table);
+        Plan(image);
+    } else {
+        ClearPlan();
     }
 
     m_services.RequestRepaint();

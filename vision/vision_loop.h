@@ -4,8 +4,11 @@
 // side (window list, screen capture, pointer, message log, overlay, waiting) comes in
 // through VisionServices, so that the whole loop runs in tests without windows.
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "aim/shot_planner.h"
+#include "vision/ball_map.h"
 #include "vision/capture_image.h"
 #include "vision/shared_value.h"
 #include "vision/table_snapshot.h"
@@ -44,14 +47,27 @@ public:
     // One pass; false when a stop was requested during it (its capture already released).
     bool RunPass(int recognitionInterval);
 
+    // The shot planner: while `on` is nonzero, every pass that locks a ball maps the balls of
+    // the same capture and publishes a plan into `plans`; otherwise `plans` is kept clear.
+    void EnablePlanner(SharedShotPlan* plans, const SharedValue<std::int32_t>* on)
+    {
+        m_plans = plans;
+        m_plannerOn = on;
+    }
+
     const std::string& LastStatus() const { return m_lastStatus; }
 
 private:
     void Report(const char* line);  // through the repeat filter
     void Reset();
+    void Plan(const CaptureImage& image);  // after a lock
+    void ClearPlan();
 
     TableSnapshot& m_table;
     VisionServices& m_services;
     std::string m_lastStatus = "no";
     bool m_normalReported = false;
+    SharedShotPlan* m_plans = nullptr;
+    const SharedValue<std::int32_t>* m_plannerOn = nullptr;
+    std::unique_ptr<BallMap> m_map;  // made on the first planned pass, then reused
 };

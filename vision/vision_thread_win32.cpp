@@ -72,6 +72,7 @@ DWORD WINAPI VisionThreadProc(LPVOID parameter)
     auto* self = static_cast<VisionThread*>(parameter);
     Win32VisionServices services(self->m_config, self->m_stopEvent);
     VisionLoop loop(*self->m_config.table, services);
+    loop.EnablePlanner(self->m_config.shotPlan, self->m_config.plannerOn);
     loop.Run(self->m_config.recognitionInterval != nullptr ? *self->m_config.recognitionInterval : kDefaultInterval);
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "aim/shot_planner.h"
 #include "vision/shared_value.h"
 #include "vision/table_snapshot.h"
 
@@ -17,6 +18,9 @@ struct VisionThreadConfig {
     HWND overlay = nullptr;  // laid over the screen at start, repainted after every pass
     std::function<void(const char*)> putEditStatus;  // a status line for the message log
     const SharedValue<std::int32_t>* recognitionInterval = nullptr;
+    // The shot planner (optional): its switch and where the plans go.
+    const SharedValue<std::int32_t>* plannerOn = nullptr;
+    SharedShotPlan* shotPlan = nullptr;
 };
 
 // Owns one run of the vision thread. Stopping never kills the thread: it is asked to stop

@@ -18,6 +18,7 @@ public:
     std::vector<std::string> appendedPaths;
     std::vector<std::string> events;                 // lock, unlock, open, sleep in order
     bool appendFails = false;
+    bool iniWriteFails = false;
     SoftTime now{2026, 5, 5, 1, 17, 30, 5, 0};
     int lockDepth = 0;
 
@@ -34,6 +35,13 @@ public:
         const std::string value = std::string(section) == "config" && found != ini.end() ? found->second : "";
         std::strncpy(buffer, value.c_str(), capacity - 1);
         buffer[capacity - 1] = '\0';
+    }
+    bool WriteIniString(const char*, const char* section, const char* key, const char* value) override
+    {
+        if (iniWriteFails || std::string(section) != "config") return false;
+        ini[key] = value;
+        iniExists = true;
+        return true;
     }
     void LockLog() override
     {

@@ -420,3 +420,47 @@ TEST(PageOpening, PageListEntriesAreCut)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PlannerSwitch, OnOnlyForExactlyOnAndRememberedInTheIni)
+{
+    struct Case {
+        bool fileExists;
+        const char* value;  // null: no key
+        bool on;
+    };
+    const Case cases[] = {
+        {false, nullptr, false}, {true, nullptr, false}, {true, "on", true},
+        {true, "On", false},     {true, "off", false},  {true, " on", false},
+    };
+    for (const Case& c : cases) {
+        FakePlatform platform;
+        platform.iniExists = c.fileExists;
+        if (c.value != nullptr) platform.ini["plan"] = c.value;
+        CSoftProfile profile(platform);
+        EXPECT_EQ(profile.ReadPlannerSwitch(), c.on) << (c.value ? c.value : "(none)");
+    }
+    // Saved, then read back by the next start.
+    FakePlatform platform;
+    CSoftProfile profile(platform);
+    profile.SavePlannerSwitch(true);
+    EXPECT_EQ(platform.ini["plan"], "on");
+    EXPECT_TRUE(CSoftProfile(platform).ReadPlannerSwitch());
+    profile.SavePlannerSwitch(false);
+    EXPECT_EQ(platform.ini["plan"], "off");
+    EXPECT_FALSE(CSoftProfile(platform).ReadPlannerSwitch());
+}
+
+TEST(PlannerSwitch, AFailedSaveIsLogged)
+{
+    FakePlatform platform;
+    platform.iniWriteFails = true;
+    CSoftProfile profile(platform);
+    profile.m_logEnabled = 1;
+    profile.SavePlannerSwitch(true);
+    ASSERT_EQ(platform.Texts().size(), 1u);
+    EXPECT_EQ(platform.Texts()[0], "cannot write plan=on to C:\\Games\\Stardust\\qv.ini\r\n");
+}
+
+}  // namespace

@@ -229,4 +229,47 @@ TEST_F(VisionLoopTest, StopDuringTheNoGameWaitEndsTheLoop)
     EXPECT_EQ(services.waits, (std::vector<int>{500, 100, 1000}));
 }
 
+TEST_F(VisionLoopTest, PlannerPublishesOnlyWhileSwitchedOnAndALockStands)
+{
+    SharedShotPlan plans;
+    SharedValue<std::int32_t> on{0};
+    loop.EnablePlanner(&plans, &on);
+    services.OpenGame();
+    services.screen = PaintTable(TableScene{1, 0, {PaintedBall{300, 300, 13.5, MakeColour(230, 40, 40)},
+                                                  PaintedBall{600, 400, 13.5, kWhiteBall}}});
+    services.pointerX = 305;
+    services.pointerY = 305;
+    ShotPlan plan;
+    Passes(1);
+    EXPECT_FALSE(plans.Read(&plan)) << "switched off: no plan";
+
+    on = 1;
+    Passes(1);
+    ASSERT_TRUE(plans.Read(&plan));
+    EXPECT_EQ(plan.status, PlanStatus::Planned);
+    EXPECT_EQ(plan.cue, CueBallState::Found);
+    EXPECT_EQ(plan.target.x, table.targetX.Get());
+    EXPECT_EQ(plan.target.y, table.targetY.Get());
+
+    services.pointerX = 900;  // no ball near the pointer: the lock fails, the plan goes
+    services.pointerY = 100;
+    Passes(1);
+    EXPECT_FALSE(plans.Read(&plan));
+
+    services.pointerX = 305;
+    services.pointerY = 305;
+    Passes(1);
+    EXPECT_TRUE(plans.Read(&plan));
+    services.screen = PaintTable(TableScene{0, 0, {}});  // the table goes
+    Passes(1);
+    EXPECT_FALSE(plans.Read(&plan));
+
+    services.screen = PaintTable(TableScene{1, 0, {PaintedBall{300, 300, 13.5, MakeColour(230, 40, 40)}}});
+    Passes(1);
+    EXPECT_TRUE(plans.Read(&plan));
+    on = 0;
+    Passes(1);
+    EXPECT_FALSE(plans.Read(&plan)) << "switched off again";
+}
+
 }  // namespace

@@ -25,6 +25,7 @@ public:
     {
         if (capacity > 0) buffer[0] = '\0';
     }
+    bool WriteIniString(const char*, const char*, const char*, const char*) override { return false; }
     void LockLog() override {}
     void UnlockLog() override {}
     bool AppendToFile(const char*, const char*, std::size_t) override { return true; }
