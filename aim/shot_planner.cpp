@@ -138,8 +138,9 @@ bool WithinReach(double px, double py, PlanPoint a, PlanPoint b, double radius)
 }
 
 bool PathBlocked(const BallMap& map, PlanPoint a, PlanPoint b, float radius, int excludeA, int excludeB,
-                 int* blocker)
+                 int* blocker, const PlanPoint* pocket)
 {
+    const double mouth = kPocketMouthRadii * radius;
     int found = BallMap::kNoArea;
     bool blocked = false;
     const double r = radius;
@@ -171,6 +172,7 @@ bool PathBlocked(const BallMap& map, PlanPoint a, PlanPoint b, float radius, int
             for (double x = rowLeft; x <= rowRight; x += 1.0) {
                 const int area = map.AreaAt(static_cast<std::int64_t>(x), screenY);
                 if (area == BallMap::kNoArea || area == excludeA || area == excludeB) continue;
+                if (pocket != nullptr && std::hypot(x - pocket->x, y - pocket->y) <= mouth) continue;
                 if (WithinReach(x, y, a, b, r)) {
                     found = area;
                     blocked = true;
@@ -271,7 +273,8 @@ void PlanShots(const TableSnapshot& table, const BallMap& map, ShotPlan* plan)
         PocketShot& shot = plan->pockets[k];
         shot.pocket = pockets[k];
         shot.aim = GhostBallAim(target, pockets[k], diameter);
-        shot.blocked = PathBlocked(map, target, pockets[k], radius, targetArea, targetArea, &shot.blocker);
+        shot.blocked =
+            PathBlocked(map, target, pockets[k], radius, targetArea, targetArea, &shot.blocker, &pockets[k]);
         if (withCue)
             FillCueLine(map, plan->cueBall, shot.aim, target, pockets[k], radius, targetArea, cueArea, &shot.cue);
     }
@@ -287,7 +290,7 @@ void PlanShots(const TableSnapshot& table, const BallMap& map, ShotPlan* plan)
             PlanPoint contact;
             if (!BankContact(cushion, target, pockets[k], &contact)) continue;
             if (PathBlocked(map, target, contact, radius, targetArea, targetArea, nullptr) ||
-                PathBlocked(map, contact, pockets[k], radius, targetArea, targetArea, nullptr))
+                PathBlocked(map, contact, pockets[k], radius, targetArea, targetArea, nullptr, &pockets[k]))
                 continue;
             BankShot& bank = found[count++];
             bank.cushion = cushion.number;

@@ -158,9 +158,13 @@ PlanPoint GhostBallAim(PlanPoint target, PlanPoint goal, float diameter);
 bool WithinReach(double px, double py, PlanPoint a, PlanPoint b, double radius);
 
 // Whether a mapped pixel, not of area excludeA or excludeB, lies within `radius` of a-b;
-// *blocker (may be null) gets its area. Non-finite input counts as blocked.
+// *blocker (may be null) gets its area. Non-finite input counts as blocked. With a pocket
+// (the path ends in it), pixels within kPocketMouthRadii radii of its point are left out: the
+// pocket's dark hole (and, in a copy of the screen that holds the overlay, its circle) lies
+// there, and a ball that deep in the mouth does not stop the shot.
+inline constexpr double kPocketMouthRadii = 2.0;
 bool PathBlocked(const BallMap& map, PlanPoint a, PlanPoint b, float radius, int excludeA, int excludeB,
-                 int* blocker);
+                 int* blocker, const PlanPoint* pocket = nullptr);
 
 // Angle in degrees (0..180) between cue -> aim and target -> goal; 0 when either has no length.
 double CutAngleDegrees(PlanPoint cue, PlanPoint aim, PlanPoint target, PlanPoint goal);

@@ -24,13 +24,14 @@ private:
 
 // Paints the guide as the overlay does: hollow brush, a one-pixel blue pen, the drawing;
 // returns the aim-point label.
-inline std::string PaintGuideOnDc(HDC dc, const GuideFrame& frame, int pointerX, int pointerY)
+inline std::string PaintGuideOnDc(HDC dc, const GuideFrame& frame, int pointerX, int pointerY,
+                                  const ShotPlan* plan = nullptr, const PlannerColours& colours = PlannerColours())
 {
     HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
     HPEN pen = CreatePen(PS_SOLID, 1, kGuideBlue);
     HGDIOBJ oldPen = SelectObject(dc, pen);
     GdiCanvas canvas(dc);
-    const std::string label = PaintGuide(canvas, frame, pointerX, pointerY);
+    const std::string label = PaintGuide(canvas, frame, pointerX, pointerY, plan, colours);
     SelectObject(dc, oldPen);
     SelectObject(dc, oldBrush);
     DeleteObject(pen);

@@ -11,6 +11,8 @@
 
 COverlayDlg g_overlay;
 std::int32_t g_hideAimLines = 0;
+SharedValue<std::int32_t> g_plannerOn{0};
+SharedShotPlan g_shotPlan;
 std::string g_lastAimText = "no";
 HWND g_hAimLabel = nullptr;
 POINT g_pressPoint = {0, 0};
@@ -105,7 +107,10 @@ bool COverlayDlg::OnPaint(WPARAM, LPARAM, INT_PTR& result)
         const GuideFrame frame = GuideFrame::Read(g_snapshot);
         POINT pointer = {};
         GetCursorPos(&pointer);
-        const std::string label = PaintGuideOnDc(dc, frame, pointer.x, pointer.y);
+        ShotPlan plan;
+        const bool planned = g_plannerOn.Get() != 0 && g_shotPlan.Read(&plan);
+        const std::string label = PaintGuideOnDc(dc, frame, pointer.x, pointer.y, planned ? &plan : nullptr,
+                                                 PlannerColours::Avoiding(GetSysColor(COLOR_BTNFACE)));
         if (label != g_lastAimText) {
             g_lastAimText = label;
             if (g_hAimLabel != nullptr) SetWindowTextA(g_hAimLabel, label.c_str());

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <string>
 
+#include "aim/shot_planner.h"
 #include "shell/dialog_win32.h"
+#include "vision/shared_value.h"
 
 class COverlayDlg : public CDialog {
 public:
@@ -29,6 +31,10 @@ private:
 
 extern COverlayDlg g_overlay;
 extern std::int32_t g_hideAimLines;   // written by the panel; painting draws nothing while set
+// The shot planner: its switch (written by the panel, read by the vision thread and the
+// painting) and the plan the vision thread hands to the painting.
+extern SharedValue<std::int32_t> g_plannerOn;
+extern SharedShotPlan g_shotPlan;
 extern std::string g_lastAimText;     // what the aim-point label shows; "no" at start
 extern HWND g_hAimLabel;              // the panel's aim-point label (static 1137)
 extern POINT g_pressPoint, g_releasePoint;

@@ -62,6 +62,8 @@ void StartAimerThread()
     config.overlay = g_overlay.m_hWnd;
     config.putEditStatus = [](const char* text) { PutEditStatus(text); };
     config.recognitionInterval = &recognitionInterval;
+    config.plannerOn = &g_plannerOn;
+    config.shotPlan = &g_shotPlan;
     if (!g_pfnStartVisionThread(g_aimerThread, config)) {
         // A robot without its thread must not look as if it ran: back to the stopped state.
         PutEditStatus(kMsgCreateThreadFailed);
@@ -123,6 +125,9 @@ BOOL CAimerPanelDlg::OnInitDialog()
     PutEditStatus(kInstructionsEnd);
 
     SendDlgItemMessageA(m_hWnd, IDC_TOPMOST, BM_SETCHECK, BST_CHECKED, 0);
+    // The shot planner as the player left it (off unless qv.ini says "on").
+    g_plannerOn = g_softProfile.ReadPlannerSwitch() ? 1 : 0;
+    SendDlgItemMessageA(m_hWnd, IDC_PLANNER, BM_SETCHECK, g_plannerOn.Get() ? BST_CHECKED : BST_UNCHECKED, 0);
     PutRobotStatus(0);
     m_slider.SetRange(kSliderMinimum, kSliderMaximum, TRUE);
     m_slider.SetTicFreq(1);
@@ -135,6 +140,7 @@ const MessageMapEntry<CAimerPanelDlg> CAimerPanelDlg::kMessageMap[] = {
     {WM_COMMAND, IDC_STOP, BN_CLICKED, &CAimerPanelDlg::OnStop},
     {WM_COMMAND, IDC_TOPMOST, BN_CLICKED, &CAimerPanelDlg::OnTopmostClicked},
     {WM_COMMAND, IDC_HIDE_LINES, BN_CLICKED, &CAimerPanelDlg::OnHideLinesClicked},
+    {WM_COMMAND, IDC_PLANNER, BN_CLICKED, &CAimerPanelDlg::OnPlannerClicked},
     {WM_TIMER, 0, 0, &CAimerPanelDlg::OnTimer},
     {WM_NOTIFY, IDC_SLIDER, static_cast<UINT>(NM_CUSTOMDRAW), &CAimerPanelDlg::OnSliderCustomDraw},
 };
@@ -197,6 +203,15 @@ bool CAimerPanelDlg::OnTopmostClicked(WPARAM, LPARAM, INT_PTR&)
 bool CAimerPanelDlg::OnHideLinesClicked(WPARAM, LPARAM, INT_PTR&)
 {
     if (RobotRunning()) g_hideAimLines = IsChecked(IDC_HIDE_LINES) ? 1 : 0;
+    return true;
+}
+
+// The planner's switch acts at once, running or not, and is remembered for the next start.
+bool CAimerPanelDlg::OnPlannerClicked(WPARAM, LPARAM, INT_PTR&)
+{
+    const bool on = IsChecked(IDC_PLANNER);
+    g_plannerOn = on ? 1 : 0;
+    g_softProfile.SavePlannerSwitch(on);
     return true;
 }
 

@@ -30,6 +30,7 @@ private:
     bool OnTimer(WPARAM id, LPARAM, INT_PTR& result);
     bool OnTopmostClicked(WPARAM, LPARAM, INT_PTR& result);
     bool OnHideLinesClicked(WPARAM, LPARAM, INT_PTR& result);
+    bool OnPlannerClicked(WPARAM, LPARAM, INT_PTR& result);
     bool OnSliderCustomDraw(WPARAM, LPARAM, INT_PTR& result);
     bool IsChecked(int id) const;
     static const MessageMapEntry<CAimerPanelDlg> kMessageMap[];

@@ -35,6 +35,7 @@
 #define IDC_MOUSE_LABEL 1138
 #define IDC_TOPMOST 1139
 #define IDC_HIDE_LINES 1161
+#define IDC_PLANNER 1162
 
 // Upgrade notice (264)
 #define IDC_UPGRADE_ADDRESS 1144

@@ -398,4 +398,32 @@ TEST(ShotPlan, ReasonsForNoPlanOrNoCueLine)
     }
 }
 
+TEST(ShotPlan, APocketsHoleDoesNotBlockItButABallBeforeItsMouthDoes)
+{
+    for (int layout : {1, 2}) {
+        const double r = RadiusOf(layout);
+        const PlanPoint target{500, 300};
+        Pass pass;
+        pass.image = PaintTable(TableScene{layout, 0, {}});
+        PaintShadedBall(pass.image, target.x, target.y, r, kRed);
+        ASSERT_TRUE(pass.Run(target.x, target.y));
+        // Dark holes at every pocket point, as large as the game draws them and more.
+        for (int k = 0; k < kPockets; ++k) {
+            const PlanPoint p = pass.PocketInCapture(k);
+            PaintBall(pass.image, PaintedBall{p.x, p.y, 1.5 * r, kBlack});
+        }
+        ASSERT_TRUE(pass.Run(target.x, target.y));
+        for (int k = 0; k < kPockets; ++k) EXPECT_FALSE(pass.plan.pockets[k].blocked) << "layout " << layout << " pocket " << k + 1;
+
+        // A ball on the way to pocket 1, its centre three radii before the pocket point.
+        const PlanPoint pocket = pass.PocketInCapture(0);
+        const double length = std::hypot(target.x - pocket.x, target.y - pocket.y);
+        const double share = 3.0 * r / length;
+        PaintShadedBall(pass.image, pocket.x + (target.x - pocket.x) * share, pocket.y + (target.y - pocket.y) * share, r,
+                        kBlue);
+        ASSERT_TRUE(pass.Run(target.x, target.y));
+        EXPECT_TRUE(pass.plan.pockets[0].blocked) << "layout " << layout;
+    }
+}
+
 }  // namespace
