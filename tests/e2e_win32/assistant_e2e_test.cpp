@@ -18,6 +18,7 @@
 #include "panel/panel_rules.h"
 #include "res/resource.h"
 #include "tests/e2e_win32/assistant_process.h"
+#include "tests/e2e_win32/screen_checks.h"
 #include "vision/recognition.h"
 #include "vision/screen_capture_win32.h"
 #include "vision/status_texts.h"
@@ -25,102 +26,10 @@
 
 namespace {
 
+using namespace e2e;
+
 constexpr int kStart = IDC_START, kStop = IDC_STOP, kHideLines = IDC_HIDE_LINES, kAimLabel = IDC_AIM_LABEL,
               kMouseLabel = IDC_MOUSE_LABEL, kSlider = IDC_SLIDER, kSpeedLabel = IDC_SPEED_LABEL;
-
-// The top 1024 x 580 of the screen, where the simulated game sits; empty when the copy fails.
-PixelImage GrabTable()
-{
-    ScreenCapture capture;
-    if (!capture.Take(0, 0, kCaptureWidth, kCaptureHeight)) return PixelImage();
-    PixelImage pixels(kCaptureWidth, kCaptureHeight);
-    for (int y = 0; y < kCaptureHeight; ++y)
-        for (int x = 0; x < kCaptureWidth; ++x) pixels.SetPixel(x, y, GetCapturePixel(capture.Image(), x, y));
-    return pixels;
-}
-
-// What the overlay must show for `table` and the pointer: the guide drawn with GDI over a
-// marker colour; pixels left in the marker colour show the game.
-constexpr std::uint32_t kUntouched = 0x00030201;
-PixelImage ExpectedGuide(const TableSnapshot& table, int pointerX, int pointerY, std::string* label)
-{
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = kCaptureWidth;
-    info.bmiHeader.biHeight = -kCaptureHeight;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    auto* bytes = static_cast<std::uint8_t*>(bits);
-    for (int i = 0; i < kCaptureWidth * kCaptureHeight; ++i) StorePixel(bytes + i * 4, kUntouched);
-    GdiFlush();
-    *label = PaintGuideOnDc(dc, GuideFrame::Read(table), pointerX, pointerY);
-    GdiFlush();
-    PixelImage out(kCaptureWidth, kCaptureHeight);
-    for (int i = 0; i < kCaptureWidth * kCaptureHeight; ++i) StorePixel(&out.bits[i * 4], LoadPixel(bytes + i * 4));
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    return out;
-}
-
-// Pixels of the screen that differ from the expected picture (the guide over the clean game).
-int Mismatches(const PixelImage& screen, const PixelImage& clean, const PixelImage& guide)
-{
-    if (screen.bits.size() != clean.bits.size()) return -1;
-    int count = 0;
-    for (int y = 0; y < screen.height; ++y) {
-        for (int x = 0; x < screen.width; ++x) {
-            const std::uint32_t want = guide.Pixel(x, y) == kUntouched ? clean.Pixel(x, y) : guide.Pixel(x, y);
-            if (screen.Pixel(x, y) != want) ++count;
-        }
-    }
-    return count;
-}
-
-bool HasColour(const PixelImage& image, std::uint32_t colour)
-{
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x)
-            if (image.Pixel(x, y) == (colour & 0xFFFFFF)) return true;
-    return false;
-}
-
-// Under Wine a screen copy also contains the overlay's own drawing, so the lock may change
-// from pass to pass; the drawing of a clean lock appears after it at the first paint. Polls
-// the screen until it shows exactly the expected picture; the best count seen otherwise.
-int WaitForExactPicture(const PixelImage& clean, const PixelImage& guide)
-{
-    int best = 1 << 30;
-    for (int i = 0; i < 60 && best != 0; ++i) {
-        const int m = Mismatches(GrabTable(), clean, guide);
-        if (m >= 0 && m < best) best = m;
-        Sleep(50);
-    }
-    return best;
-}
-
-std::string LockLine(const LockResult& lock)
-{
-    char line[128];
-    std::snprintf(line, sizeof line, kFmtTargetLocked, lock.seedX, lock.seedY, lock.width, lock.height);
-    return line;
-}
-
-class AssistantE2E : public testing::Test {
-protected:
-    SimGameProcess game;
-    AssistantProcess app;
-
-    void TearDown() override
-    {
-        app.Close();
-        game.Close();
-    }
-};
 
 struct RoadCase {
     int layout;

@@ -187,7 +187,7 @@ std::vector<FoundBank> EveryValidBank(const Pass& pass, bool withCue)
             PlanPoint contact;
             if (PocketOnSide(c, k) || !BankContact(c, plan.target, p[k - 1], &contact)) continue;
             if (PathBlocked(pass.map, plan.target, contact, plan.ballRadius, plan.targetArea, -1, nullptr) ||
-                PathBlocked(pass.map, contact, p[k - 1], plan.ballRadius, plan.targetArea, -1, nullptr))
+                PathBlocked(pass.map, contact, p[k - 1], plan.ballRadius, plan.targetArea, -1, nullptr, &p[k - 1]))
                 continue;
             const double length = std::hypot(contact.x - plan.target.x, contact.y - plan.target.y) +
                                   std::hypot(p[k - 1].x - contact.x, p[k - 1].y - contact.y);

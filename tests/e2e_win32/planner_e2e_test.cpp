@@ -1,0 +1,157 @@
+// The shot planner end to end: the box ticked in the panel of the real program, the plan's
+// drawing on the screen pixel for pixel (grey rings of blocked pockets, the cue ball's line,
+// the banks), the cut angle in the aim label, and the switch remembered in qv.ini.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "aim/shot_planner.h"
+#include "res/resource.h"
+#include "tests/e2e_win32/screen_checks.h"
+#include "vision/ball_map.h"
+
+namespace {
+
+using namespace e2e;
+
+std::string IniPath() { return AssistantDir() + "qv.ini"; }
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class PlannerE2E : public AssistantE2E {
+protected:
+    // The program's folder holds no qv.ini before and after: the switch starts off.
+    void SetUp() override { DeleteFileA(IniPath().c_str()); }
+    void TearDown() override
+    {
+        AssistantE2E::TearDown();
+        DeleteFileA(IniPath().c_str());
+    }
+
+    bool PlannerTicked() const
+    {
+        return SendMessageA(app.Control(IDC_PLANNER), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    }
+    // Ticks the box as a click would: the box's state, then its posted notification.
+    void TickPlanner()
+    {
+        SendMessageA(app.Control(IDC_PLANNER), BM_SETCHECK, BST_CHECKED, 0);
+        app.Click(IDC_PLANNER);
+    }
+
+    // The plan the program must draw for the clean game and the pointer, made here with the
+    // same code from a copy of the screen taken before the program runs.
+    struct Expected {
+        PixelImage clean;
+        TableSnapshot table;
+        BallMap map;
+        ShotPlan plan;
+    };
+    static void Plan(Expected& e, int pointerX, int pointerY)
+    {
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                e.clean = GrabTable();
+                e.table.gameWindow = 1;
+                return RecognizeCapture(e.table, e.clean.View(), pointerX, pointerY).locked;
+            },
+            5000));
+        ComputeAimPoints(e.table);
+        e.map.Build(e.table, e.clean.View());
+        PlanShots(e.table, e.map, &e.plan);
+        ASSERT_EQ(e.plan.status, PlanStatus::Planned);
+    }
+};
+
+TEST_F(PlannerE2E, BlockedPocketCueLineAndCutAngleOnTheScreen)
+{
+    // The red target, a black ball on its way to pocket 1, the white cue ball.
+    ASSERT_TRUE(game.Start("pos 0 0;layout 1;ball 500 300 13.5 e62828;ball 380 238 13.5 0a0a0a;ball 600 420"));
+    SetCursorPos(505, 305);
+    Expected e;
+    Plan(e, 505, 305);
+    ASSERT_TRUE(e.plan.pockets[0].blocked);
+    ASSERT_EQ(e.plan.cue, CueBallState::Found);
+    std::string label;
+    const PixelImage picture = ExpectedGuide(e.table, 505, 305, &label, &e.plan);
+    ASSERT_TRUE(HasColour(picture, kPlanBlocked)) << "pocket 1's ring is grey";
+    ASSERT_TRUE(HasColour(picture, kPlanCueLine)) << "the cue line is drawn";
+
+    ASSERT_TRUE(app.Start());
+    EXPECT_FALSE(PlannerTicked()) << "off by default";
+    TickPlanner();
+    app.Click(IDC_START);
+    ASSERT_NE(app.WaitLog(kMsgGameNormal), std::string::npos) << app.Log();
+    EXPECT_EQ(WaitForExactPicture(e.clean, picture, 200), 0);
+    WaitUntil([&] { return app.Text(IDC_AIM_LABEL) == label; }, 5000);
+    EXPECT_EQ(app.Text(IDC_AIM_LABEL), label);
+    const int k = NearestAimPoint(e.table, 505, 305) - 1;
+    EXPECT_NE(label.find(e.plan.pockets[k].cue.label), std::string::npos) << "the cut angle follows the aim point";
+
+    // Switched off while running: the designed drawing and label come back.
+    std::string designedLabel;
+    const PixelImage designed = ExpectedGuide(e.table, 505, 305, &designedLabel);
+    SendMessageA(app.Control(IDC_PLANNER), BM_SETCHECK, BST_UNCHECKED, 0);
+    app.Click(IDC_PLANNER);
+    EXPECT_EQ(WaitForExactPicture(e.clean, designed, 200), 0);
+    WaitUntil([&] { return app.Text(IDC_AIM_LABEL) == designedLabel; }, 5000);
+    EXPECT_EQ(app.Text(IDC_AIM_LABEL), designedLabel);
+}
+
+TEST_F(PlannerE2E, WhenOnlyBanksAreClearTheyAreDrawn)
+{
+    // A black ball in front of every pocket; the cue ball on the right.
+    ASSERT_TRUE(game.Start("pos 0 0;layout 1;ball 300 400 13.5 e62828;ball 700 300"));
+    Expected first;
+    Plan(first, 305, 405);
+    std::string script;
+    for (int k = 0; k < kPockets; ++k) {
+        const PlanPoint p = first.plan.pockets[k].pocket;
+        char ball[64];
+        std::snprintf(ball, sizeof ball, ";ball %.1f %.1f 13.5 0a0a0a", 300 + (p.x - 300) * 0.45, 400 + (p.y - 400) * 0.45);
+        script += ball;
+    }
+    ASSERT_EQ(game.Send(script.substr(1)), 0u);
+    SetCursorPos(305, 405);
+    Expected e;
+    Plan(e, 305, 405);
+    for (int k = 0; k < kPockets; ++k) ASSERT_TRUE(e.plan.pockets[k].blocked) << "pocket " << k + 1;
+    ASSERT_GT(e.plan.bankCount, 0);
+    std::string label;
+    const PixelImage picture = ExpectedGuide(e.table, 305, 405, &label, &e.plan);
+    ASSERT_TRUE(HasColour(picture, kPlanBank));
+
+    ASSERT_TRUE(app.Start());
+    TickPlanner();
+    app.Click(IDC_START);
+    ASSERT_NE(app.WaitLog(kMsgGameNormal), std::string::npos) << app.Log();
+    EXPECT_EQ(WaitForExactPicture(e.clean, picture, 200), 0);
+}
+
+TEST_F(PlannerE2E, TheSwitchIsRememberedInQvIni)
+{
+    ASSERT_TRUE(app.Start());
+    TickPlanner();
+    ASSERT_TRUE(WaitUntil([&] { return ReadFile(IniPath()).find("plan=on") != std::string::npos; }, 5000))
+        << ReadFile(IniPath());
+    app.Close();
+    ASSERT_TRUE(app.Start());
+    EXPECT_TRUE(PlannerTicked()) << "ticked again after a restart";
+    SendMessageA(app.Control(IDC_PLANNER), BM_SETCHECK, BST_UNCHECKED, 0);
+    app.Click(IDC_PLANNER);
+    ASSERT_TRUE(WaitUntil([&] { return ReadFile(IniPath()).find("plan=off") != std::string::npos; }, 5000));
+    app.Close();
+    ASSERT_TRUE(app.Start());
+    EXPECT_FALSE(PlannerTicked());
+}
+
+}  // namespace
