@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "overlay/guide_renderer.h"
+#include "vision/table_layout.h"
 #include "tools/analyser/image_file.h"
 #include "tools/painter/table_painter.h"
 
@@ -319,6 +320,61 @@ TEST(AnalyseImage, AnnotatedCopyCarriesTheGuideAndThePointerMark)
     EXPECT_EQ(pixel(annotated, 384, 250), 0x0000FFFFu);  // pointer mark, 4 right of the pointer
     EXPECT_NE(pixel(capture, 120, 94), kGuideBlue);       // the input is left as it was
     EXPECT_EQ(verdict.label.substr(verdict.label.size() - 9), "X374 Y255");
+}
+
+TEST(AnalyseImage, PlanReportsBlockedPocketsTheCueBallAndBanksAndDrawsThem)
+{
+    // Target (500, 300), a black ball on its way to pocket 1, the white cue ball; window at (0, 0).
+    TableScene scene;
+    scene.layout = 1;
+    scene.balls = {PaintedBall{500, 300, 13.5, MakeColour(230, 40, 40)}, PaintedBall{380, 238, 13.5, MakeColour(10, 10, 10)},
+                   PaintedBall{600, 420, 13.5, kWhiteBall}};
+    const PixelImage capture = Painted(scene);
+    AnalyserOptions options = Options(0, 0, 505, 305);
+    FrameVerdict plain, planned;
+    PixelImage plainImage, plannedImage;
+    std::string error;
+    ASSERT_TRUE(AnalyseImage(capture, options, &plain, &plainImage, &error)) << error;
+    EXPECT_FALSE(plain.planned);
+    EXPECT_EQ(FormatVerdictText(plain).find("plan:"), std::string::npos) << "without --plan, no plan";
+    options.plan = true;
+    ASSERT_TRUE(AnalyseImage(capture, options, &planned, &plannedImage, &error)) << error;
+    ASSERT_TRUE(planned.planned);
+    ASSERT_EQ(planned.plan.status, PlanStatus::Planned);
+    EXPECT_TRUE(planned.plan.pockets[0].blocked);
+    EXPECT_EQ(planned.plan.cue, CueBallState::Found);
+
+    const std::string text = FormatVerdictText(planned);
+    EXPECT_NE(text.find("plan: planned; 3 ball(s) and obstacle(s) mapped\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("  ball 3: centre 600.0,420.0, white\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("cue ball: found at 600.0,420.0\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("pocket 1: aim "), std::string::npos) << text;
+    EXPECT_NE(text.find(", blocked, cut "), std::string::npos) << text;
+    const std::size_t pocket2 = text.find("pocket 2: aim ");
+    ASSERT_NE(pocket2, std::string::npos) << text;
+    const std::string line2 = text.substr(pocket2, text.find('\n', pocket2) - pocket2);
+    EXPECT_NE(line2.find(", clear, cut "), std::string::npos) << line2;
+    const std::string json = FormatVerdictJson(planned);
+    EXPECT_NE(json.find(",\"plan\":{\"status\":\"planned\",\"cueBall\":\"found\""), std::string::npos) << json;
+    EXPECT_NE(json.find("{\"number\":1,\"aim\":["), std::string::npos) << json;
+    EXPECT_NE(json.find("\"blocked\":true"), std::string::npos) << json;
+    EXPECT_EQ(json.back(), '\n');
+    EXPECT_EQ(json[json.size() - 2], '}');
+
+    // The annotated image holds the plan's drawing: grey ring of pocket 1, the yellow cue line
+    // (besides the yellow pointer mark) and the label's cut angle.
+    int grey = 0, yellowPlain = 0, yellowPlanned = 0;
+    for (int y = 0; y < kCaptureHeight; ++y) {
+        for (int x = 0; x < kCaptureWidth; ++x) {
+            grey += plannedImage.Pixel(x, y) == kPlanBlocked ? 1 : 0;
+            yellowPlain += plainImage.Pixel(x, y) == kPlanCueLine ? 1 : 0;
+            yellowPlanned += plannedImage.Pixel(x, y) == kPlanCueLine ? 1 : 0;
+        }
+    }
+    EXPECT_GT(grey, 20);
+    EXPECT_GT(yellowPlanned, yellowPlain + 50);
+    EXPECT_EQ(planned.label.rfind(plain.label + " ", 0), 0u);
+    EXPECT_GT(planned.label.size(), plain.label.size() + 1);
 }
 
 TEST(VerdictFormats, JsonOfAFrameWithoutTable)

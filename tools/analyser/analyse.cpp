@@ -17,11 +17,14 @@
 
 const char kAnalyserUsage[] =
     "星尘助手 stardust-analyse: recognition and aim geometry on a saved capture\n"
-    "usage: stardust-analyse [--origin X,Y] [--pointer X,Y] [--json] [--out FILE.png] IMAGE\n"
+    "usage: stardust-analyse [--origin X,Y] [--pointer X,Y] [--plan] [--json] [--out FILE.png] IMAGE\n"
     "  IMAGE          BMP (24 or 32 bits) or PNG: a 1024 x 580 capture of the game window,\n"
     "                 or a larger full screenshot holding the window at the origin\n"
     "  --origin X,Y   the game window's top-left corner on the screen (default 0,0)\n"
     "  --pointer X,Y  the mouse pointer on the screen (default: the capture's centre)\n"
+    "  --plan         also run the shot planner: the balls on the table, the cue ball, for each\n"
+    "                 pocket its aim point, whether the path is blocked and the cut angle, and\n"
+    "                 the best one-cushion banks (drawn in the --out image as the overlay does)\n"
     "  --json         print the verdict as JSON instead of text\n"
     "  --out FILE     write the image with the guide drawing (and a yellow cross at the\n"
     "                 pointer) as PNG\n"
@@ -126,6 +129,8 @@ ParseOutcome ParseArguments(const std::vector<std::string>& args, AnalyserOption
             return ParseOutcome::kHelp;
         } else if (arg == "--json") {
             options->json = true;
+        } else if (arg == "--plan") {
+            options->plan = true;
         } else if (arg == "--origin" || arg == "--pointer") {
             int x = 0, y = 0;
             if (!hasValue || !ParsePoint(args[i + 1], &x, &y)) {
@@ -223,7 +228,7 @@ bool AnalyseImage(const PixelImage& image, const AnalyserOptions& options, Frame
     table.windowLeft = v.originX;
     table.windowTop = v.originY;
     table.windowRight = v.originX + kCaptureWidth;
-    table.windowBottom = v.originY + 738;  // the game window's outer height
+    table.windowBottom = v.originY + kGameWindowHeight;
     v.pass = RecognizeCapture(table, capture, v.pointerX, v.pointerY);
     if (v.pass.tableFound) {
         v.layout = table.layout;
@@ -266,10 +271,142 @@ bool AnalyseImage(const PixelImage& image, const AnalyserOptions& options, Frame
     }
     RasterCanvas canvas(annotated != nullptr ? target.bits.data() : nullptr, target.width, target.height,
                         target.WidthBytes(), v.screenshot ? 0 : v.originX, v.screenshot ? 0 : v.originY);
-    v.label = PaintGuide(canvas, guide, v.pointerX, v.pointerY);
+    if (options.plan && v.pass.tableFound) {
+        BallMap map;
+        map.Build(table, capture);
+        PlanShots(table, map, &v.plan);
+        v.planned = true;
+    }
+    v.label = PaintGuide(canvas, guide, v.pointerX, v.pointerY, v.planned ? &v.plan : nullptr);
     MarkPointer(canvas, v.pointerX, v.pointerY);
     return true;
 }
+
+namespace {
+
+const char* PlanStatusName(PlanStatus status)
+{
+    switch (status) {
+    case PlanStatus::Planned: return "planned";
+    case PlanStatus::NoTable: return "no table";
+    case PlanStatus::NoTarget: return "no target";
+    case PlanStatus::TargetNotInMap: return "target touches another ball";
+    }
+    return "?";
+}
+
+const char* CueStateName(CueBallState state)
+{
+    switch (state) {
+    case CueBallState::Found: return "found";
+    case CueBallState::NoWhiteBall: return "none";
+    case CueBallState::SeveralWhiteBalls: return "several white balls";
+    case CueBallState::TargetIsCueBall: return "the target is the white ball";
+    }
+    return "?";
+}
+
+std::string FormatPlanText(const ShotPlan& plan)
+{
+    std::string out = Format("plan: %s; %d ball(s) and obstacle(s) mapped", PlanStatusName(plan.status), plan.areaCount);
+    if (plan.uncountedAreas > 0) out += Format(" (+%d more)", plan.uncountedAreas);
+    out += "\n";
+    for (int i = 0; i < plan.areaCount; ++i) {
+        const MapArea& a = plan.areas[i];
+        if (a.kind == MapAreaKind::Ball) {
+            out += Format("  ball %d: centre %.1f,%.1f%s%s\n", i + 1, static_cast<double>(a.centreX),
+                          static_cast<double>(a.centreY), a.white ? ", white" : "",
+                          i == plan.targetArea ? ", target" : "");
+        } else {
+            out += Format("  obstacle %d: %d,%d to %d,%d (touching balls)\n", i + 1, a.left, a.top, a.right, a.bottom);
+        }
+    }
+    out += Format("cue ball: %s", CueStateName(plan.cue));
+    if (plan.cue == CueBallState::Found) {
+        out += Format(" at %.1f,%.1f", static_cast<double>(plan.cueBall.x), static_cast<double>(plan.cueBall.y));
+    }
+    out += "\n";
+    if (plan.status != PlanStatus::Planned) return out;
+    for (int k = 0; k < kPockets; ++k) {
+        const PocketShot& shot = plan.pockets[k];
+        out += Format("pocket %d: aim %.3f,%.3f, %s", k + 1, static_cast<double>(shot.aim.x),
+                      static_cast<double>(shot.aim.y), shot.blocked ? "blocked" : "clear");
+        if (plan.cue == CueBallState::Found) {
+            out += Format(", cut %.1f deg%s%s", static_cast<double>(shot.cue.cutDegrees),
+                          shot.cue.makeable ? "" : " (cannot be made)", shot.cue.blocked ? ", cue path blocked" : "");
+        }
+        out += "\n";
+    }
+    out += Format("banks: %d valid, best %d\n", plan.validBanks, plan.bankCount);
+    for (int b = 0; b < plan.bankCount; ++b) {
+        const BankShot& bank = plan.banks[b];
+        out += Format("  bank %d: cushion %d to pocket %d, contact %.1f,%.1f, aim %.3f,%.3f, path %.1f", b + 1,
+                      bank.cushion, bank.pocket, static_cast<double>(bank.contact.x), static_cast<double>(bank.contact.y),
+                      static_cast<double>(bank.aim.x), static_cast<double>(bank.aim.y),
+                      static_cast<double>(bank.pathLength));
+        if (plan.cue == CueBallState::Found) {
+            out += Format(", cut %.1f deg%s", static_cast<double>(bank.cue.cutDegrees),
+                          bank.cue.blocked ? ", cue path blocked" : "");
+        }
+        out += "\n";
+    }
+    return out;
+}
+
+std::string JsonPoint(PlanPoint p) { return "[" + JsonFloat(p.x) + "," + JsonFloat(p.y) + "]"; }
+
+std::string FormatPlanJson(const ShotPlan& plan)
+{
+    std::string out = Format("{\"status\":\"%s\",\"cueBall\":\"%s\"", PlanStatusName(plan.status),
+                             CueStateName(plan.cue));
+    out += ",\"balls\":[";
+    bool first = true;
+    for (int i = 0; i < plan.areaCount; ++i) {
+        const MapArea& a = plan.areas[i];
+        if (a.kind != MapAreaKind::Ball) continue;
+        out += Format("%s{\"centre\":%s,\"white\":%s,\"target\":%s}", first ? "" : ",",
+                      JsonPoint(PlanPoint{a.centreX, a.centreY}).c_str(), a.white ? "true" : "false",
+                      i == plan.targetArea ? "true" : "false");
+        first = false;
+    }
+    out += "],\"obstacles\":[";
+    first = true;
+    for (int i = 0; i < plan.areaCount; ++i) {
+        const MapArea& a = plan.areas[i];
+        if (a.kind == MapAreaKind::Ball) continue;
+        out += Format("%s[%d,%d,%d,%d]", first ? "" : ",", a.left, a.top, a.right, a.bottom);
+        first = false;
+    }
+    out += "]";
+    if (plan.cue == CueBallState::Found) out += ",\"cue\":" + JsonPoint(plan.cueBall);
+    if (plan.status == PlanStatus::Planned) {
+        const bool cue = plan.cue == CueBallState::Found;
+        out += ",\"pockets\":[";
+        for (int k = 0; k < kPockets; ++k) {
+            const PocketShot& shot = plan.pockets[k];
+            out += Format("%s{\"number\":%d,\"aim\":%s,\"blocked\":%s", k ? "," : "", k + 1, JsonPoint(shot.aim).c_str(),
+                          shot.blocked ? "true" : "false");
+            if (cue) {
+                out += Format(",\"cut\":%s,\"makeable\":%s,\"cueBlocked\":%s", JsonFloat(shot.cue.cutDegrees).c_str(),
+                              shot.cue.makeable ? "true" : "false", shot.cue.blocked ? "true" : "false");
+            }
+            out += "}";
+        }
+        out += Format("],\"validBanks\":%d,\"banks\":[", plan.validBanks);
+        for (int b = 0; b < plan.bankCount; ++b) {
+            const BankShot& bank = plan.banks[b];
+            out += Format("%s{\"cushion\":%d,\"pocket\":%d,\"contact\":%s,\"aim\":%s,\"path\":%s", b ? "," : "",
+                          bank.cushion, bank.pocket, JsonPoint(bank.contact).c_str(), JsonPoint(bank.aim).c_str(),
+                          JsonFloat(bank.pathLength).c_str());
+            if (cue) out += ",\"cut\":" + JsonFloat(bank.cue.cutDegrees);
+            out += "}";
+        }
+        out += "]";
+    }
+    return out + "}";
+}
+
+}  // namespace
 
 std::string FormatVerdictText(const FrameVerdict& v)
 {
@@ -298,6 +435,7 @@ std::string FormatVerdictText(const FrameVerdict& v)
     out += Format("\nvisible: %s\n", v.pass.visible ? "yes" : "no");
     if (!v.pass.locked) {
         out += "target: none near the pointer\n";
+        if (v.planned) out += FormatPlanText(v.plan);
         return out + ForTerminal(v.label) + "\n";
     }
     out += Format("target: seed %d,%d (capture), size %d x %d, bounds %d,%d,%d,%d, centre %.9g,%.9g\n",
@@ -310,6 +448,7 @@ std::string FormatVerdictText(const FrameVerdict& v)
     }
     out += Format("\nnearest aim point: %d at %d,%d, line to pocket %d,%d\n", v.nearest, v.nearestX, v.nearestY,
                   v.pocketX[v.nearest - 1], v.pocketY[v.nearest - 1]);
+    if (v.planned) out += FormatPlanText(v.plan);
     return out + ForTerminal(v.label) + "\n";
 }
 
@@ -352,6 +491,7 @@ std::string FormatVerdictJson(const FrameVerdict& v)
     } else {
         out += ",\"nearest\":null";
     }
+    if (v.planned) out += ",\"plan\":" + FormatPlanJson(v.plan);
     return out + "}\n";
 }
 

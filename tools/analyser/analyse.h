@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "aim/aim_geometry.h"
+#include "aim/shot_planner.h"
 #include "tools/analyser/image_file.h"
 #include "vision/recognition.h"
 
@@ -17,6 +18,7 @@ struct AnalyserOptions {
     int originX = 0, originY = 0;  // game window's top-left corner on the screen
     bool pointerGiven = false;
     int pointerX = 0, pointerY = 0;  // screen pixels
+    bool plan = false;               // also run the shot planner and report and draw its plan
 };
 
 enum class ParseOutcome { kRun, kHelp, kError };
@@ -43,6 +45,8 @@ struct FrameVerdict {
     int nearest = 0;                  // 1..6 when locked
     int nearestX = 0, nearestY = 0;   // its rounded pixel
     std::string label;                // the aim-point label of the panel (GBK)
+    bool planned = false;             // --plan: the planner ran on the frame (table found)
+    ShotPlan plan;
 };
 
 // Checks the placement (image size, origin, pointer), runs one recognition pass and the aim
