@@ -6,7 +6,8 @@
 # waits for the lock and writes OUT_DIR/screenshot.png (guide drawn) and
 # OUT_DIR/screenshot-alt-d.png (after ALT+D, the pointer on the aim point); then the main window
 # with the status lines of a game window of the wrong size and of a table that is not green
-# (OUT_DIR/guide-status-*.png, pictures of the user guide).
+# (OUT_DIR/guide-status-*.png, pictures of the user guide); last the shot planner switched on,
+# on a table where a ball stands before every pocket (OUT_DIR/planner.png).
 set -uo pipefail
 build=$1
 out=$2
@@ -18,13 +19,17 @@ app_dir="$build/app"
 
 drive() { "$wine" "$driver" "$@" 2>/dev/null; }
 log_text() { drive log | iconv -f GBK -t UTF-8 2>/dev/null; }
-blue_share() {  # share of pure-blue pixels in a screenshot (the guide's colour)
-  convert "$1" -alpha off -fill black +opaque "#0000FF" -fill white -opaque "#0000FF" -format "%[fx:mean]" info:
+share_of() {  # share_of COLOUR FILE: share of the pixels of exactly that colour in a screenshot
+  convert "$2" -alpha off -fill black +opaque "$1" -fill white -opaque "$1" -format "%[fx:mean]" info:
 }
+blue_share() { share_of "#0000FF" "$1"; }  # the guide's colour
+had_ini=0
+[ -f "$app_dir/qv.ini" ] && had_ini=1
 cleanup() {
   "$wine" "$game" --send close >/dev/null 2>&1
   kill "$app_pid" 2>/dev/null
   wait 2>/dev/null
+  [ $had_ini = 1 ] || rm -f "$app_dir/qv.ini"  # written when the planner was ticked
 }
 trap cleanup EXIT
 
@@ -73,4 +78,23 @@ guide_shot() {
 }
 guide_shot status-window-size "size 800 600" "-:请调大桌球窗口" &&
   guide_shot status-not-green "size 1024 738;cloth 3050a0" "-:请打开QQ桌球游戏窗口，并将背景设置成绿色" || exit 1
+
+# The shot planner: the red target at (300, 400), a black ball 45 % of the way to each pocket,
+# the white cue ball at (700, 300); grey rings, the cue line and the banks in orange.
+"$wine" "$game" --send "size 1024 738;cloth 0;layout 1;clear;ball 300 400 13.5 e62828;ball 700 300;\
+ball 183.5 248.8 13.5 0a0a0a;ball 607.4 248.8 13.5 0a0a0a;ball 183.5 465.7 13.5 0a0a0a;\
+ball 607.4 465.7 13.5 0a0a0a;ball 395.9 245.2 13.5 0a0a0a;ball 395.9 469.8 13.5 0a0a0a" || exit 1
+drive tick 1162 1
+xdotool mousemove 305 405
+best=0
+for i in $(seq 20); do
+  import -window root "$out/try.png"
+  share=$(share_of "#FF8000" "$out/try.png")
+  if awk "BEGIN{exit !($share > $best)}"; then best=$share; cp "$out/try.png" "$out/planner.png"; fi
+  sleep 0.2
+done
+rm -f "$out/try.png"
+awk "BEGIN{exit !($best > 0)}" || { echo "demo: no bank drawn by the planner"; exit 1; }
+echo "demo: planner label: $(drive text 1137 | iconv -f GBK -t UTF-8)"
+drive tick 1162 0
 echo "demo: screenshots in $out"

@@ -55,8 +55,8 @@ echo "demo: annotated capture written to build/demo/annotated.png"
 if [ $update_docs = 1 ]; then
   cp build/demo/screenshot-alt-d.png docs/screenshot.png
   cp build/demo/annotated.png docs/annotated.png
-  cp build/demo/guide-status-*.png docs/
-  echo "demo: docs/screenshot.png, docs/annotated.png and the guide's docs/guide-status-*.png updated"
+  cp build/demo/guide-status-*.png build/demo/planner.png docs/
+  echo "demo: docs/screenshot.png, docs/annotated.png, docs/planner.png and the guide's docs/guide-status-*.png updated"
 fi
 
 if [ $release = 1 ]; then

@@ -4,6 +4,7 @@
 //   stardust-driver text ID               prints the text of control ID (GBK bytes)
 //   stardust-driver log                   prints the message log (GBK bytes)
 //   stardust-driver checked ID            prints 1 when check box ID is checked, else 0
+//   stardust-driver tick ID 0|1           sets check box ID as a click would and sends the click
 //   stardust-driver message-box           prints the text of an open message box of the program
 //   stardust-driver close-message-box     presses OK on it
 //   stardust-driver visible               prints 1 when the main window is visible, else 0
@@ -93,6 +94,13 @@ int main(int argc, char** argv)
     if (command == "click") {
         // The click's notification, posted to the control's dialog: a message box it opens
         // must not block us, and a simulated press and release can be broken up by a busy desktop.
+        PostMessageA(GetParent(control), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), BN_CLICKED),
+                     reinterpret_cast<LPARAM>(control));
+        return 0;
+    }
+    if (command == "tick") {
+        SendMessageTimeoutA(control, BM_SETCHECK, argc >= 4 && std::atoi(argv[3]) ? BST_CHECKED : BST_UNCHECKED, 0,
+                            SMTO_ABORTIFHUNG, 3000, nullptr);
         PostMessageA(GetParent(control), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), BN_CLICKED),
                      reinterpret_cast<LPARAM>(control));
         return 0;
