@@ -91,7 +91,8 @@ int PrintProcessCounters(HWND main)
     const bool memoryAnswered =
         GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof memory) != FALSE;
     DWORD handles = 0;
-    const bool handlesAnswered = GetProcessHandleCount(process, &handles) != FALSE;
+    // A running process always holds handles: a count of 0 is a system that does not count them.
+    const bool handlesAnswered = GetProcessHandleCount(process, &handles) != FALSE && handles > 0;
     SetLastError(0);
     const DWORD gdi = GetGuiResources(process, GR_GDIOBJECTS);
     const bool gdiAnswered = gdi != 0 || GetLastError() == 0;
