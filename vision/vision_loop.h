@@ -7,6 +7,7 @@
 #include <string>
 
 #include "vision/capture_image.h"
+#include "vision/display_scale.h"
 #include "vision/shared_value.h"
 #include "vision/table_snapshot.h"
 #include "vision/window_finder.h"
@@ -18,9 +19,10 @@ class VisionServices {
 public:
     virtual ~VisionServices() = default;
     virtual WindowService& Windows() = 0;
-    // Copies the 1024 x 580 screen rectangle at the game window's corner. False when the
-    // copy failed; nothing then needs releasing.
-    virtual bool TakeCapture(const TableSnapshot& table, CaptureImage* image) = 0;
+    // Copies the screen rectangle of width x height at (left, top): the game window's upper
+    // 1024 x 580 pixels as the screen shows them. False when the copy failed; nothing then
+    // needs releasing.
+    virtual bool TakeCapture(int left, int top, int width, int height, CaptureImage* image) = 0;
     virtual void ReleaseCapture() = 0;
     virtual void GetPointer(int* x, int* y) = 0;
     virtual void PutEditStatus(const char* text) = 0;  // a line for the message log
@@ -49,9 +51,11 @@ public:
 private:
     void Report(const char* line);  // through the repeat filter
     void Reset();
+    bool TakeGameCapture(const ScreenMapping& screen, CaptureImage* image);
 
     TableSnapshot& m_table;
     VisionServices& m_services;
     std::string m_lastStatus = "no";
     bool m_normalReported = false;
+    PixelImage m_gamePixels;  // a stretched capture averaged back to the game's pixels
 };

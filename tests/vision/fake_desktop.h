@@ -12,6 +12,7 @@ struct FakeWindow {
     std::string title;
     WindowRect rect;
     bool shown = true;
+    WindowDpi dpi;  // unknown unless a case sets it
 };
 
 // A desktop whose windows are listed in Z order, topmost first.
@@ -19,6 +20,7 @@ class FakeDesktop : public WindowService {
 public:
     std::vector<FakeWindow> windows;
     int enumerations = 0;
+    int dpiQueries = 0;
 
     void ListTopLevel(const std::function<bool(WindowHandle)>& visit) override
     {
@@ -34,6 +36,11 @@ public:
     std::string ClassName(WindowHandle h) override { return Find(h) ? Find(h)->className : ""; }
     std::string Title(WindowHandle h) override { return Find(h) ? Find(h)->title : ""; }
     WindowRect OuterRect(WindowHandle h) override { return Find(h) ? Find(h)->rect : WindowRect{}; }
+    WindowDpi Dpi(WindowHandle h) override
+    {
+        ++dpiQueries;
+        return Find(h) ? Find(h)->dpi : WindowDpi{};
+    }
 
     FakeWindow* Find(WindowHandle h)
     {

@@ -24,13 +24,15 @@ public:
     std::vector<int> waits;
     int repaints = 0;
     int captures = 0, releases = 0;
+    WindowRect copied;  // the screen rectangle of the last copy
     int stopAtWait = -1;  // index of the wait that reports a stop request
 
     WindowService& Windows() override { return desktop; }
-    bool TakeCapture(const TableSnapshot&, CaptureImage* image) override
+    bool TakeCapture(int left, int top, int width, int height, CaptureImage* image) override
     {
         if (!screen) return false;
         ++captures;
+        copied = WindowRect{left, top, left + width, top + height};
         *image = screen->View();
         return true;
     }
