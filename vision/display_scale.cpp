@@ -104,14 +104,29 @@ AimPoint ScreenMapping::ToScreen(const AimPoint& game) const
     return AimPoint{static_cast<float>(ScreenX(game.x)), static_cast<float>(ScreenY(game.y)), game.tag};
 }
 
+namespace {
+
+// The game pixel whose span [g·s, (g + 1)·s) holds the centre d + 1/2 of the screen pixel d
+// pixels from the corner: floor((2d + 1)·kScaleOne / (2·scale)), in whole numbers so that a
+// centre on a boundary always goes the same way.
+std::int32_t GamePixel(std::int32_t screen, std::int32_t origin, std::int32_t scale)
+{
+    if (scale <= 0) return origin;
+    const std::int64_t numerator = (2 * (std::int64_t{screen} - origin) + 1) * kScaleOne;
+    const std::int64_t denominator = 2 * std::int64_t{scale};
+    std::int64_t offset = numerator / denominator;
+    if (numerator % denominator != 0 && numerator < 0) --offset;  // floor, not truncation
+    return ClampToInt32(static_cast<double>(origin + offset));
+}
+
+}  // namespace
+
 std::int32_t ScreenMapping::GamePixelX(std::int32_t screenX) const
 {
-    if (!Scaled()) return screenX;
-    return ClampToInt32(originX + std::floor((static_cast<double>(screenX) - originX + 0.5) / Factor()));
+    return Scaled() ? GamePixel(screenX, originX, scale) : screenX;
 }
 
 std::int32_t ScreenMapping::GamePixelY(std::int32_t screenY) const
 {
-    if (!Scaled()) return screenY;
-    return ClampToInt32(originY + std::floor((static_cast<double>(screenY) - originY + 0.5) / Factor()));
+    return Scaled() ? GamePixel(screenY, originY, scale) : screenY;
 }
