@@ -124,6 +124,12 @@ WindowRect Win32WindowService::OuterRect(WindowHandle window)
     return WindowRect{rect.left, rect.top, rect.right, rect.bottom};
 }
 
+bool Win32WindowService::IsOwn(WindowHandle window)
+{
+    DWORD process = 0;
+    return GetWindowThreadProcessId(ToHwnd(window), &process) != 0 && process == GetCurrentProcessId();
+}
+
 WindowDpi Win32WindowService::Dpi(WindowHandle window)
 {
     return RunningOnWine() ? WindowDpi{} : ReadWindowDpi(ToHwnd(window));

@@ -43,6 +43,7 @@ public:
     std::string ClassName(WindowHandle window) override;
     std::string Title(WindowHandle window) override;
     WindowRect OuterRect(WindowHandle window) override;
+    bool IsOwn(WindowHandle window) override;
     WindowDpi Dpi(WindowHandle window) override;  // unknown under Wine (see RunningOnWine)
 };
 

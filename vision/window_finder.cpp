@@ -15,8 +15,9 @@ bool FindGameWindowProc(WindowService& windows, TableSnapshot& table, WindowHand
     const std::int64_t height = std::int64_t{rect.bottom} - rect.top;
     const bool gameSize = width == kGameWindowWidth && height == kGameWindowHeight;
     const bool smallSize = width == kSmallGameWindowWidth && height == kSmallGameWindowHeight;
-    const std::int32_t scale =
-        gameSize || smallSize ? kScaleOne : StretchedGameScale(width, height, windows.Dpi(window));
+    const std::int32_t scale = gameSize || smallSize ? kScaleOne
+                               : windows.IsOwn(window) ? 0
+                                                       : StretchedGameScale(width, height, windows.Dpi(window));
     if (scale == 0) {
         return true;
     }

@@ -28,7 +28,11 @@ public:
     virtual std::string ClassName(WindowHandle window) = 0;  // at most 1023 bytes
     virtual std::string Title(WindowHandle window) = 0;      // at most 1023 bytes
     virtual WindowRect OuterRect(WindowHandle window) = 0;
-    virtual WindowDpi Dpi(WindowHandle window) = 0;  // asked only for a size that may be stretched
+    // Asked only for a size that may be stretched: the system never stretches this program's
+    // own windows, and the overlay covers the screen, whose size may well be a stretched one
+    // (1024 x 768 is 800 x 600 at 128 %).
+    virtual bool IsOwn(WindowHandle window) = 0;  // a window of this program
+    virtual WindowDpi Dpi(WindowHandle window) = 0;
 };
 
 inline constexpr char kGameWindowClass[] = "#32770";

@@ -13,6 +13,7 @@ struct FakeWindow {
     WindowRect rect;
     bool shown = true;
     WindowDpi dpi;  // unknown unless a case sets it
+    bool own = false;  // a window of the program itself
 };
 
 // A desktop whose windows are listed in Z order, topmost first.
@@ -21,6 +22,7 @@ public:
     std::vector<FakeWindow> windows;
     int enumerations = 0;
     int dpiQueries = 0;
+    int ownQueries = 0;
 
     void ListTopLevel(const std::function<bool(WindowHandle)>& visit) override
     {
@@ -36,6 +38,11 @@ public:
     std::string ClassName(WindowHandle h) override { return Find(h) ? Find(h)->className : ""; }
     std::string Title(WindowHandle h) override { return Find(h) ? Find(h)->title : ""; }
     WindowRect OuterRect(WindowHandle h) override { return Find(h) ? Find(h)->rect : WindowRect{}; }
+    bool IsOwn(WindowHandle h) override
+    {
+        ++ownQueries;
+        return Find(h) && Find(h)->own;
+    }
     WindowDpi Dpi(WindowHandle h) override
     {
         ++dpiQueries;

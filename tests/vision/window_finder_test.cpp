@@ -161,6 +161,12 @@ FakeWindow WithDpi(FakeWindow window, int windowDpi, int monitorDpi)
     return window;
 }
 
+FakeWindow Own(FakeWindow window)
+{
+    window.own = true;
+    return window;
+}
+
 TEST(FindGameWindowProc, TakesTheStretchedGameAtTheScaleItIsStretchedBy)
 {
     const ScaledFinderCase cases[] = {
@@ -174,6 +180,9 @@ TEST(FindGameWindowProc, TakesTheStretchedGameAtTheScaleItIsStretchedBy)
         {"150 % size on a 120 DPI monitor", WithDpi(Game(1, 0, 0, 1536, 1107), 96, 120), 0},
         {"150 % size, DPI-aware window", WithDpi(Game(1, 0, 0, 1536, 1107), 144, 144), 0},
         {"custom 106 DPI", WithDpi(Game(1, 0, 0, 1131, 815), 96, 106), 2650},
+        {"own window over a 1024 x 768 screen", Own(Game(1, 0, 0, 1024, 768)), 0},
+        {"someone else's of that size", Game(1, 0, 0, 1024, 768), 3072},  // 800 x 600 at 128 %
+        {"own window of a stretched size", Own(Game(1, 0, 0, 1536, 1107)), 0},
     };
     for (const ScaledFinderCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -191,16 +200,20 @@ TEST(FindGameWindowProc, TakesTheStretchedGameAtTheScaleItIsStretchedBy)
     }
 }
 
-TEST(FindGameWindowProc, AsksForDpiOnlyWhenTheSizeIsNotADesignedOne)
+TEST(FindGameWindowProc, AsksForOwnershipAndDpiOnlyWhenTheSizeIsNotADesignedOne)
 {
     FakeDesktop desktop;
     desktop.windows = {Game(1), Game(2, 0, 0, 800, 600), {3, "#32770", "QQ", At(0, 0, 1536, 1107)}};
     TableSnapshot table;
+    desktop.windows[1].own = true;  // the designed rule takes any window, as it always did
     for (WindowHandle h : {1, 2, 3}) FindGameWindowProc(desktop, table, h);
     EXPECT_EQ(desktop.dpiQueries, 0);
+    EXPECT_EQ(desktop.ownQueries, 0);
+    EXPECT_EQ(table.gameWindow.Get(), 2u);
     desktop.windows.push_back(Game(4, 0, 0, 1536, 1107));
     FindGameWindowProc(desktop, table, 4);
     EXPECT_EQ(desktop.dpiQueries, 1);
+    EXPECT_EQ(desktop.ownQueries, 1);
 }
 
 TEST(FindGameWindow, ChecksWorkInTheGamesFrameAtAScale)
