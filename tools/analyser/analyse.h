@@ -2,11 +2,13 @@
 // The offline analyser: runs the assistant's recognition and aim geometry on one capture or
 // full screenshot, and reports the verdict as text or JSON, with an annotated image drawn by
 // the overlay's own renderer.
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "aim/aim_geometry.h"
 #include "tools/analyser/image_file.h"
+#include "vision/display_scale.h"
 #include "vision/recognition.h"
 
 struct AnalyserOptions {
@@ -17,6 +19,7 @@ struct AnalyserOptions {
     int originX = 0, originY = 0;  // game window's top-left corner on the screen
     bool pointerGiven = false;
     int pointerX = 0, pointerY = 0;  // screen pixels
+    std::int32_t scale = 0;          // --scale in units of 1/kScaleOne; 0: from the image's size
 };
 
 enum class ParseOutcome { kRun, kHelp, kError };
@@ -43,6 +46,15 @@ struct FrameVerdict {
     int nearest = 0;                  // 1..6 when locked
     int nearestX = 0, nearestY = 0;   // its rounded pixel
     std::string label;                // the aim-point label of the panel (GBK)
+
+    // A screenshot of a scaled display (tools/analyser/scaled.h): the fields above are in the
+    // game's frame, these where the stretched game shows them on the screen.
+    std::int32_t scale = kScaleOne;
+    int screenFrame[4] = {};
+    int screenPocketX[6] = {}, screenPocketY[6] = {};
+    float screenCentreX = 0.0f, screenCentreY = 0.0f;
+    AimPoint screenAim[6];
+    int screenNearestX = 0, screenNearestY = 0;
 };
 
 // Checks the placement (image size, origin, pointer), runs one recognition pass and the aim
