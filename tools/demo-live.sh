@@ -1,15 +1,25 @@
 #!/usr/bin/env bash
 # The assistant at work against the simulated game: runs inside an X session with Wine
 # (tools/wine-session.sh provides one; on a desktop, the user's own display).
-#   tools/demo-live.sh BUILD_DIR OUT_DIR
+#   tools/demo-live.sh BUILD_DIR OUT_DIR [SCALE]
 # Starts the simulated game and the assistant, clicks 启动, puts the pointer next to a ball,
 # waits for the lock and writes OUT_DIR/screenshot.png (guide drawn) and
 # OUT_DIR/screenshot-alt-d.png (after ALT+D, the pointer on the aim point); then the main window
 # with the status lines of a game window of the wrong size and of a table that is not green
 # (OUT_DIR/guide-status-*.png, pictures of the user guide).
+# With a SCALE other than 1 (1.5 for 150 %) the simulated game is shown as a scaled display shows
+# it, and the two screenshots are OUT_DIR/screenshot-PERCENT.png and
+# OUT_DIR/screenshot-PERCENT-alt-d.png; the pictures of the guide are not taken.
 set -uo pipefail
 build=$1
 out=$2
+scale=${3:-1}
+percent=$(awk "BEGIN{printf \"%d\", $scale * 100 + 0.5}")
+shot=screenshot
+[ "$percent" = 100 ] || shot=screenshot-$percent
+at() {  # at X Y: the screen pixel over game pixel (X, Y) of the window at the origin
+  awk "BEGIN{printf \"%d %d\", int($1 * $scale + $scale / 2), int($2 * $scale + $scale / 2)}"
+}
 mkdir -p "$out"
 wine="$(cd "$(dirname "$0")" && pwd)/wine-exec.sh"
 game="$build/tools/simgame/stardust-simgame.exe"
@@ -18,8 +28,18 @@ app_dir="$build/app"
 
 drive() { "$wine" "$driver" "$@" 2>/dev/null; }
 log_text() { drive log | iconv -f GBK -t UTF-8 2>/dev/null; }
-blue_share() {  # share of pure-blue pixels in a screenshot (the guide's colour)
-  convert "$1" -alpha off -fill black +opaque "#0000FF" -fill white -opaque "#0000FF" -format "%[fx:mean]" info:
+share_of() {  # share_of COLOUR FILE: share of the pixels of one colour in a screenshot
+  convert "$2" -alpha off -fill black +opaque "$1" -fill white -opaque "$1" -format "%[fx:mean]" info:
+}
+best_shot() {  # best_shot COLOUR FILE: of a dozen screenshots, keeps the one with most of that colour
+  local best=0 share
+  for _ in $(seq 12); do
+    import -window root "$out/try.png"
+    share=$(share_of "$1" "$out/try.png")
+    if awk "BEGIN{exit !($share > $best)}"; then best=$share; cp "$out/try.png" "$2"; fi
+    sleep 0.2
+  done
+  rm -f "$out/try.png"
 }
 cleanup() {
   "$wine" "$game" --send close >/dev/null 2>&1
@@ -28,13 +48,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$wine" "$game" "pos 0 0;layout 1;ball 400 300;ball 640 250 13.5 c81e1e;ball 300 420 13.5 141414;ball 760 400 13.5 f0c814" &
+"$wine" "$game" "pos 0 0;scale $scale;layout 1;ball 400 300;ball 640 250 13.5 c81e1e;ball 300 420 13.5 141414;ball 760 400 13.5 f0c814" &
 "$wine" "$game" --send "" || { echo "demo: the simulated game did not start"; exit 1; }
 (cd "$app_dir" && exec "$wine" ./stardust.exe) &
 app_pid=$!
 drive wait-main 30 || { echo "demo: the assistant did not start"; exit 1; }
 drive click 1044
-xdotool mousemove 428 312
+xdotool mousemove $(at 428 312)
 for _ in $(seq 60); do
   log_text | grep -q "锁定" && break
   sleep 0.25
@@ -42,22 +62,22 @@ done
 log_text | grep -q "锁定" || { echo "demo: no lock in the message log"; log_text | tail -5; exit 1; }
 
 # A screen copy under Wine also sees the overlay's own drawing, so the lock comes and goes
-# from pass to pass; keep the screenshot that shows the most of the guide.
-best=0
-for i in $(seq 12); do
-  import -window root "$out/try.png"
-  share=$(blue_share "$out/try.png")
-  if awk "BEGIN{exit !($share > $best)}"; then best=$share; cp "$out/try.png" "$out/screenshot.png"; fi
-  sleep 0.2
+# from pass to pass; keep the screenshot that shows the most of the guide, and after ALT+D the
+# one that shows the most of the line in the colour of a pointer on the aim point. ALT+D in a
+# pass that has lost the lock says that no ball is locked, and is pressed again.
+best_shot "#0000FF" "$out/$shot.png"
+for _ in $(seq 5); do
+  xdotool key alt+d
+  sleep 0.5
+  log_text | tail -n 2 | grep -q "没有锁定目标球" || break
 done
-xdotool key alt+d
-sleep 0.5
-import -window root "$out/screenshot-alt-d.png"
-rm -f "$out/try.png"
+best_shot "#FA00FA" "$out/$shot-alt-d.png"
 echo "demo: pointer after ALT+D at $(xdotool getmouselocation)"
 echo "demo: aim label: $(drive text 1137 | iconv -f GBK -t UTF-8)"
 echo "demo: message log (last lines):"
 log_text | tail -n 4
+
+[ "$percent" = 100 ] || { echo "demo: screenshots in $out"; exit 0; }
 
 # guide_shot NAME GAME_COMMANDS LINE: steers the game, waits for the status line, crops the main window
 guide_shot() {

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <ostream>
 #include <string>
 
 #include "aim/aim_geometry.h"
@@ -67,6 +68,8 @@ std::string LockLine(const LockResult& lock)
     std::snprintf(line, sizeof line, kFmtTargetLocked, lock.seedX, lock.seedY, lock.width, lock.height);
     return line;
 }
+
+void PrintTo(const ScaleCase& c, std::ostream* out) { *out << "scale " << c.text; }
 
 class ScaledDisplay : public testing::TestWithParam<ScaleCase> {
 protected:
@@ -137,13 +140,20 @@ TEST_P(ScaledDisplay, GameFoundLockedFramedAimedAndItsConditionsReported)
     // the aim line turns 250, 0, 250 and the label shows the pointer's screen position.
     const AimPoint aim = designed.aimPoints[NearestAimPoint(designed, 380, 300) - 1].Load();
     const std::size_t before = app.Log().size();
-    PressAlt('D');
-    ASSERT_NE(app.WaitLog(kMsgPlacePointer, before), std::string::npos);
     POINT p = {};
     const auto onAim = [&] {
         return GetCursorPos(&p) && std::fabs(p.x - s * aim.x) <= 1.0 && std::fabs(p.y - s * aim.y) <= 1.0;
     };
-    WaitUntil(onAim, 3000);
+    // Under Wine a screen copy also holds the overlay's own rings, which touch the ball; averaged
+    // back they now and then make a pass measure the ball too large and drop the lock, and
+    // ALT+D in such a pass says that no ball is locked. Pressed again, it finds the lock.
+    for (int press = 0; press < 5 && !onAim(); ++press) {
+        const std::size_t from = app.Log().size();
+        PressAlt('D');
+        const std::size_t at = app.WaitLog(kMsgPlacePointer, from);
+        ASSERT_NE(at, std::string::npos);
+        WaitUntil([&] { return onAim() || app.Log().find(kMsgNoTarget, at) != std::string::npos; }, 3000);
+    }
     EXPECT_TRUE(onAim()) << p.x << "," << p.y << " for " << s * aim.x << "," << s * aim.y;
     EXPECT_TRUE(WaitUntil([&] { return HasColour(GrabStretchedTable(s), kGuideOnAim); }, 5000));
     char label[64];
