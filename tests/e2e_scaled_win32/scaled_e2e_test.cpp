@@ -34,14 +34,8 @@ struct ScaleCase {
 // The screen over the stretched table, at the window's corner (0, 0); empty when the copy fails.
 PixelImage GrabStretchedTable(double s)
 {
-    const int width = static_cast<int>(std::floor(kCaptureWidth * s + 0.5));
-    const int height = static_cast<int>(std::floor(kCaptureHeight * s + 0.5));
-    ScreenCapture capture;
-    if (!capture.Take(0, 0, width, height)) return PixelImage();
-    PixelImage pixels(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) pixels.SetPixel(x, y, GetCapturePixel(capture.Image(), x, y));
-    return pixels;
+    return GrabScreen(0, 0, static_cast<int>(std::floor(kCaptureWidth * s + 0.5)),
+                      static_cast<int>(std::floor(kCaptureHeight * s + 0.5)));
 }
 
 bool HasColour(const PixelImage& image, std::uint32_t colour)
@@ -62,26 +56,9 @@ bool BlueWithinOnePixel(const PixelImage& shot, bool acrossRow, int line, double
     return false;
 }
 
-std::string LockLine(const LockResult& lock)
-{
-    char line[128];
-    std::snprintf(line, sizeof line, kFmtTargetLocked, lock.seedX, lock.seedY, lock.width, lock.height);
-    return line;
-}
-
 void PrintTo(const ScaleCase& c, std::ostream* out) { *out << "scale " << c.text; }
 
-class ScaledDisplay : public testing::TestWithParam<ScaleCase> {
-protected:
-    SimGameProcess game;
-    AssistantProcess app;
-
-    void TearDown() override
-    {
-        app.Close();
-        game.Close();
-    }
-};
+class ScaledDisplay : public WithGameAndAssistant<testing::TestWithParam<ScaleCase>> {};
 
 TEST_P(ScaledDisplay, GameFoundLockedFramedAimedAndItsConditionsReported)
 {
@@ -183,10 +160,10 @@ INSTANTIATE_TEST_SUITE_P(Scales, ScaledDisplay,
                              return "Percent" + std::to_string(static_cast<int>(info.param.factor * 100));
                          });
 
-TEST(ScaledDisplaySizes, AWindowOfNoScaleOfEitherSizeIsNotTheGame)
+class ScaledDisplaySizes : public WithGameAndAssistant<> {};
+
+TEST_F(ScaledDisplaySizes, AWindowOfNoScaleOfEitherSizeIsNotTheGame)
 {
-    SimGameProcess game;
-    AssistantProcess app;
     ASSERT_TRUE(app.Start());
     app.Click(IDC_START);
     ASSERT_NE(app.WaitLog(kMsgOpenGame), std::string::npos) << app.Log();
@@ -202,8 +179,6 @@ TEST(ScaledDisplaySizes, AWindowOfNoScaleOfEitherSizeIsNotTheGame)
     // The same window at the game's size, stretched: the game.
     ASSERT_EQ(game.Send("size 1024 738"), 0u);
     EXPECT_NE(app.WaitLog(kMsgGameNormal, said), std::string::npos) << app.Log().substr(said);
-    app.Close();
-    game.Close();
 }
 
 }  // namespace

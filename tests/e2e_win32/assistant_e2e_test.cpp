@@ -31,12 +31,7 @@ constexpr int kStart = IDC_START, kStop = IDC_STOP, kHideLines = IDC_HIDE_LINES,
 // The top 1024 x 580 of the screen, where the simulated game sits; empty when the copy fails.
 PixelImage GrabTable()
 {
-    ScreenCapture capture;
-    if (!capture.Take(0, 0, kCaptureWidth, kCaptureHeight)) return PixelImage();
-    PixelImage pixels(kCaptureWidth, kCaptureHeight);
-    for (int y = 0; y < kCaptureHeight; ++y)
-        for (int x = 0; x < kCaptureWidth; ++x) pixels.SetPixel(x, y, GetCapturePixel(capture.Image(), x, y));
-    return pixels;
+    return GrabScreen(0, 0, kCaptureWidth, kCaptureHeight);
 }
 
 // What the overlay must show for `table` and the pointer: the guide drawn with GDI over a
@@ -103,24 +98,7 @@ int WaitForExactPicture(const PixelImage& clean, const PixelImage& guide)
     return best;
 }
 
-std::string LockLine(const LockResult& lock)
-{
-    char line[128];
-    std::snprintf(line, sizeof line, kFmtTargetLocked, lock.seedX, lock.seedY, lock.width, lock.height);
-    return line;
-}
-
-class AssistantE2E : public testing::Test {
-protected:
-    SimGameProcess game;
-    AssistantProcess app;
-
-    void TearDown() override
-    {
-        app.Close();
-        game.Close();
-    }
-};
+class AssistantE2E : public WithGameAndAssistant<> {};
 
 struct RoadCase {
     int layout;
