@@ -38,7 +38,7 @@ struct FrameVerdict {
     PassVerdict pass;
     int layout = 0;
     float ballRadius = 0.0f, ballDiameter = 0.0f;
-    int frame[4] = {}, play[4] = {};  // left, top, right, bottom (screen pixels)
+    int frame[4] = {}, play[4] = {};  // left, top, right, bottom (game frame)
     int pocketX[6] = {}, pocketY[6] = {};
     int bounds[4] = {};               // locked ball: left, top, right, bottom (inclusive)
     float centreX = 0.0f, centreY = 0.0f;
