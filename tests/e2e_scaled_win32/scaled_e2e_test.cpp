@@ -38,14 +38,6 @@ PixelImage GrabStretchedTable(double s)
                       static_cast<int>(std::floor(kCaptureHeight * s + 0.5)));
 }
 
-bool HasColour(const PixelImage& image, std::uint32_t colour)
-{
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x)
-            if (image.Pixel(x, y) == colour) return true;
-    return false;
-}
-
 // Whether the screen shows the guide's blue within one pixel of `at` along a line across an
 // edge: a row (for a left or right edge) or a column (for a top or bottom edge).
 bool BlueWithinOnePixel(const PixelImage& shot, bool acrossRow, int line, double at)

@@ -76,14 +76,6 @@ int Mismatches(const PixelImage& screen, const PixelImage& clean, const PixelIma
     return count;
 }
 
-bool HasColour(const PixelImage& image, std::uint32_t colour)
-{
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x)
-            if (image.Pixel(x, y) == (colour & 0xFFFFFF)) return true;
-    return false;
-}
-
 // Under Wine a screen copy also contains the overlay's own drawing, so the lock may change
 // from pass to pass; the drawing of a clean lock appears after it at the first paint. Polls
 // the screen until it shows exactly the expected picture; the best count seen otherwise.

@@ -124,6 +124,15 @@ inline PixelImage GrabScreen(int left, int top, int width, int height)
     return pixels;
 }
 
+// Whether any pixel of the image has the colour (0x00BBGGRR).
+inline bool HasColour(const PixelImage& image, std::uint32_t colour)
+{
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            if (image.Pixel(x, y) == (colour & 0xFFFFFF)) return true;
+    return false;
+}
+
 // The status line the assistant writes for a lock.
 inline std::string LockLine(const LockResult& lock)
 {
