@@ -9,10 +9,10 @@
 
 namespace {
 
-bool FitsSide(std::int64_t side, int designed, std::int32_t scale)
+bool FitsSide(std::int64_t side, int own, std::int32_t scale)
 {
-    // |side − designed·s| ≤ 1 with s = scale / kScaleOne, in whole numbers.
-    const std::int64_t difference = side * kScaleOne - static_cast<std::int64_t>(designed) * scale;
+    // |side − own·s| ≤ 1 with s = scale / kScaleOne, in whole numbers.
+    const std::int64_t difference = side * kScaleOne - static_cast<std::int64_t>(own) * scale;
     return difference >= -kScaleOne && difference <= kScaleOne;
 }
 
@@ -31,14 +31,14 @@ std::int32_t ClampToInt32(double value)
 
 }  // namespace
 
-bool FitsScaledSize(std::int64_t width, std::int64_t height, int designedWidth, int designedHeight,
+bool FitsScaledSize(std::int64_t width, std::int64_t height, int gameWidth, int gameHeight,
                     std::int32_t scale)
 {
-    if (scale == kScaleOne) return width == designedWidth && height == designedHeight;
+    if (scale == kScaleOne) return width == gameWidth && height == gameHeight;
     // Sides beyond any screen would overflow the products; no game window is that large.
     const std::int64_t limit = std::int64_t{1} << 40;
     if (scale <= 0 || std::llabs(width) > limit || std::llabs(height) > limit) return false;
-    return FitsSide(width, designedWidth, scale) && FitsSide(height, designedHeight, scale);
+    return FitsSide(width, gameWidth, scale) && FitsSide(height, gameHeight, scale);
 }
 
 std::int32_t StretchedGameScale(std::int64_t width, std::int64_t height, const WindowDpi& dpi)

@@ -28,9 +28,9 @@ struct WindowDpi {
     int monitorDpi = 96;
 };
 
-// Whether an outer size is the designed size at a scale: exactly at kScaleOne, each side
-// within one pixel of designed·s otherwise.
-bool FitsScaledSize(std::int64_t width, std::int64_t height, int designedWidth, int designedHeight,
+// Whether an outer size is one of the game's own sizes (gameWidth x gameHeight) at a scale:
+// exactly at kScaleOne, each side within one pixel of the own size times s otherwise.
+bool FitsScaledSize(std::int64_t width, std::int64_t height, int gameWidth, int gameHeight,
                     std::int32_t scale);
 
 // The scale above kScaleOne at which a window of this outer size is the game window (its large

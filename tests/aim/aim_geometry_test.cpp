@@ -114,7 +114,7 @@ TEST(NearestAimPoint, ReachGrowsWithTheDisplayScale)
         double scale;
         int expected;
     } cases[] = {
-        {200, 5, 1.0, 1},    // 95 away (9025): beyond the designed reach
+        {200, 5, 1.0, 1},    // 95 away (9025): beyond the reach at 100 %
         {200, 5, 1.25, 2},   // within 9000 x 1.5625
         {200, -42, 1.5, 2},  // 142 away (20164 < 20250)
         {200, -43, 1.5, 1},  // 143 away (20449)

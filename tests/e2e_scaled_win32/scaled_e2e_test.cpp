@@ -61,10 +61,10 @@ TEST_P(ScaledDisplay, GameFoundLockedFramedAimedAndItsConditionsReported)
     SetCursorPos(pointerX, pointerY);
 
     // The unscaled geometry: the game's own picture recognised as on a display at 100 %.
-    TableSnapshot designed;
+    TableSnapshot unscaled;
     const PixelImage painted = PaintTable(TableScene{1, 0, {PaintedBall{400, 300, 13.5, kWhiteBall}}});
-    ASSERT_TRUE(RecognizeCapture(designed, painted.View(), 380, 300).locked);
-    ComputeAimPoints(designed);
+    ASSERT_TRUE(RecognizeCapture(unscaled, painted.View(), 380, 300).locked);
+    ComputeAimPoints(unscaled);
 
     // The lock line the assistant writes: its copy of the stretched table, averaged back.
     PassVerdict verdict;
@@ -107,7 +107,7 @@ TEST_P(ScaledDisplay, GameFoundLockedFramedAimedAndItsConditionsReported)
 
     // ALT+D: the pointer within one pixel of the aim point of the unscaled geometry, stretched;
     // the aim line turns 250, 0, 250 and the label shows the pointer's screen position.
-    const AimPoint aim = designed.aimPoints[NearestAimPoint(designed, 380, 300) - 1].Load();
+    const AimPoint aim = unscaled.aimPoints[NearestAimPoint(unscaled, 380, 300) - 1].Load();
     const std::size_t before = app.Log().size();
     POINT p = {};
     const auto onAim = [&] {

@@ -110,7 +110,7 @@ TEST(PaintGuideOnAScaledDisplay, FramePocketsRingsAndLineWhereTheStretchedGameSh
     EXPECT_EQ(rectangles[0], (CanvasCall{CanvasCall::kRectangle, 130, 116, 1609, 900, kGuideBlue}));
     const std::vector<CanvasCall> ellipses = canvas.Of(CanvasCall::kEllipse);
     ASSERT_EQ(ellipses.size(), 6u);
-    // Radius 13.5 x 1.5 = 20.25 drawn as 20, the box one pixel wider to the right, as designed.
+    // Radius 13.5 x 1.5 = 20.25 drawn as 20, the box one pixel wider to the right, as at 100 %.
     EXPECT_EQ(ellipses[0], (CanvasCall{CanvasCall::kEllipse, 141, 126, 182, 166, kGuideBlue}));
     EXPECT_EQ(ellipses[5], (CanvasCall{CanvasCall::kEllipse, 849, 862, 890, 902, kGuideBlue}));
 

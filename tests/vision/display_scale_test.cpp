@@ -22,7 +22,7 @@ TEST(FitsScaledSize, ExactUnscaledWithinOnePixelScaled)
         bool fits;
     } cases[] = {
         {1024, 738, kScaleOne, true},
-        {1025, 738, kScaleOne, false},  // the designed rule: no tolerance at 100 %
+        {1025, 738, kScaleOne, false},  // at 100 %: the exact size, no tolerance
         {1024, 737, kScaleOne, false},
         {1536, 1107, Percent(150), true},
         {1537, 1108, Percent(150), true},
@@ -58,7 +58,7 @@ TEST(StretchedGameScale, SizeRuleWithoutDpiInformation)
         // The small size stretched: found, and refused later by the size check.
         {1000, 750, Percent(125)},  {1200, 900, Percent(150)},  {1600, 1200, Percent(200)},
         // No scale of either size.
-        {1024, 738, 0},  // unscaled: the designed rule's, not this one's
+        {1024, 738, 0},  // unscaled: the exact-size rule's, not this one's
         {800, 600, 0},   {1300, 900, 0},  {1100, 700, 0},   {2048, 1200, 0}, {1536, 1110, 0},
         {1540, 1107, 0}, {5130, 3700, 0}, {0, 0, 0},        {-1536, -1107, 0},
     };

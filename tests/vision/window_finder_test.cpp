@@ -200,12 +200,12 @@ TEST(FindGameWindowProc, TakesTheStretchedGameAtTheScaleItIsStretchedBy)
     }
 }
 
-TEST(FindGameWindowProc, AsksForOwnershipAndDpiOnlyWhenTheSizeIsNotADesignedOne)
+TEST(FindGameWindowProc, AsksForOwnershipAndDpiOnlyForASizeThatMayBeStretched)
 {
     FakeDesktop desktop;
     desktop.windows = {Game(1), Game(2, 0, 0, 800, 600), {3, "#32770", "QQ", At(0, 0, 1536, 1107)}};
     TableSnapshot table;
-    desktop.windows[1].own = true;  // the designed rule takes any window, as it always did
+    desktop.windows[1].own = true;  // the exact sizes take any window, as they always did
     for (WindowHandle h : {1, 2, 3}) FindGameWindowProc(desktop, table, h);
     EXPECT_EQ(desktop.dpiQueries, 0);
     EXPECT_EQ(desktop.ownQueries, 0);

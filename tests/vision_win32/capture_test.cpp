@@ -155,9 +155,9 @@ TEST(Win32WindowService, NeverTakesItsOwnWindowAtAStretchedSize)
     EXPECT_FALSE(windows.IsOwn(FromHwnd(GetDesktopWindow())));
     TableSnapshot table;
     EXPECT_EQ(FindAndCheckGameWindow(windows, table), WindowCheck::NotFound);
-    PatternWindow designed("", 40, 50, 1024, 738);  // the designed size: taken, as always
+    PatternWindow unscaled("", 40, 50, 1024, 738);  // the game's own size: taken, as always
     EXPECT_EQ(FindAndCheckGameWindow(windows, table), WindowCheck::Ok);
-    EXPECT_EQ(ToHwnd(table.gameWindow), designed.Handle());
+    EXPECT_EQ(ToHwnd(table.gameWindow), unscaled.Handle());
     EXPECT_EQ(table.displayScale.Get(), kScaleOne);
 }
 
