@@ -62,9 +62,9 @@ void ComputeAimPoints(TableSnapshot& table)
     }
 }
 
-int NearestAimPoint(const AimPoint (&points)[6], int pointerX, int pointerY)
+int NearestAimPoint(const AimPoint (&points)[6], int pointerX, int pointerY, double scale)
 {
-    double best = 9000.0;
+    double best = 9000.0 * scale * scale;
     int result = 1;
     for (int k = 0; k < 6; ++k) {
         const double dx = std::fabs(pointerX - static_cast<double>(points[k].x));

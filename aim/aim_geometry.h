@@ -9,8 +9,10 @@
 void ComputeAimPoints(TableSnapshot& table);
 
 // Number (1..6) of the aim point nearest the pointer; 1 when none is nearer than the
-// squared distance 9000; the lower number wins a tie.
-int NearestAimPoint(const AimPoint (&points)[6], int pointerX, int pointerY);
+// squared distance 9000; the lower number wins a tie. Aim points and pointer in screen pixels
+// of a display that stretches the game by `scale` reach as far as at 1 in the game's pixels:
+// 9000·scale².
+int NearestAimPoint(const AimPoint (&points)[6], int pointerX, int pointerY, double scale = 1.0);
 int NearestAimPoint(const TableSnapshot& table, int pointerX, int pointerY);
 
 // Pixel of an aim coordinate: truncate toward zero, plus one when the fraction exceeds 0.5.

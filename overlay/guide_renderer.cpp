@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "aim/aim_geometry.h"
+#include "overlay/guide_on_screen.h"
 #include "vision/table_layout.h"
 
 namespace {
@@ -49,7 +50,7 @@ GuideFrame GuideFrame::Read(const TableSnapshot& table)
     frame.ballRadius = table.ballRadius;
     frame.targetX = table.targetX;
     frame.targetY = table.targetY;
-    return frame;
+    return MapGuideToScreen(frame, ScreenMapping::Of(table));
 }
 
 void DrawLinePixels(GuideCanvas& canvas, int x0, int y0, int x1, int y1, std::uint32_t colour)
@@ -184,7 +185,7 @@ std::string PaintGuide(GuideCanvas& canvas, const GuideFrame& frame, int pointer
     }
     char label[128];
     if (frame.targetLocked && frame.tableFound) {
-        const int k = NearestAimPoint(frame.aimPoints, pointerX, pointerY) - 1;
+        const int k = NearestAimPoint(frame.aimPoints, pointerX, pointerY, frame.scale) - 1;
         const AimPoint& aim = frame.aimPoints[k];
         const int aimX = RoundCoord(aim.x), aimY = RoundCoord(aim.y);
         const std::uint32_t colour = (aimX == pointerX && aimY == pointerY) ? kGuideOnAim : kGuideBlue;

@@ -44,7 +44,8 @@ public:
     virtual void FrameEllipse(int left, int top, int right, int bottom, std::uint32_t colour) = 0;
 };
 
-// The snapshot fields one paint uses, read once at the start of the paint.
+// The snapshot fields one paint uses, read once at the start of the paint, in screen pixels
+// (mapped from the game frame on a scaled display, overlay/guide_on_screen.h).
 struct GuideFrame {
     bool tableFound = false;
     bool targetLocked = false;
@@ -54,6 +55,7 @@ struct GuideFrame {
     float ballRadius = 0.0f;
     float targetX = 0.0f, targetY = 0.0f;
     AimPoint aimPoints[6];
+    double scale = 1.0;  // screen pixels per game pixel: how far the aim points reach
 
     static GuideFrame Read(const TableSnapshot& table);
 };

@@ -1,6 +1,7 @@
 #include "overlay/hotkeys.h"
 
 #include "aim/aim_geometry.h"
+#include "vision/display_scale.h"
 
 void PlacePointerOnAimPoint(const TableSnapshot& table, HotkeyPlatform& platform)
 {
@@ -11,9 +12,12 @@ void PlacePointerOnAimPoint(const TableSnapshot& table, HotkeyPlatform& platform
         platform.BringMainWindowToFront();
         int x = 0, y = 0;
         platform.GetPointer(&x, &y);
-        const int k = NearestAimPoint(table, x, y);
-        const AimPoint aim = table.aimPoints[k - 1].Load();
-        platform.SetPointer(RoundCoord(aim.x), RoundCoord(aim.y));
+        // The aim points where the overlay shows them: on the screen.
+        const ScreenMapping screen = ScreenMapping::Of(table);
+        AimPoint aims[6];
+        for (int i = 0; i < 6; ++i) aims[i] = screen.ToScreen(table.aimPoints[i].Load());
+        const int k = NearestAimPoint(aims, x, y, screen.Factor());
+        platform.SetPointer(RoundCoord(aims[k - 1].x), RoundCoord(aims[k - 1].y));
     }
 }
 

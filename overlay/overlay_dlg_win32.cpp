@@ -3,6 +3,7 @@
 #include <windowsx.h>
 
 #include "overlay/gdi_canvas_win32.h"
+#include "overlay/guide_on_screen.h"
 #include "overlay/hotkeys.h"
 #include "res/resource.h"
 #include "shell/message_log_win32.h"
@@ -109,6 +110,7 @@ bool COverlayDlg::OnPaint(WPARAM, LPARAM, INT_PTR& result)
         GetCursorPos(&pointer);
         ShotPlan plan;
         const bool planned = g_plannerOn.Get() != 0 && g_shotPlan.Read(&plan);
+        if (planned) plan = MapPlanToScreen(plan, ScreenMapping::Of(g_snapshot));
         const std::string label = PaintGuideOnDc(dc, frame, pointer.x, pointer.y, planned ? &plan : nullptr,
                                                  PlannerColours::Avoiding(GetSysColor(COLOR_BTNFACE)));
         if (label != g_lastAimText) {

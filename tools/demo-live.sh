@@ -1,16 +1,26 @@
 #!/usr/bin/env bash
 # The assistant at work against the simulated game: runs inside an X session with Wine
 # (tools/wine-session.sh provides one; on a desktop, the user's own display).
-#   tools/demo-live.sh BUILD_DIR OUT_DIR
+#   tools/demo-live.sh BUILD_DIR OUT_DIR [SCALE]
 # Starts the simulated game and the assistant, clicks 启动, puts the pointer next to a ball,
 # waits for the lock and writes OUT_DIR/screenshot.png (guide drawn) and
 # OUT_DIR/screenshot-alt-d.png (after ALT+D, the pointer on the aim point); then the main window
 # with the status lines of a game window of the wrong size and of a table that is not green
 # (OUT_DIR/guide-status-*.png, pictures of the user guide); last the shot planner switched on,
 # on a table where a ball stands before every pocket (OUT_DIR/planner.png).
+# With a SCALE other than 1 (1.5 for 150 %) the simulated game is shown as a scaled display shows
+# it, and the two screenshots are OUT_DIR/screenshot-PERCENT.png and
+# OUT_DIR/screenshot-PERCENT-alt-d.png; the pictures of the guide and the planner are not taken.
 set -uo pipefail
 build=$1
 out=$2
+scale=${3:-1}
+percent=$(awk "BEGIN{printf \"%d\", $scale * 100 + 0.5}")
+shot=screenshot
+[ "$percent" = 100 ] || shot=screenshot-$percent
+at() {  # at X Y: the screen pixel over game pixel (X, Y) of the window at the origin
+  awk "BEGIN{printf \"%d %d\", int($1 * $scale + $scale / 2), int($2 * $scale + $scale / 2)}"
+}
 mkdir -p "$out"
 wine="$(cd "$(dirname "$0")" && pwd)/wine-exec.sh"
 game="$build/tools/simgame/stardust-simgame.exe"
@@ -19,10 +29,19 @@ app_dir="$build/app"
 
 drive() { "$wine" "$driver" "$@" 2>/dev/null; }
 log_text() { drive log | iconv -f GBK -t UTF-8 2>/dev/null; }
-share_of() {  # share_of COLOUR FILE: share of the pixels of exactly that colour in a screenshot
+share_of() {  # share_of COLOUR FILE: share of the pixels of one colour in a screenshot
   convert "$2" -alpha off -fill black +opaque "$1" -fill white -opaque "$1" -format "%[fx:mean]" info:
 }
-blue_share() { share_of "#0000FF" "$1"; }  # the guide's colour
+best_shot() {  # best_shot COLOUR FILE: of a dozen screenshots, keeps the one with most of that colour
+  local best=0 share
+  for _ in $(seq 12); do
+    import -window root "$out/try.png"
+    share=$(share_of "$1" "$out/try.png")
+    if awk "BEGIN{exit !($share > $best)}"; then best=$share; cp "$out/try.png" "$2"; fi
+    sleep 0.2
+  done
+  rm -f "$out/try.png"
+}
 had_ini=0
 [ -f "$app_dir/qv.ini" ] && had_ini=1
 cleanup() {
@@ -33,13 +52,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$wine" "$game" "pos 0 0;layout 1;ball 400 300;ball 640 250 13.5 c81e1e;ball 300 420 13.5 141414;ball 760 400 13.5 f0c814" &
+"$wine" "$game" "pos 0 0;scale $scale;layout 1;ball 400 300;ball 640 250 13.5 c81e1e;ball 300 420 13.5 141414;ball 760 400 13.5 f0c814" &
 "$wine" "$game" --send "" || { echo "demo: the simulated game did not start"; exit 1; }
 (cd "$app_dir" && exec "$wine" ./stardust.exe) &
 app_pid=$!
 drive wait-main 30 || { echo "demo: the assistant did not start"; exit 1; }
 drive click 1044
-xdotool mousemove 428 312
+xdotool mousemove $(at 428 312)
 for _ in $(seq 60); do
   log_text | grep -q "锁定" && break
   sleep 0.25
@@ -47,22 +66,22 @@ done
 log_text | grep -q "锁定" || { echo "demo: no lock in the message log"; log_text | tail -5; exit 1; }
 
 # A screen copy under Wine also sees the overlay's own drawing, so the lock comes and goes
-# from pass to pass; keep the screenshot that shows the most of the guide.
-best=0
-for i in $(seq 12); do
-  import -window root "$out/try.png"
-  share=$(blue_share "$out/try.png")
-  if awk "BEGIN{exit !($share > $best)}"; then best=$share; cp "$out/try.png" "$out/screenshot.png"; fi
-  sleep 0.2
+# from pass to pass; keep the screenshot that shows the most of the guide, and after ALT+D the
+# one that shows the most of the line in the colour of a pointer on the aim point. ALT+D in a
+# pass that has lost the lock says that no ball is locked, and is pressed again.
+best_shot "#0000FF" "$out/$shot.png"
+for _ in $(seq 5); do
+  xdotool key alt+d
+  sleep 0.5
+  log_text | tail -n 2 | grep -q "没有锁定目标球" || break
 done
-xdotool key alt+d
-sleep 0.5
-import -window root "$out/screenshot-alt-d.png"
-rm -f "$out/try.png"
+best_shot "#FA00FA" "$out/$shot-alt-d.png"
 echo "demo: pointer after ALT+D at $(xdotool getmouselocation)"
 echo "demo: aim label: $(drive text 1137 | iconv -f GBK -t UTF-8)"
 echo "demo: message log (last lines):"
 log_text | tail -n 4
+
+[ "$percent" = 100 ] || { echo "demo: screenshots in $out"; exit 0; }
 
 # guide_shot NAME GAME_COMMANDS LINE: steers the game, waits for the status line, crops the main window
 guide_shot() {
@@ -86,15 +105,9 @@ ball 183.5 248.8 13.5 0a0a0a;ball 607.4 248.8 13.5 0a0a0a;ball 183.5 465.7 13.5 
 ball 607.4 465.7 13.5 0a0a0a;ball 395.9 245.2 13.5 0a0a0a;ball 395.9 469.8 13.5 0a0a0a" || exit 1
 drive tick 1162 1
 xdotool mousemove 305 405
-best=0
-for i in $(seq 20); do
-  import -window root "$out/try.png"
-  share=$(share_of "#FF8000" "$out/try.png")
-  if awk "BEGIN{exit !($share > $best)}"; then best=$share; cp "$out/try.png" "$out/planner.png"; fi
-  sleep 0.2
-done
-rm -f "$out/try.png"
-awk "BEGIN{exit !($best > 0)}" || { echo "demo: no bank drawn by the planner"; exit 1; }
+rm -f "$out/planner.png"
+best_shot "#FF8000" "$out/planner.png"
+[ -f "$out/planner.png" ] || { echo "demo: no bank drawn by the planner"; exit 1; }
 echo "demo: planner label: $(drive text 1137 | iconv -f GBK -t UTF-8)"
 drive tick 1162 0
 echo "demo: screenshots in $out"

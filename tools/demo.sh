@@ -5,21 +5,30 @@
 # The robot is started from its panel, the pointer put next to a ball and ALT+D pressed;
 # the screenshots land in build/demo/. Then the offline analyser annotates a sample capture
 # (build/demo/annotated.png). With --release it also builds the installer and the portable zip
-# of the shipped program into build/release/.
-#   bash tools/demo.sh [--desktop] [--update-docs] [--release]
+# of the shipped program into build/release/. With --scale S (1.5 for 150 %) the game is also
+# shown as a display at that scale shows it, on an X server large enough for it
+# (build/demo/screenshot-PERCENT.png).
+#   bash tools/demo.sh [--desktop] [--update-docs] [--release] [--scale S]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
 desktop=0
 update_docs=0
 release=0
-for arg in "$@"; do
-  case $arg in
+scale=
+usage="usage: $0 [--desktop] [--update-docs] [--release] [--scale S]"
+while [ $# -gt 0 ]; do
+  case $1 in
     --desktop) desktop=1 ;;
     --update-docs) update_docs=1 ;;
     --release) release=1 ;;
-    *) echo "usage: $0 [--desktop] [--update-docs] [--release]" >&2; exit 2 ;;
+    --scale)
+      scale=${2:-}
+      awk "BEGIN{exit !(\"$scale\" + 0 > 1 && \"$scale\" + 0 <= 5)}" || { echo "$usage (S above 1, at most 5)" >&2; exit 2; }
+      shift ;;
+    *) echo "$usage" >&2; exit 2 ;;
   esac
+  shift
 done
 
 bash tools/setup.sh
@@ -43,6 +52,16 @@ else
   tools/wine-session.sh -- bash tools/demo-live.sh build/$preset build/demo
 fi
 
+if [ -n "$scale" ]; then
+  # The game at that scale with the docked main window beside it, in a prefix of its own (Wine
+  # keeps the display size of a prefix's first program).
+  screen=$(awk "BEGIN{w = int(1024 * $scale + 0.5) + 384; h = int(738 * $scale + 0.5) + 93;
+                      if (h < 1024) h = 1024; printf \"%dx%dx24\", w, h}")
+  echo "demo: the game at a display scale of $scale, under a private X server ($screen)"
+  tools/wine-session.sh --screen "$screen" --prefix "$here/build/wineprefix-demo-scaled" -- \
+    bash tools/demo-live.sh build/$preset build/demo "$scale"
+fi
+
 echo "demo: building stardust-analyse natively (build/demo-native)"
 build=build/demo-native
 { cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSTARDUST_SANITIZE=OFF -DSTARDUST_BENCH=OFF &&
@@ -57,6 +76,11 @@ if [ $update_docs = 1 ]; then
   cp build/demo/annotated.png docs/annotated.png
   cp build/demo/guide-status-*.png build/demo/planner.png docs/
   echo "demo: docs/screenshot.png, docs/annotated.png, docs/planner.png and the guide's docs/guide-status-*.png updated"
+  if [ -n "$scale" ]; then
+    percent=$(awk "BEGIN{printf \"%d\", $scale * 100 + 0.5}")
+    cp "build/demo/screenshot-$percent-alt-d.png" "docs/screenshot-$percent.png"
+    echo "demo: docs/screenshot-$percent.png updated"
+  fi
 fi
 
 if [ $release = 1 ]; then

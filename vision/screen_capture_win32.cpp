@@ -123,3 +123,48 @@ WindowRect Win32WindowService::OuterRect(WindowHandle window)
     GetWindowRect(ToHwnd(window), &rect);
     return WindowRect{rect.left, rect.top, rect.right, rect.bottom};
 }
+
+bool Win32WindowService::IsOwn(WindowHandle window)
+{
+    DWORD process = 0;
+    return GetWindowThreadProcessId(ToHwnd(window), &process) != 0 && process == GetCurrentProcessId();
+}
+
+WindowDpi Win32WindowService::Dpi(WindowHandle window)
+{
+    return RunningOnWine() ? WindowDpi{} : ReadWindowDpi(ToHwnd(window));
+}
+
+WindowDpi ReadWindowDpi(HWND window)
+{
+    // Looked up rather than imported, so that the program still starts on older systems.
+    using WindowDpiFn = UINT(WINAPI*)(HWND);
+    using MonitorDpiFn = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+    static const WindowDpiFn windowDpi = [] {
+        HMODULE user32 = GetModuleHandleA("user32.dll");
+        return user32 ? reinterpret_cast<WindowDpiFn>(reinterpret_cast<void*>(GetProcAddress(user32, "GetDpiForWindow")))
+                      : nullptr;
+    }();
+    static const MonitorDpiFn monitorDpi = [] {
+        HMODULE shcore = LoadLibraryA("shcore.dll");  // kept for the life of the process
+        return shcore ? reinterpret_cast<MonitorDpiFn>(reinterpret_cast<void*>(GetProcAddress(shcore, "GetDpiForMonitor")))
+                      : nullptr;
+    }();
+    WindowDpi dpi;
+    if (windowDpi == nullptr || monitorDpi == nullptr) return dpi;
+    const UINT own = windowDpi(window);
+    const int kEffectiveDpi = 0;  // MDT_EFFECTIVE_DPI: the DPI the system scales by
+    UINT x = 0, y = 0;
+    HMONITOR monitor = MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST);
+    if (own == 0 || monitor == nullptr || FAILED(monitorDpi(monitor, kEffectiveDpi, &x, &y)) || x == 0) return dpi;
+    dpi.known = true;
+    dpi.windowDpi = static_cast<int>(own);
+    dpi.monitorDpi = static_cast<int>(x);
+    return dpi;
+}
+
+bool RunningOnWine()
+{
+    HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}

@@ -43,7 +43,19 @@ public:
     std::string ClassName(WindowHandle window) override;
     std::string Title(WindowHandle window) override;
     WindowRect OuterRect(WindowHandle window) override;
+    bool IsOwn(WindowHandle window) override;
+    WindowDpi Dpi(WindowHandle window) override;  // unknown under Wine (see RunningOnWine)
 };
+
+// The window's own DPI and its monitor's, as the system reports them to this per-monitor
+// aware program (GetDpiForWindow, GetDpiForMonitor); unknown where the calls are missing
+// (before Windows 10 1607).
+WindowDpi ReadWindowDpi(HWND window);
+
+// Wine answers the DPI calls but never stretches a window: every window reports the DPI of its
+// monitor, so its answers cannot tell a stretched game from another window. There the size
+// rule decides alone.
+bool RunningOnWine();
 
 inline HWND ToHwnd(WindowHandle window) { return reinterpret_cast<HWND>(window); }
 inline WindowHandle FromHwnd(HWND window) { return reinterpret_cast<WindowHandle>(window); }

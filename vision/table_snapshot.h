@@ -3,13 +3,25 @@
 // read by the overlay painting and the hotkey handler on the user-interface thread.
 // The geometry is meaningful only while tableFound is 1; the target and the aim points
 // only while tableFound and targetLocked are both 1.
+//
+// Frames. The window rectangle is in screen pixels, as GetWindowRect reports it. Everything
+// else (capture size, geometry, target, aim points) is in the game frame: the game's own
+// pixels, laid so that the window's top-left corner (windowLeft, windowTop) sits where it sits
+// on the screen. On an unscaled display (s = 1) the two frames are one, and all of it is
+// screen pixels. On a display that stretches the game by s, the game-frame point (x, y) is
+// on the screen at (windowLeft + s·(x − windowLeft), windowTop + s·(y − windowTop)); readers
+// that draw or place the pointer map through ScreenMapping (vision/display_scale.h).
 #include <cstdint>
 
 #include "vision/shared_value.h"
 
 using WindowHandle = std::uintptr_t;  // a window handle as an integer; 0 = none
 
-// A ghost-ball aim point in screen pixels (plain copy, for readers and tests).
+// Display scales are whole multiples of 1/2400: the system's percent steps (24 units each) and a
+// monitor's DPI steps (DPI / 96, 25 units each) are both exact.
+inline constexpr std::int32_t kScaleOne = 2400;  // an unscaled display
+
+// A ghost-ball aim point in game-frame pixels (plain copy, for readers and tests).
 struct AimPoint {
     float x = 0.0f;
     float y = 0.0f;
@@ -28,6 +40,8 @@ struct TableSnapshot {
     // Game window (found and checked on every pass).
     SharedValue<WindowHandle> gameWindow;
     SharedValue<std::int32_t> windowLeft, windowTop, windowRight, windowBottom;
+    // Screen pixels per game pixel of that window, in units of 1/kScaleOne (3600 at 150 %).
+    SharedValue<std::int32_t> displayScale{kScaleOne};
 
     // Size of the image being recognised: 1024 x 580 during a pass.
     SharedValue<std::int32_t> captureWidth, captureHeight;
@@ -36,7 +50,7 @@ struct TableSnapshot {
     SharedValue<std::int32_t> layout;
     SharedValue<float> ballRadius, ballDiameter;
 
-    // Table geometry in screen pixels, set when a layout is recognised.
+    // Table geometry in game-frame pixels, set when a layout is recognised.
     SharedValue<std::int32_t> tableLeft, tableTop, tableRight, tableBottom;
     SharedValue<std::int32_t> playLeft, playTop, playRight, playBottom;
     SharedValue<std::int32_t> pocketLeftX, pocketRightX, pocketTopY, pocketBottomY;
@@ -45,7 +59,7 @@ struct TableSnapshot {
     SharedValue<std::int32_t> tableFound;
     SharedValue<std::int32_t> targetLocked;
 
-    // Bounds of the ball being measured (working values), inclusive, screen pixels.
+    // Bounds of the ball being measured (working values), inclusive, game-frame pixels.
     SharedValue<std::int32_t> targetLeft, targetRight, targetTop, targetBottom;
     SharedValue<float> targetX, targetY;  // centre of the locked ball
     SharedValue<std::int32_t> targetTag;  // 900 for every lock

@@ -4,6 +4,7 @@
 
 #include "aim/aim_geometry.h"
 #include "vision/recognition.h"
+#include "vision/resample.h"
 #include "vision/status_texts.h"
 #include "vision/table_layout.h"
 
@@ -77,8 +78,9 @@ bool VisionLoop::RunPass(int recognitionInterval)
 
     m_table.captureWidth = kCaptureWidth;
     m_table.captureHeight = kCaptureHeight;
+    const ScreenMapping screen = ScreenMapping::Of(m_table);
     CaptureImage image;
-    if (!m_services.TakeCapture(m_table, &image)) {
+    if (!TakeGameCapture(screen, &image)) {
         // Nothing to recognise: never read a failed copy.
         Report(kMsgCaptureFailed);
         Reset();
@@ -105,7 +107,7 @@ bool VisionLoop::RunPass(int recognitionInterval)
     int pointerX = 0, pointerY = 0;
     m_services.GetPointer(&pointerX, &pointerY);
     LockResult lock;
-    if (LockTargetBall(m_table, image, pointerX, pointerY, &lock)) {
+    if (LockTargetBall(m_table, image, screen.GamePixelX(pointerX), screen.GamePixelY(pointerY), &lock)) {
         char line[1024];
         std::snprintf(line, sizeof line, kFmtTargetLocked, lock.seedX, lock.seedY, lock.width, lock.height);
         Report(line);
@@ -119,4 +121,20 @@ bool VisionLoop::RunPass(int recognitionInterval)
     const bool goOn = m_services.Wait(200);
     m_services.ReleaseCapture();
     return goOn;
+}
+
+// The capture in the game's pixels: the screen copy itself on an unscaled display; on a
+// scaled one, the copy of the stretched table averaged back to 1024 x 580.
+bool VisionLoop::TakeGameCapture(const ScreenMapping& screen, CaptureImage* image)
+{
+    const int width = ScreenSpan(kCaptureWidth, screen.scale);
+    const int height = ScreenSpan(kCaptureHeight, screen.scale);
+    if (!m_services.TakeCapture(screen.originX, screen.originY, width, height, image)) return false;
+    if (!screen.Scaled()) return true;
+    if (!ResampleAreaAverage(*image, kCaptureWidth, kCaptureHeight, &m_gamePixels)) {
+        m_services.ReleaseCapture();
+        return false;
+    }
+    *image = m_gamePixels.View();
+    return true;
 }

@@ -10,6 +10,7 @@
 #include "aim/shot_planner.h"
 #include "vision/ball_map.h"
 #include "vision/capture_image.h"
+#include "vision/display_scale.h"
 #include "vision/shared_value.h"
 #include "vision/table_snapshot.h"
 #include "vision/window_finder.h"
@@ -21,9 +22,10 @@ class VisionServices {
 public:
     virtual ~VisionServices() = default;
     virtual WindowService& Windows() = 0;
-    // Copies the 1024 x 580 screen rectangle at the game window's corner. False when the
-    // copy failed; nothing then needs releasing.
-    virtual bool TakeCapture(const TableSnapshot& table, CaptureImage* image) = 0;
+    // Copies the screen rectangle of width x height at (left, top): the game window's upper
+    // 1024 x 580 pixels as the screen shows them. False when the copy failed; nothing then
+    // needs releasing.
+    virtual bool TakeCapture(int left, int top, int width, int height, CaptureImage* image) = 0;
     virtual void ReleaseCapture() = 0;
     virtual void GetPointer(int* x, int* y) = 0;
     virtual void PutEditStatus(const char* text) = 0;  // a line for the message log
@@ -62,6 +64,7 @@ private:
     void Reset();
     void Plan(const CaptureImage& image);  // after a lock
     void ClearPlan();
+    bool TakeGameCapture(const ScreenMapping& screen, CaptureImage* image);
 
     TableSnapshot& m_table;
     VisionServices& m_services;
@@ -70,4 +73,5 @@ private:
     SharedShotPlan* m_plans = nullptr;
     const SharedValue<std::int32_t>* m_plannerOn = nullptr;
     std::unique_ptr<BallMap> m_map;  // made on the first planned pass, then reused
+    PixelImage m_gamePixels;  // a stretched capture averaged back to the game's pixels
 };

@@ -1,7 +1,6 @@
 #include "vision/vision_thread_win32.h"
 
 #include "vision/screen_capture_win32.h"
-#include "vision/table_layout.h"
 #include "vision/vision_loop.h"
 
 namespace {
@@ -14,9 +13,9 @@ public:
     }
 
     WindowService& Windows() override { return m_windows; }
-    bool TakeCapture(const TableSnapshot& table, CaptureImage* image) override
+    bool TakeCapture(int left, int top, int width, int height, CaptureImage* image) override
     {
-        if (!m_capture.Take(table.windowLeft, table.windowTop, kCaptureWidth, kCaptureHeight)) return false;
+        if (!m_capture.Take(left, top, width, height)) return false;
         *image = m_capture.Image();
         return true;
     }

@@ -15,13 +15,17 @@ bool FindGameWindowProc(WindowService& windows, TableSnapshot& table, WindowHand
     const std::int64_t height = std::int64_t{rect.bottom} - rect.top;
     const bool gameSize = width == kGameWindowWidth && height == kGameWindowHeight;
     const bool smallSize = width == kSmallGameWindowWidth && height == kSmallGameWindowHeight;
-    if (!gameSize && !smallSize) {
+    const std::int32_t scale = gameSize || smallSize ? kScaleOne
+                               : windows.IsOwn(window) ? 0
+                                                       : StretchedGameScale(width, height, windows.Dpi(window));
+    if (scale == 0) {
         return true;
     }
     table.windowLeft = rect.left;
     table.windowTop = rect.top;
     table.windowRight = rect.right;
     table.windowBottom = rect.bottom;
+    table.displayScale = scale;
     table.gameWindow = window;
     return false;
 }
@@ -54,7 +58,7 @@ WindowCheck FindAndCheckGameWindow(WindowService& windows, TableSnapshot& table)
     }
     const std::int64_t width = std::int64_t{table.windowRight} - table.windowLeft;
     const std::int64_t height = std::int64_t{table.windowBottom} - table.windowTop;
-    if (width != kGameWindowWidth || height != kGameWindowHeight) {
+    if (!FitsScaledSize(width, height, kGameWindowWidth, kGameWindowHeight, table.displayScale)) {
         return WindowCheck::WrongSize;
     }
     return WindowCheck::Ok;

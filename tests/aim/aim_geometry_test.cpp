@@ -105,6 +105,27 @@ TEST(NearestAimPoint, ClosestWithinTheLimitLowerNumberOnTies)
     for (const auto& c : cases) EXPECT_EQ(NearestAimPoint(points, c.x, c.y), c.expected) << c.x << "," << c.y;
 }
 
+TEST(NearestAimPoint, ReachGrowsWithTheDisplayScale)
+{
+    // Only aim point 2 lies anywhere near the pointers.
+    const AimPoint points[6] = {{1000, 1000}, {200, 100}, {1100, 1000}, {1200, 1000}, {1300, 1000}, {1400, 1000}};
+    const struct {
+        int x, y;
+        double scale;
+        int expected;
+    } cases[] = {
+        {200, 5, 1.0, 1},    // 95 away (9025): beyond the reach at 100 %
+        {200, 5, 1.25, 2},   // within 9000 x 1.5625
+        {200, -42, 1.5, 2},  // 142 away (20164 < 20250)
+        {200, -43, 1.5, 1},  // 143 away (20449)
+        {200, -89, 2.0, 2},  // 189 away (35721 < 36000)
+        {200, -90, 2.0, 1},  // 190 away (36100)
+        {203, 104, 1.0, 2},  // within reach at any scale
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NearestAimPoint(points, c.x, c.y, c.scale), c.expected) << c.x << "," << c.y << " at " << c.scale;
+}
+
 TEST(NearestAimPoint, ReadsTheSnapshot)
 {
     TableSnapshot t;

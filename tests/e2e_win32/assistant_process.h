@@ -3,11 +3,17 @@
 // its main window and clicked, its message log read back.
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "tests/simgame_win32/sim_game_process.h"
 #include "tools/driver/assistant_windows_win32.h"
+#include "vision/recognition.h"
+#include "vision/screen_capture_win32.h"
+#include "vision/status_texts.h"
 
 inline std::string AssistantDir()
 {
@@ -92,6 +98,48 @@ private:
     HANDLE m_process = nullptr;
     HWND m_main = nullptr;
 };
+
+// A test with the simulated game and the assistant, both closed at its end.
+template <class Base = testing::Test>
+class WithGameAndAssistant : public Base {
+protected:
+    SimGameProcess game;
+    AssistantProcess app;
+
+    void TearDown() override
+    {
+        app.Close();
+        game.Close();
+    }
+};
+
+// A copy of a screen rectangle; empty when the copy fails.
+inline PixelImage GrabScreen(int left, int top, int width, int height)
+{
+    ScreenCapture capture;
+    if (!capture.Take(left, top, width, height)) return PixelImage();
+    PixelImage pixels(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) pixels.SetPixel(x, y, GetCapturePixel(capture.Image(), x, y));
+    return pixels;
+}
+
+// Whether any pixel of the image has the colour (0x00BBGGRR).
+inline bool HasColour(const PixelImage& image, std::uint32_t colour)
+{
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            if (image.Pixel(x, y) == (colour & 0xFFFFFF)) return true;
+    return false;
+}
+
+// The status line the assistant writes for a lock.
+inline std::string LockLine(const LockResult& lock)
+{
+    char line[128];
+    std::snprintf(line, sizeof line, kFmtTargetLocked, lock.seedX, lock.seedY, lock.width, lock.height);
+    return line;
+}
 
 // Presses ALT plus a letter as the keyboard would.
 inline void PressAlt(char letter)

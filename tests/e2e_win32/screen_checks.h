@@ -20,15 +20,7 @@
 namespace e2e {
 
 // The top 1024 x 580 of the screen, where the simulated game sits; empty when the copy fails.
-inline PixelImage GrabTable()
-{
-    ScreenCapture capture;
-    if (!capture.Take(0, 0, kCaptureWidth, kCaptureHeight)) return PixelImage();
-    PixelImage pixels(kCaptureWidth, kCaptureHeight);
-    for (int y = 0; y < kCaptureHeight; ++y)
-        for (int x = 0; x < kCaptureWidth; ++x) pixels.SetPixel(x, y, GetCapturePixel(capture.Image(), x, y));
-    return pixels;
-}
+inline PixelImage GrabTable() { return GrabScreen(0, 0, kCaptureWidth, kCaptureHeight); }
 
 // What the overlay must show for `table` and the pointer: the guide drawn with GDI over a
 // marker colour; pixels left in the marker colour show the game.
@@ -74,13 +66,6 @@ inline int Mismatches(const PixelImage& screen, const PixelImage& clean, const P
     return count;
 }
 
-inline bool HasColour(const PixelImage& image, std::uint32_t colour)
-{
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x)
-            if (image.Pixel(x, y) == (colour & 0xFFFFFF)) return true;
-    return false;
-}
 
 // Under Wine a screen copy also contains the overlay's own drawing, so the lock may change
 // from pass to pass; the drawing of a clean lock appears after it at the first paint. Polls
@@ -96,23 +81,7 @@ inline int WaitForExactPicture(const PixelImage& clean, const PixelImage& guide,
     return best;
 }
 
-inline std::string LockLine(const LockResult& lock)
-{
-    char line[128];
-    std::snprintf(line, sizeof line, kFmtTargetLocked, lock.seedX, lock.seedY, lock.width, lock.height);
-    return line;
-}
 
-class AssistantE2E : public testing::Test {
-protected:
-    SimGameProcess game;
-    AssistantProcess app;
-
-    void TearDown() override
-    {
-        app.Close();
-        game.Close();
-    }
-};
+using AssistantE2E = WithGameAndAssistant<>;
 
 }  // namespace e2e

@@ -85,6 +85,35 @@ TEST(PlacePointer, OnTheRoundedNearestAimPoint)
     EXPECT_EQ(platform.pointerY, 500);
 }
 
+TEST(PlacePointer, OnAScaledDisplayOnTheAimPointWhereTheStretchedGameShowsIt)
+{
+    // The game window at (100, 50) on a display at 150 %; aim points in the game's frame.
+    TableSnapshot table;
+    table.tableFound = 1;
+    table.targetLocked = 1;
+    table.windowLeft = 100;
+    table.windowTop = 50;
+    table.displayScale = 3600;
+    SetAimPoints(table, {{500, 500}, {200.5f, 300.7f}, {600, 600}, {700, 700}, {800, 800}, {900, 900}});
+    const struct {
+        int pointerX, pointerY;
+        int placedX, placedY;
+    } cases[] = {
+        {260, 420, 251, 426},  // aim point 2 at (250.75, 426.05) on the screen
+        {351, 426, 251, 426},  // 100 screen pixels away: 67 of the game's, still within reach
+        {251, 600, 700, 725},  // 174 screen pixels (116 of the game's) from every aim point: aim point 1
+    };
+    for (const auto& c : cases) {
+        RecordingPlatform platform;
+        platform.pointerX = c.pointerX;
+        platform.pointerY = c.pointerY;
+        PlacePointerOnAimPoint(table, platform);
+        EXPECT_EQ(platform.pointerX, c.placedX) << c.pointerX << "," << c.pointerY;
+        EXPECT_EQ(platform.pointerY, c.placedY) << c.pointerX << "," << c.pointerY;
+        EXPECT_EQ(platform.placements, 1);
+    }
+}
+
 TEST(ToggleMainWindow, HidesThenShows)
 {
     std::int32_t shown = 1;

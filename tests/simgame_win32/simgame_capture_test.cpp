@@ -7,7 +7,10 @@
 #include <string>
 
 #include "aim/aim_geometry.h"
+#include "tools/painter/table_painter.h"
+#include "vision/display_scale.h"
 #include "vision/recognition.h"
+#include "vision/resample.h"
 #include "tests/simgame_win32/sim_game_process.h"
 #include "vision/screen_capture_win32.h"
 #include "vision/table_layout.h"
@@ -21,15 +24,22 @@ protected:
     void Start(const std::string& script) { ASSERT_TRUE(game.Start(script)); }
     void Send(const std::string& script) { ASSERT_EQ(game.Send(script), 0u) << script; }
 
-    // One pass of the vision thread without its waits: find, check, capture, recognise.
+    // One pass of the vision thread without its waits: find, check, capture (averaged back to
+    // the game's pixels when the game is stretched), recognise; the pointer on the screen.
     PassVerdict Recognise(TableSnapshot& table, int pointerX, int pointerY, WindowCheck* check)
     {
         Win32WindowService windows;
         *check = FindAndCheckGameWindow(windows, table);
         if (*check != WindowCheck::Ok) return {};
+        const ScreenMapping screen = ScreenMapping::Of(table);
         ScreenCapture capture;
-        if (!capture.Take(table.windowLeft, table.windowTop, kCaptureWidth, kCaptureHeight)) return {};
-        return RecognizeCapture(table, capture.Image(), pointerX, pointerY);
+        if (!capture.Take(table.windowLeft, table.windowTop, ScreenSpan(kCaptureWidth, screen.scale),
+                          ScreenSpan(kCaptureHeight, screen.scale)))
+            return {};
+        PixelImage game;
+        if (screen.Scaled() && !ResampleAreaAverage(capture.Image(), kCaptureWidth, kCaptureHeight, &game)) return {};
+        return RecognizeCapture(table, screen.Scaled() ? game.View() : capture.Image(), screen.GamePixelX(pointerX),
+                                screen.GamePixelY(pointerY));
     }
 
     // Repeats the pass until `until` holds for its outcome (the game paints a moment after a
@@ -98,6 +108,37 @@ TEST_F(SimGame, CoverHidesTheCornerButTheBallIsStillLocked)
     EXPECT_TRUE(v.tableFound);
     EXPECT_FALSE(v.visible);
     EXPECT_TRUE(v.locked);
+}
+
+TEST_F(SimGame, ScaledItShowsTheGameStretchedAsTheSystemDoes)
+{
+    // 125 %: 1280 x 923 screen pixels at the origin, the 1024 x 738 picture stretched bilinearly.
+    Start("pos 0 0;scale 1.25;layout 1;ball 400 300");
+    TableSnapshot table;
+    WindowCheck check;
+    // The pointer on the screen pixel over game pixel (380, 300).
+    const PassVerdict v = RecogniseUntil(table, 475, 375, &check, [](const PassVerdict& r, WindowCheck) { return r.locked; });
+    ASSERT_EQ(check, WindowCheck::Ok);
+    EXPECT_EQ(table.displayScale.Get(), 3000);
+    EXPECT_EQ(table.windowRight.Get(), 1280);
+    EXPECT_EQ(table.windowBottom.Get(), 923);
+    EXPECT_TRUE(v.visible);
+    ASSERT_TRUE(v.locked);
+    EXPECT_NEAR(table.targetX.Get(), 400.0f, 0.5f);
+    EXPECT_NEAR(table.targetY.Get(), 300.0f, 0.5f);
+
+    // Pixel for pixel the system's stretch of the game's picture.
+    PixelImage picture(1024, 738, MakeColour(60, 30, 15));
+    const PixelImage painted = PaintTable(TableScene{1, 0, {PaintedBall{400, 300, 13.5, kWhiteBall}}});
+    for (int y = 0; y < painted.height; ++y)
+        for (int x = 0; x < painted.width; ++x) picture.SetPixel(x, y, painted.Pixel(x, y));
+    const PixelImage expected = StretchBilinear(picture, 1280, 923);
+    ScreenCapture capture;
+    ASSERT_TRUE(capture.Take(0, 0, 1280, 923));
+    int wrong = 0;
+    for (int y = 0; y < 923; ++y)
+        for (int x = 0; x < 1280; ++x) wrong += (GetCapturePixel(capture.Image(), x, y) & 0xFFFFFF) != expected.Pixel(x, y);
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(SimGame, RefusesBadCommandsAndClosesOnRequest)

@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "overlay/guide_renderer.h"
 #include "vision/table_layout.h"
 #include "tools/analyser/image_file.h"
+#include "tools/analyser/scaled.h"
 #include "tools/painter/table_painter.h"
 
 namespace {
@@ -193,6 +195,12 @@ TEST(AnalyserArguments, Table)
         {{"a.png", "--origin"}, ParseOutcome::kError, "--origin needs X,Y (two integers)"},
         {{"a.png", "--out", ""}, ParseOutcome::kError, "--out needs a file name"},
         {{"-x", "a.png"}, ParseOutcome::kError, "unknown option -x"},
+        {{"--scale", "1.5", "a.png"}, ParseOutcome::kRun, ""},
+        {{"--scale", "0.99", "a.png"}, ParseOutcome::kError, "--scale needs a factor from 1 to 5"},
+        {{"--scale", "5.5", "a.png"}, ParseOutcome::kError, "--scale needs a factor from 1 to 5"},
+        {{"--scale", "150%", "a.png"}, ParseOutcome::kError, "--scale needs a factor from 1 to 5"},
+        {{"--scale", "nan", "a.png"}, ParseOutcome::kError, "--scale needs a factor from 1 to 5"},
+        {{"a.png", "--scale"}, ParseOutcome::kError, "--scale needs a factor from 1 to 5"},
     };
     for (const ParseCase& c : cases) {
         AnalyserOptions options;
@@ -419,6 +427,110 @@ TEST(VerdictFormats, TextCarriesTheStatusLinesInTheTerminalEncoding)
 #if !defined(_WIN32)
     EXPECT_EQ(lock, "-:\xE9\x94\x81\xE5\xAE\x9A" "290,200,27,27\xE7\x9B\xAE\xE6\xA0\x87\xE7\x90\x83");  // UTF-8
 #endif
+}
+
+// ---- scaled displays ----------------------------------------------------------------
+
+TEST(AnalyserScale, OptionAndCaptureSizes)
+{
+    AnalyserOptions options;
+    std::string error;
+    ASSERT_EQ(ParseArguments({"--scale", "1.25", "a.png"}, &options, &error), ParseOutcome::kRun);
+    EXPECT_EQ(options.scale, 3000);
+    ASSERT_EQ(ParseArguments({"a.png"}, &options, &error), ParseOutcome::kRun);
+    EXPECT_EQ(options.scale, 0);  // from the image
+
+    const struct {
+        int width, height;
+        std::int32_t scale;
+    } sizes[] = {
+        {1024, 580, kScaleOne}, {1280, 725, 3000}, {1281, 726, 3000}, {1536, 870, 3600}, {2048, 1160, 4800},
+        {1126, 638, 2640},      {1025, 580, 0},    {1100, 600, 0},    {1280, 1024, 0},   {1920, 1080, 0},
+    };
+    for (const auto& c : sizes) EXPECT_EQ(CaptureScaleOfSize(c.width, c.height), c.scale) << c.width << " x " << c.height;
+}
+
+// OneBall as a display at 150 % shows it: 1536 x 870.
+PixelImage StretchedOneBall() { return StretchBilinear(Painted(OneBall()), 1536, 870); }
+
+TEST(AnalyserScale, StretchedCaptureIsReportedInTheGamesFrameAndOnTheScreen)
+{
+    FrameVerdict unscaled, scaled;
+    std::string error;
+    ASSERT_TRUE(AnalyseImage(Painted(OneBall()), Options(0, 0, 280, 200), &unscaled, nullptr, &error)) << error;
+    // The pointer on the screen pixel over game pixel (280, 200); the scale from the size.
+    PixelImage annotated;
+    ASSERT_TRUE(AnalyseImage(StretchedOneBall(), Options(0, 0, 420, 300), &scaled, &annotated, &error)) << error;
+    EXPECT_EQ(scaled.scale, 3600);
+    EXPECT_FALSE(scaled.screenshot);
+    ASSERT_TRUE(scaled.pass.locked);
+    // The game's frame: as at 100 %.
+    EXPECT_EQ(scaled.layout, 1);
+    EXPECT_EQ(std::vector<int>(scaled.frame, scaled.frame + 4), (std::vector<int>{20, 44, 1006, 567}));
+    EXPECT_EQ(scaled.pocketX[1], 983);
+    EXPECT_NEAR(scaled.centreX, 300.0f, 0.5f);
+    EXPECT_NEAR(scaled.centreY, 200.0f, 0.5f);
+    EXPECT_EQ(scaled.nearest, unscaled.nearest);
+    EXPECT_NEAR(scaled.nearestX, unscaled.nearestX, 1);
+    EXPECT_NEAR(scaled.nearestY, unscaled.nearestY, 1);
+    // On the screen: 1.5 times as far from the corner.
+    EXPECT_EQ(std::vector<int>(scaled.screenFrame, scaled.screenFrame + 4), (std::vector<int>{30, 66, 1509, 850}));
+    EXPECT_EQ(scaled.screenPocketX[1], 1474);
+    EXPECT_EQ(scaled.screenPocketY[1], 96);
+    EXPECT_FLOAT_EQ(scaled.screenCentreX, 1.5f * scaled.centreX);
+    EXPECT_NEAR(scaled.screenNearestX, 1.5 * unscaled.aim[unscaled.nearest - 1].x, 1.0);
+    EXPECT_NEAR(scaled.screenNearestY, 1.5 * unscaled.aim[unscaled.nearest - 1].y, 1.0);
+    char label[16];
+    std::snprintf(label, sizeof label, "X%d Y%d", scaled.screenNearestX, scaled.screenNearestY);
+    EXPECT_EQ(scaled.label.substr(scaled.label.size() - std::string(label).size()), label);
+    // The annotated copy is the screen's: the frame's corner where the stretched game shows it.
+    ASSERT_EQ(annotated.width, 1536);
+    EXPECT_EQ(annotated.Pixel(30, 66), kGuideBlue);
+    EXPECT_EQ(annotated.Pixel(1508, 300), kGuideBlue);
+
+    const std::string json = FormatVerdictJson(scaled);
+    EXPECT_NE(json.find(",\"scale\":1.5,\"screen\":{\"frame\":[30,66,1509,850],\"pockets\":[[61,96],[1474,96],"),
+              std::string::npos)
+        << json;
+    const std::string text = FormatVerdictText(scaled);
+    EXPECT_NE(text.find("display scale 150 %: below in the game's frame; on the screen: frame 30,66,1509,850;"),
+              std::string::npos)
+        << text;
+    // Unscaled, neither format says anything of it.
+    EXPECT_EQ(FormatVerdictJson(unscaled).find("scale"), std::string::npos);
+    EXPECT_EQ(FormatVerdictText(unscaled).find("scale"), std::string::npos);
+}
+
+TEST(AnalyserScale, ScreenshotOfAScaledDisplayNeedsTheOptionAndGivesTheSameVerdictMoved)
+{
+    const PixelImage capture = StretchedOneBall();
+    PixelImage screen(1800, 1000, MakeColour(58, 110, 165));
+    for (int y = 0; y < capture.height; ++y)
+        for (int x = 0; x < capture.width; ++x) screen.SetPixel(x + 50, y + 60, capture.Pixel(x, y));
+    FrameVerdict fromCapture, fromScreen;
+    std::string error;
+    ASSERT_TRUE(AnalyseImage(capture, Options(0, 0, 420, 300), &fromCapture, nullptr, &error)) << error;
+    AnalyserOptions options = Options(50, 60, 470, 360);
+    options.scale = 3600;
+    ASSERT_TRUE(AnalyseImage(screen, options, &fromScreen, nullptr, &error)) << error;
+    EXPECT_TRUE(fromScreen.screenshot);
+    ASSERT_TRUE(fromScreen.pass.locked);
+    EXPECT_EQ(fromScreen.pass.lock.seedX, fromCapture.pass.lock.seedX);
+    EXPECT_EQ(fromScreen.centreX, fromCapture.centreX + 50);
+    EXPECT_EQ(fromScreen.frame[1], fromCapture.frame[1] + 60);
+    EXPECT_EQ(fromScreen.screenFrame[0], fromCapture.screenFrame[0] + 50);
+    EXPECT_EQ(fromScreen.screenNearestY, fromCapture.screenNearestY + 60);
+
+    // Without the option the screenshot is taken as one of an unscaled display: no table there.
+    options.scale = 0;
+    ASSERT_TRUE(AnalyseImage(screen, options, &fromScreen, nullptr, &error)) << error;
+    EXPECT_EQ(fromScreen.scale, kScaleOne);
+    EXPECT_FALSE(fromScreen.pass.locked);
+    // A stretched capture that does not fit the screenshot is refused.
+    options = Options(300, 200, 400, 300);
+    options.scale = 3600;
+    EXPECT_FALSE(AnalyseImage(screen, options, &fromScreen, nullptr, &error));
+    EXPECT_EQ(error, "window origin 300,200 puts the 1536 x 870 capture outside the 1800 x 1000 screenshot");
 }
 
 }  // namespace

@@ -45,6 +45,7 @@ TEST(SnapshotRace, WriterPassesWhileReadersPaintAndPlace)
     std::thread writer([&] {
         for (int pass = 0; pass < 300; ++pass) {
             const PixelImage& image = pass % 3 == 2 ? none : near;
+            table.displayScale = pass % 2 == 0 ? kScaleOne : 3600;  // the display's scale changes too
             if (RecognizeCapture(table, image.View(), 300 + pass % 7, 300).locked) ComputeAimPoints(table);
         }
         done = true;

@@ -12,6 +12,8 @@ struct FakeWindow {
     std::string title;
     WindowRect rect;
     bool shown = true;
+    WindowDpi dpi;  // unknown unless a case sets it
+    bool own = false;  // a window of the program itself
 };
 
 // A desktop whose windows are listed in Z order, topmost first.
@@ -19,6 +21,8 @@ class FakeDesktop : public WindowService {
 public:
     std::vector<FakeWindow> windows;
     int enumerations = 0;
+    int dpiQueries = 0;
+    int ownQueries = 0;
 
     void ListTopLevel(const std::function<bool(WindowHandle)>& visit) override
     {
@@ -34,6 +38,16 @@ public:
     std::string ClassName(WindowHandle h) override { return Find(h) ? Find(h)->className : ""; }
     std::string Title(WindowHandle h) override { return Find(h) ? Find(h)->title : ""; }
     WindowRect OuterRect(WindowHandle h) override { return Find(h) ? Find(h)->rect : WindowRect{}; }
+    bool IsOwn(WindowHandle h) override
+    {
+        ++ownQueries;
+        return Find(h) && Find(h)->own;
+    }
+    WindowDpi Dpi(WindowHandle h) override
+    {
+        ++dpiQueries;
+        return Find(h) ? Find(h)->dpi : WindowDpi{};
+    }
 
     FakeWindow* Find(WindowHandle h)
     {

@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "tests/vision/fake_desktop.h"
+#include "vision/recognition.h"
 #include "vision/status_texts.h"
 #include "tools/painter/table_painter.h"
 
@@ -24,14 +27,18 @@ public:
     std::vector<int> waits;
     int repaints = 0;
     int captures = 0, releases = 0;
+    WindowRect copied;  // the screen rectangle of the last copy
     int stopAtWait = -1;  // index of the wait that reports a stop request
 
     WindowService& Windows() override { return desktop; }
-    bool TakeCapture(const TableSnapshot&, CaptureImage* image) override
+    bool TakeCapture(int left, int top, int width, int height, CaptureImage* image) override
     {
-        if (!screen) return false;
+        if (!screen || screen->width < width || screen->height < height) return false;
         ++captures;
+        copied = WindowRect{left, top, left + width, top + height};
         *image = screen->View();
+        image->width = width;
+        image->height = height;
         return true;
     }
     void ReleaseCapture() override { ++releases; }
@@ -270,6 +277,58 @@ TEST_F(VisionLoopTest, PlannerPublishesOnlyWhileSwitchedOnAndALockStands)
     on = 0;
     Passes(1);
     EXPECT_FALSE(plans.Read(&plan)) << "switched off again";
+}
+
+TEST_F(VisionLoopTest, StretchedGameIsCopiedAtItsScreenSizeAndRecognisedInItsOwnPixels)
+{
+    const struct {
+        int percent;
+        int windowWidth, windowHeight;  // as the system stretches 1024 x 738
+        int copyWidth, copyHeight;      // its upper 580 rows
+    } cases[] = {
+        {100, 1024, 738, 1024, 580},
+        {125, 1280, 923, 1280, 725},
+        {150, 1536, 1107, 1536, 870},
+        {200, 2048, 1476, 2048, 1160},
+    };
+    const PixelImage game = PaintTable(TableScene{1, 0, {PaintedBall{400, 300, 13.5, kWhiteBall}}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.percent);
+        TableSnapshot table;
+        FakeServices services;
+        VisionLoop loop{table, services};
+        services.OpenGame(100, 50, c.windowWidth, c.windowHeight);
+        services.screen = StretchBilinear(game, c.copyWidth, c.copyHeight);
+        // The pointer on the screen pixel over game pixel (380, 300), 20 left of the ball's centre.
+        const double s = c.percent / 100.0;
+        services.pointerX = 100 + static_cast<int>(380 * s + s / 2);
+        services.pointerY = 50 + static_cast<int>(300 * s + s / 2);
+        loop.Begin();
+        ASSERT_TRUE(loop.RunPass(200));
+
+        EXPECT_EQ(table.displayScale.Get(), c.percent * kScaleOne / 100);
+        EXPECT_EQ(services.copied.left, 100);
+        EXPECT_EQ(services.copied.top, 50);
+        EXPECT_EQ(services.copied.right - services.copied.left, c.copyWidth);
+        EXPECT_EQ(services.copied.bottom - services.copied.top, c.copyHeight);
+        // Recognised in the game's frame: the window's corner, then game pixels.
+        EXPECT_EQ(table.captureWidth.Get(), 1024);
+        EXPECT_EQ(table.tableLeft.Get(), 100 + 20);
+        EXPECT_EQ(table.pocketBottomY.Get(), 50 + 546);
+        ASSERT_EQ(table.targetLocked.Get(), 1);
+        EXPECT_NEAR(table.targetX.Get(), 500.0f, 0.5f);
+        EXPECT_NEAR(table.targetY.Get(), 350.0f, 0.5f);
+        ASSERT_EQ(services.log.size(), 2u);
+        EXPECT_EQ(services.log[0], kMsgGameNormal);
+        int seedX = 0, seedY = 0, width = 0, height = 0;
+        ASSERT_EQ(std::sscanf(services.log[1].c_str(), "-:%*[^0-9]%d,%d,%d,%d", &seedX, &seedY, &width, &height), 4)
+            << services.log[1];
+        EXPECT_NEAR(seedX, 390, 2);  // the seed in game pixels, 10 left of the centre
+        EXPECT_EQ(seedY, 300);
+        EXPECT_TRUE(FitsBallSize(27.0f, width) && FitsBallSize(27.0f, height)) << width << " x " << height;
+        const AimPoint a = table.aimPoints[0].Load();
+        EXPECT_NEAR(std::hypot(a.x - table.targetX.Get(), a.y - table.targetY.Get()), 27.0, 0.01);
+    }
 }
 
 }  // namespace

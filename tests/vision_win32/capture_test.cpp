@@ -145,4 +145,33 @@ TEST(Win32WindowService, FindsTheGameWindowAmongRealWindows)
     EXPECT_EQ(FindAndCheckGameWindow(windows, table), WindowCheck::NotFound);
 }
 
+TEST(Win32WindowService, NeverTakesItsOwnWindowAtAStretchedSize)
+{
+    // The program's own windows are never stretched by the system (the simulated game, in a
+    // process of its own, is found at its scale in the simulated game's tests).
+    PatternWindow stretched("", 20, 30, 1536, 1107);  // 1024 x 738 at 150 %
+    Win32WindowService windows;
+    EXPECT_TRUE(windows.IsOwn(FromHwnd(stretched.Handle())));
+    EXPECT_FALSE(windows.IsOwn(FromHwnd(GetDesktopWindow())));
+    TableSnapshot table;
+    EXPECT_EQ(FindAndCheckGameWindow(windows, table), WindowCheck::NotFound);
+    PatternWindow unscaled("", 40, 50, 1024, 738);  // the game's own size: taken, as always
+    EXPECT_EQ(FindAndCheckGameWindow(windows, table), WindowCheck::Ok);
+    EXPECT_EQ(ToHwnd(table.gameWindow), unscaled.Handle());
+    EXPECT_EQ(table.displayScale.Get(), kScaleOne);
+}
+
+TEST(Win32WindowService, UnderWineTheDpiAnswersAreLeftOutAndTheSizeRuleDecides)
+{
+    // The Windows tests run under Wine, which has the DPI calls but stretches no window.
+    ASSERT_TRUE(RunningOnWine());
+    PatternWindow window("", 0, 0, 300, 200);
+    const WindowDpi raw = ReadWindowDpi(window.Handle());
+    ASSERT_TRUE(raw.known);
+    EXPECT_GE(raw.monitorDpi, 96);
+    EXPECT_EQ(raw.windowDpi, raw.monitorDpi);
+    Win32WindowService windows;
+    EXPECT_FALSE(windows.Dpi(FromHwnd(window.Handle())).known);
+}
+
 }  // namespace

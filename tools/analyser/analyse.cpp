@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "overlay/guide_on_screen.h"
 #include "overlay/guide_renderer.h"
 #include "overlay/raster_canvas.h"
+#include "tools/analyser/scaled.h"
 #include "vision/status_texts.h"
 #include "vision/table_layout.h"
 
@@ -17,11 +19,14 @@
 
 const char kAnalyserUsage[] =
     "星尘助手 stardust-analyse: recognition and aim geometry on a saved capture\n"
-    "usage: stardust-analyse [--origin X,Y] [--pointer X,Y] [--plan] [--json] [--out FILE.png] IMAGE\n"
+    "usage: stardust-analyse [--origin X,Y] [--pointer X,Y] [--scale S] [--plan] [--json] [--out FILE.png] IMAGE\n"
     "  IMAGE          BMP (24 or 32 bits) or PNG: a 1024 x 580 capture of the game window,\n"
     "                 or a larger full screenshot holding the window at the origin\n"
     "  --origin X,Y   the game window's top-left corner on the screen (default 0,0)\n"
     "  --pointer X,Y  the mouse pointer on the screen (default: the capture's centre)\n"
+    "  --scale S      the display's scale (1 to 5, 1.5 for 150 %): the game shown stretched,\n"
+    "                 its capture round(1024 S) x round(580 S); an image of that size is taken\n"
+    "                 as such a capture without the option. Reports in both frames\n"
     "  --plan         also run the shot planner: the balls on the table, the cue ball, for each\n"
     "                 pocket its aim point, whether the path is blocked and the cut angle, and\n"
     "                 the best one-cushion banks (drawn in the --out image as the overlay does)\n"
@@ -147,6 +152,12 @@ ParseOutcome ParseArguments(const std::vector<std::string>& args, AnalyserOption
                 options->pointerX = x;
                 options->pointerY = y;
             }
+        } else if (arg == "--scale") {
+            if (!hasValue || !ParseScale(args[i + 1], &options->scale)) {
+                *error = "--scale needs a factor from 1 to 5";
+                return ParseOutcome::kError;
+            }
+            ++i;
         } else if (arg == "--out") {
             if (!hasValue || args[i + 1].empty()) {
                 *error = "--out needs a file name";
@@ -178,45 +189,50 @@ bool AnalyseImage(const PixelImage& image, const AnalyserOptions& options, Frame
     v.file = options.input;
     v.imageWidth = image.width;
     v.imageHeight = image.height;
-    if (image.width < kCaptureWidth || image.height < kCaptureHeight ||
+    // The capture on the screen: 1024 x 580, or the stretched table of a scaled display.
+    const CaptureShape shape = ShapeOfCapture(image.width, image.height, options.scale);
+    v.scale = shape.scale;
+    const int captureWidth = shape.width, captureHeight = shape.height;
+    if (image.width < captureWidth || image.height < captureHeight ||
         image.bits.size() < static_cast<std::size_t>(image.width) * image.height * 4) {
         return Fail(error, Format("image %d x %d is smaller than the %d x %d capture", image.width,
-                                  image.height, kCaptureWidth, kCaptureHeight));
+                                  image.height, captureWidth, captureHeight));
     }
-    v.screenshot = image.width != kCaptureWidth || image.height != kCaptureHeight;
+    v.screenshot = !shape.wholeImage;
     v.originX = options.originX;
     v.originY = options.originY;
     // Screen rectangle that the image covers.
     int screenLeft = 0, screenTop = 0, screenRight = image.width, screenBottom = image.height;
     if (v.screenshot) {
-        if (v.originX < 0 || v.originY < 0 || v.originX > image.width - kCaptureWidth ||
-            v.originY > image.height - kCaptureHeight) {
+        if (v.originX < 0 || v.originY < 0 || v.originX > image.width - captureWidth ||
+            v.originY > image.height - captureHeight) {
             return Fail(error, Format("window origin %d,%d puts the %d x %d capture outside the %d x %d screenshot",
-                                      v.originX, v.originY, kCaptureWidth, kCaptureHeight, image.width,
+                                      v.originX, v.originY, captureWidth, captureHeight, image.width,
                                       image.height));
         }
     } else {
-        if (v.originX < 0 || v.originY < 0 || v.originX > kMaxImageSide - kCaptureWidth ||
-            v.originY > kMaxImageSide - kCaptureHeight) {
+        if (v.originX < 0 || v.originY < 0 || v.originX > kMaxImageSide - captureWidth ||
+            v.originY > kMaxImageSide - captureHeight) {
             return Fail(error, Format("window origin %d,%d lies outside the screen", v.originX, v.originY));
         }
         screenLeft = v.originX;
         screenTop = v.originY;
-        screenRight = v.originX + kCaptureWidth;
-        screenBottom = v.originY + kCaptureHeight;
+        screenRight = v.originX + captureWidth;
+        screenBottom = v.originY + captureHeight;
     }
-    v.pointerX = options.pointerGiven ? options.pointerX : v.originX + kCaptureWidth / 2;
-    v.pointerY = options.pointerGiven ? options.pointerY : v.originY + kCaptureHeight / 2;
+    v.pointerX = options.pointerGiven ? options.pointerX : v.originX + captureWidth / 2;
+    v.pointerY = options.pointerGiven ? options.pointerY : v.originY + captureHeight / 2;
     if (v.pointerX < screenLeft || v.pointerX >= screenRight || v.pointerY < screenTop ||
         v.pointerY >= screenBottom) {
         return Fail(error, Format("pointer %d,%d lies outside the image (screen %d,%d to %d,%d)", v.pointerX,
                                   v.pointerY, screenLeft, screenTop, screenRight - 1, screenBottom - 1));
     }
 
-    // The capture: the 1024 x 580 pixels at the window origin of a screenshot, or the whole image.
+    // The capture: the 1024 x 580 pixels at the window origin of a screenshot, or the whole image
+    // (on a scaled display the stretched table's pixels, then averaged back to the game's).
     CaptureImage capture;
-    capture.width = kCaptureWidth;
-    capture.height = kCaptureHeight;
+    capture.width = captureWidth;
+    capture.height = captureHeight;
     capture.widthBytes = image.WidthBytes();
     capture.bitsPixel = 32;
     capture.bits = image.bits.data();
@@ -227,9 +243,15 @@ bool AnalyseImage(const PixelImage& image, const AnalyserOptions& options, Frame
     TableSnapshot table;
     table.windowLeft = v.originX;
     table.windowTop = v.originY;
-    table.windowRight = v.originX + kCaptureWidth;
-    table.windowBottom = v.originY + kGameWindowHeight;
-    v.pass = RecognizeCapture(table, capture, v.pointerX, v.pointerY);
+    table.windowRight = v.originX + captureWidth;
+    table.windowBottom = v.originY + ScreenSpan(kGameWindowHeight, v.scale);  // the window's outer height
+    table.displayScale = v.scale;
+    PixelImage gamePixels;
+    if (!AveragedBackToGamePixels(v.scale, &capture, &gamePixels)) {
+        return Fail(error, "the capture cannot be averaged back to the game's pixels");
+    }
+    const ScreenMapping screen = ScreenMapping::Of(table);
+    v.pass = RecognizeCapture(table, capture, screen.GamePixelX(v.pointerX), screen.GamePixelY(v.pointerY));
     if (v.pass.tableFound) {
         v.layout = table.layout;
         v.ballRadius = table.ballRadius;
@@ -252,17 +274,19 @@ bool AnalyseImage(const PixelImage& image, const AnalyserOptions& options, Frame
         for (int k = 0; k < kPocketCount; ++k) {
             v.aim[k] = table.aimPoints[k].Load();
         }
-        if (v.pass.tableFound) {
-            v.nearest = NearestAimPoint(table, v.pointerX, v.pointerY);
-            v.nearestX = RoundCoord(v.aim[v.nearest - 1].x);
-            v.nearestY = RoundCoord(v.aim[v.nearest - 1].y);
-        }
     }
-    const GuideFrame guide = GuideFrame::Read(table);
+    const GuideFrame guide = GuideFrame::Read(table);  // on the screen
+    if (v.pass.locked && v.pass.tableFound) {
+        v.nearest = NearestAimPoint(guide.aimPoints, v.pointerX, v.pointerY, guide.scale);
+        v.nearestX = RoundCoord(v.aim[v.nearest - 1].x);
+        v.nearestY = RoundCoord(v.aim[v.nearest - 1].y);
+    }
+    const PocketPoints pockets = ReadPocketPoints(table);
     for (int k = 0; k < kPocketCount; ++k) {
-        v.pocketX[k] = guide.pocketX[k];
-        v.pocketY[k] = guide.pocketY[k];
+        v.pocketX[k] = pockets.x[k];
+        v.pocketY[k] = pockets.y[k];
     }
+    FillScreenFrame(guide, v.nearest, &v);
 
     PixelImage scratch;
     PixelImage& target = annotated != nullptr ? *annotated : scratch;
@@ -277,7 +301,8 @@ bool AnalyseImage(const PixelImage& image, const AnalyserOptions& options, Frame
         PlanShots(table, map, &v.plan);
         v.planned = true;
     }
-    v.label = PaintGuide(canvas, guide, v.pointerX, v.pointerY, v.planned ? &v.plan : nullptr);
+    const ShotPlan onScreen = v.planned ? MapPlanToScreen(v.plan, screen) : ShotPlan();
+    v.label = PaintGuide(canvas, guide, v.pointerX, v.pointerY, v.planned ? &onScreen : nullptr);
     MarkPointer(canvas, v.pointerX, v.pointerY);
     return true;
 }
@@ -414,6 +439,7 @@ std::string FormatVerdictText(const FrameVerdict& v)
     std::string out = ForTerminal("星尘助手") + " stardust-analyse: " + v.file + "\n";
     out += Format("image %d x %d (%s), window origin %d,%d, pointer %d,%d\n", v.imageWidth, v.imageHeight,
                   v.screenshot ? "screenshot" : "capture", v.originX, v.originY, v.pointerX, v.pointerY);
+    out += ScreenFrameText(v);
     if (!v.pass.tableFound) {
         out += ForTerminal(StatusLine(kMsgGreenBackground)) + "\n";
         out += "table: not found\n";
@@ -492,7 +518,7 @@ std::string FormatVerdictJson(const FrameVerdict& v)
         out += ",\"nearest\":null";
     }
     if (v.planned) out += ",\"plan\":" + FormatPlanJson(v.plan);
-    return out + "}\n";
+    return out + ScreenFrameJson(v) + "}\n";
 }
 
 std::string ForTerminal(const std::string& gbk)

@@ -2,12 +2,14 @@
 // The offline analyser: runs the assistant's recognition and aim geometry on one capture or
 // full screenshot, and reports the verdict as text or JSON, with an annotated image drawn by
 // the overlay's own renderer.
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "aim/aim_geometry.h"
 #include "aim/shot_planner.h"
 #include "tools/analyser/image_file.h"
+#include "vision/display_scale.h"
 #include "vision/recognition.h"
 
 struct AnalyserOptions {
@@ -19,6 +21,7 @@ struct AnalyserOptions {
     bool pointerGiven = false;
     int pointerX = 0, pointerY = 0;  // screen pixels
     bool plan = false;               // also run the shot planner and report and draw its plan
+    std::int32_t scale = 0;          // --scale in units of 1/kScaleOne; 0: from the image's size
 };
 
 enum class ParseOutcome { kRun, kHelp, kError };
@@ -37,7 +40,7 @@ struct FrameVerdict {
     PassVerdict pass;
     int layout = 0;
     float ballRadius = 0.0f, ballDiameter = 0.0f;
-    int frame[4] = {}, play[4] = {};  // left, top, right, bottom (screen pixels)
+    int frame[4] = {}, play[4] = {};  // left, top, right, bottom (game frame)
     int pocketX[6] = {}, pocketY[6] = {};
     int bounds[4] = {};               // locked ball: left, top, right, bottom (inclusive)
     float centreX = 0.0f, centreY = 0.0f;
@@ -47,6 +50,15 @@ struct FrameVerdict {
     std::string label;                // the aim-point label of the panel (GBK)
     bool planned = false;             // --plan: the planner ran on the frame (table found)
     ShotPlan plan;
+
+    // A screenshot of a scaled display (tools/analyser/scaled.h): the fields above are in the
+    // game's frame, these where the stretched game shows them on the screen.
+    std::int32_t scale = kScaleOne;
+    int screenFrame[4] = {};
+    int screenPocketX[6] = {}, screenPocketY[6] = {};
+    float screenCentreX = 0.0f, screenCentreY = 0.0f;
+    AimPoint screenAim[6];
+    int screenNearestX = 0, screenNearestY = 0;
 };
 
 // Checks the placement (image size, origin, pointer), runs one recognition pass and the aim

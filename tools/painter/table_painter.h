@@ -33,3 +33,8 @@ PixelImage PaintTable(const TableScene& scene, int width = kCaptureWidth, int he
 
 // Paints a disc onto an existing image.
 void PaintBall(PixelImage& image, const PaintedBall& ball);
+
+// The picture as a scaled display shows a program that declares no DPI awareness: stretched to
+// width x height with a bilinear filter (pixel centres aligned, edges clamped), every channel
+// rounded to the nearest level. An empty source or size gives an empty image.
+PixelImage StretchBilinear(const PixelImage& source, int width, int height);

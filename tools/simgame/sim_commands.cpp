@@ -1,5 +1,6 @@
 #include "tools/simgame/sim_commands.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 
@@ -53,6 +54,16 @@ TableScene SimGameState::Scene() const
     return TableScene{layout, cloth, balls};
 }
 
+int SimGameState::ScreenWidth() const
+{
+    return static_cast<int>(std::floor(width * scale + 0.5));
+}
+
+int SimGameState::ScreenHeight() const
+{
+    return static_cast<int>(std::floor(height * scale + 0.5));
+}
+
 bool ApplySimCommand(SimGameState& state, std::string_view command, std::string* error)
 {
     std::istringstream in{std::string(command)};
@@ -87,6 +98,8 @@ bool ApplySimCommand(SimGameState& state, std::string_view command, std::string*
     } else if (verb == "size" && args == 2 && ParseInt(words[1], &a) && ParseInt(words[2], &b) && a > 0 && b > 0) {
         next.width = a;
         next.height = b;
+    } else if (verb == "scale" && args == 1 && ParseDouble(words[1], &next.scale) && next.scale >= 1.0 &&
+               next.scale <= 5.0) {
     } else if (verb == "hide" && args == 0) {
         next.shown = false;
     } else if (verb == "show" && args == 0) {
@@ -106,6 +119,8 @@ bool ApplySimCommand(SimGameState& state, std::string_view command, std::string*
     } else {
         return Fail(error, "unknown command: " + std::string(command));
     }
+    if (next.ScreenWidth() > kMaxScreenSide || next.ScreenHeight() > kMaxScreenSide)
+        return Fail(error, "window larger than the screen can be: " + std::string(command));
     state = next;
     return true;
 }

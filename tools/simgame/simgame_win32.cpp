@@ -2,6 +2,8 @@
 // (class "#32770", empty title, outer size 1024 x 738) and paints a table with balls. Test
 // scripts and the demo steer it with text commands (see sim_commands.h), given on the command
 // line at start and later sent to the running game with "stardust-simgame --send COMMANDS".
+// With "scale S" it shows what a scaled display makes of the game (the system stretches a
+// program that declares no DPI awareness; Wine does not, so the game does it itself).
 #include <windows.h>
 
 #include <cstdio>
@@ -19,15 +21,26 @@ constexpr char kCoverClass[] = "StardustSimCover";
 SimGameState g_state;
 HWND g_cover = nullptr;
 
-void PaintGame(HWND window, HDC dc)
-{
-    RECT client;
-    GetClientRect(window, &client);
-    HBRUSH below = CreateSolidBrush(RGB(60, 30, 15));
-    FillRect(dc, &client, below);
-    DeleteObject(below);
+// The game's picture on the screen: the table over the window's lower part, stretched when
+// the display is scaled. Made again only after commands have changed the state.
+PixelImage g_picture;
+bool g_pictureStale = true;
 
-    const PixelImage image = PaintTable(g_state.Scene());
+const PixelImage& GamePicture()
+{
+    if (!g_pictureStale) return g_picture;
+    const PixelImage table = PaintTable(g_state.Scene());
+    PixelImage game(g_state.width, g_state.height, MakeColour(60, 30, 15));
+    for (int y = 0; y < table.height && y < game.height; ++y)
+        for (int x = 0; x < table.width && x < game.width; ++x) game.SetPixel(x, y, table.Pixel(x, y));
+    g_picture = g_state.scale == 1.0 ? game : StretchBilinear(game, g_state.ScreenWidth(), g_state.ScreenHeight());
+    g_pictureStale = false;
+    return g_picture;
+}
+
+void PaintGame(HDC dc)
+{
+    const PixelImage& image = GamePicture();
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = image.width;
@@ -59,7 +72,8 @@ void ApplyState(HWND game)
         PostMessageA(game, WM_CLOSE, 0, 0);  // after the sender has had its answer
         return;
     }
-    SetWindowPos(game, nullptr, g_state.x, g_state.y, g_state.width, g_state.height, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(game, nullptr, g_state.x, g_state.y, g_state.ScreenWidth(), g_state.ScreenHeight(),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
     if (!g_state.shown)
         ShowWindow(game, SW_HIDE);
     else
@@ -86,6 +100,7 @@ bool RunScript(const std::string& script, std::string* error)
     for (const std::string& line : SplitSimScript(script))
         if (!ApplySimCommand(next, line, error)) return false;
     g_state = next;
+    g_pictureStale = true;
     return true;
 }
 
@@ -101,7 +116,7 @@ INT_PTR CALLBACK GameProc(HWND window, UINT message, WPARAM, LPARAM lParam)
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(window, &ps);
-        PaintGame(window, dc);
+        PaintGame(dc);
         EndPaint(window, &ps);
         return TRUE;
     }
