@@ -56,17 +56,19 @@ protected:
         BallMap map;
         ShotPlan plan;
     };
-    static void Plan(Expected& e, int pointerX, int pointerY)
+    // Waits until the game shows `balls` balls (it paints a moment after a command).
+    static void Plan(Expected& e, int pointerX, int pointerY, int balls)
     {
         ASSERT_TRUE(WaitUntil(
             [&] {
                 e.clean = GrabTable();
                 e.table.gameWindow = 1;
-                return RecognizeCapture(e.table, e.clean.View(), pointerX, pointerY).locked;
+                if (!RecognizeCapture(e.table, e.clean.View(), pointerX, pointerY).locked) return false;
+                e.map.Build(e.table, e.clean.View());
+                return e.map.BallCount() == balls;
             },
             5000));
         ComputeAimPoints(e.table);
-        e.map.Build(e.table, e.clean.View());
         PlanShots(e.table, e.map, &e.plan);
         ASSERT_EQ(e.plan.status, PlanStatus::Planned);
     }
@@ -78,7 +80,7 @@ TEST_F(PlannerE2E, BlockedPocketCueLineAndCutAngleOnTheScreen)
     ASSERT_TRUE(game.Start("pos 0 0;layout 1;ball 500 300 13.5 e62828;ball 380 238 13.5 0a0a0a;ball 600 420"));
     SetCursorPos(505, 305);
     Expected e;
-    Plan(e, 505, 305);
+    Plan(e, 505, 305, 3);
     ASSERT_TRUE(e.plan.pockets[0].blocked);
     ASSERT_EQ(e.plan.cue, CueBallState::Found);
     std::string label;
@@ -112,7 +114,7 @@ TEST_F(PlannerE2E, WhenOnlyBanksAreClearTheyAreDrawn)
     // A black ball in front of every pocket; the cue ball on the right.
     ASSERT_TRUE(game.Start("pos 0 0;layout 1;ball 300 400 13.5 e62828;ball 700 300"));
     Expected first;
-    Plan(first, 305, 405);
+    Plan(first, 305, 405, 2);
     std::string script;
     for (int k = 0; k < kPockets; ++k) {
         const PlanPoint p = first.plan.pockets[k].pocket;
@@ -123,7 +125,7 @@ TEST_F(PlannerE2E, WhenOnlyBanksAreClearTheyAreDrawn)
     ASSERT_EQ(game.Send(script.substr(1)), 0u);
     SetCursorPos(305, 405);
     Expected e;
-    Plan(e, 305, 405);
+    Plan(e, 305, 405, 8);
     for (int k = 0; k < kPockets; ++k) ASSERT_TRUE(e.plan.pockets[k].blocked) << "pocket " << k + 1;
     ASSERT_GT(e.plan.bankCount, 0);
     std::string label;
