@@ -44,8 +44,10 @@ stop_assistant() {
   pkill -f '[/\\]stardust\.exe' 2>/dev/null
   wait 2>/dev/null
 }
-# Clock ticks of user and system time of a process, 0 when it is gone.
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null || echo 0; }
+# Clock ticks of user and system time of a process, 0 when there is none or it is gone.
+cpu_ticks() {
+  [ -n "${1:-}" ] && [ -r "/proc/$1/stat" ] && awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null || echo 0
+}
 
 soak_inner() {
   local minutes=$1
@@ -55,7 +57,7 @@ soak_inner() {
   local app xvfb wserver
   app=$(pgrep -n -f '[/\\]stardust\.exe')
   xvfb=$(pgrep -P "$PPID" -x Xvfb || pgrep -n -x Xvfb)
-  wserver=$(pgrep -n -x wineserver)
+  wserver=$(pgrep -n '^wineserver')  # wineserver64 or wineserver32, whichever serves the prefix
   local balls=("428 312" "668 262" "328 432") samples="$out/soak-samples.txt"
   : >"$samples"
   local t0 end next_sample=0 i=0 now
@@ -78,7 +80,7 @@ soak_inner() {
   done
   local seconds=$(( $(date +%s) - t0 )) hz
   hz=$(getconf CLK_TCK)
-  echo "soak: $minutes minutes, $i pointer moves; log lines: $("$wine" "$driver" log | tr -d '\r' | grep -c '锁定' || true) lock lines visible at the end"
+  echo "soak: $minutes minutes, $i pointer moves; $("$wine" "$driver" log | iconv -f GBK -t UTF-8 | grep -c '锁定' || true) lock lines in the (trimmed) message log at the end"
   awk -v s="$seconds" -v hz="$hz" -v a="$(( $(cpu_ticks "$app") - c_app0 ))" -v x="$(( $(cpu_ticks "$xvfb") - c_x0 ))" \
       -v w="$(( $(cpu_ticks "$wserver") - c_w0 ))" \
       'BEGIN { printf "soak: CPU share of one core: assistant %.1f %%, X server %.1f %%, wineserver %.1f %%\n", 100*a/hz/s, 100*x/hz/s, 100*w/hz/s }'
