@@ -52,11 +52,13 @@ void VisionLoop::Plan(const CaptureImage& image)
         m_plans->Clear();
         return;
     }
-    if (!m_map) m_map = std::make_unique<BallMap>();
-    auto plan = std::make_unique<ShotPlan>();
+    if (!m_map) {
+        m_map = std::make_unique<BallMap>();
+        m_plan = std::make_unique<ShotPlan>();
+    }
     m_map->Build(m_table, image);
-    PlanShots(m_table, *m_map, plan.get());
-    m_plans->Publish(*plan);
+    PlanShots(m_table, *m_map, m_plan.get());
+    m_plans->Publish(*m_plan);
 }
 
 void VisionLoop::ClearPlan()

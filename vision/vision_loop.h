@@ -72,6 +72,7 @@ private:
     bool m_normalReported = false;
     SharedShotPlan* m_plans = nullptr;
     const SharedValue<std::int32_t>* m_plannerOn = nullptr;
-    std::unique_ptr<BallMap> m_map;  // made on the first planned pass, then reused
+    std::unique_ptr<BallMap> m_map;    // made on the first planned pass, then reused
+    std::unique_ptr<ShotPlan> m_plan;  // likewise
     PixelImage m_gamePixels;  // a stretched capture averaged back to the game's pixels
 };
