@@ -87,12 +87,16 @@ soak_inner() {
   python3 - "$samples" <<'EOF'
 import re, sys
 rows = [dict(re.findall(r"(\w+)=(\S+)", line)) for line in open(sys.argv[1]) if line.strip()]
-keys = ["working_set", "private", "rss_kb", "handles", "gdi", "user", "threads"]
-print("soak: counter        start        end   slope/hour (least squares over %d samples)" % len(rows))
+# The *_listed, *_in_table and windows counters stand in where the system answers no count.
+keys = ["working_set", "private", "committed_private", "rss_kb", "handles", "handles_listed", "gdi",
+        "gdi_in_table", "user", "windows", "threads"]
+print("soak: counter              start          end   slope/hour (least squares over %d samples)" % len(rows))
 for key in keys:
+    if not any(key in r for r in rows):
+        continue
     values = [(float(r["t"]), r.get(key, "n/a")) for r in rows]
     if not values or any(v in ("n/a", "") for _, v in values):
-        print("soak: %-10s not answered here (Wine keeps no such count)" % key)
+        print("soak: %-17s not answered here" % key)
         continue
     ts = [t for t, _ in values]
     vs = [float(v) for _, v in values]
@@ -100,7 +104,7 @@ for key in keys:
     mt, mv = sum(ts) / n, sum(vs) / n
     den = sum((t - mt) ** 2 for t in ts) or 1.0
     slope = sum((t - mt) * (v - mv) for t, v in zip(ts, vs)) / den * 3600
-    print("soak: %-10s %10.0f %10.0f %12.1f" % (key, vs[0], vs[-1], slope))
+    print("soak: %-17s %12.0f %12.0f %12.1f" % (key, vs[0], vs[-1], slope))
 EOF
 }
 

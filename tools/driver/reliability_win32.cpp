@@ -2,10 +2,16 @@
 
 #include <psapi.h>
 #include <tlhelp32.h>
+#include <winternl.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "panel/panel_rules.h"
 #include "tools/driver/assistant_windows_win32.h"
@@ -27,6 +33,147 @@ int ThreadCount(DWORD processId)
     }
     CloseHandle(snapshot);
     return count;
+}
+
+// Where the system keeps no per-process counts (Wine answers neither GetProcessHandleCount nor
+// GetGuiResources), the same figures are read from what it does keep: its list of all open
+// handles, the process's own table of GDI handles, and the windows of the process.
+
+// Handles of `processId` in the system's handle list; -1 when the list cannot be read.
+long long HandlesInSystemList(DWORD processId)
+{
+    struct Entry {  // SYSTEM_HANDLE_TABLE_ENTRY_INFO
+        ULONG processId;
+        UCHAR objectType, flags;
+        USHORT handle;
+        PVOID object;
+        ACCESS_MASK access;
+    };
+    struct List {  // SYSTEM_HANDLE_INFORMATION
+        ULONG count;
+        Entry entries[1];
+    };
+    constexpr auto kSystemHandleInformation = static_cast<SYSTEM_INFORMATION_CLASS>(16);
+    constexpr NTSTATUS kInfoLengthMismatch = static_cast<NTSTATUS>(0xC0000004);
+    std::vector<unsigned char> buffer(1 << 16);
+    for (;;) {
+        ULONG needed = 0;
+        const NTSTATUS status = NtQuerySystemInformation(kSystemHandleInformation, buffer.data(),
+                                                         static_cast<ULONG>(buffer.size()), &needed);
+        if (status == kInfoLengthMismatch && buffer.size() < (64u << 20)) {
+            buffer.resize(buffer.size() * 2);
+            continue;
+        }
+        if (status != 0) return -1;
+        break;
+    }
+    ULONG count = 0;
+    std::memcpy(&count, buffer.data(), sizeof count);
+    const std::size_t first = offsetof(List, entries);
+    if (count > (buffer.size() - first) / sizeof(Entry)) return -1;
+    long long mine = 0;
+    for (ULONG i = 0; i < count; ++i) {
+        Entry entry;
+        std::memcpy(&entry, buffer.data() + first + i * sizeof(Entry), sizeof entry);
+        if (entry.processId == processId) ++mine;
+    }
+    return mine;
+}
+
+// One entry of the GDI handle table as Wine lays it out (the same for 32- and 64-bit code).
+struct GdiTableEntry {
+    std::uint64_t object;
+    std::uint32_t owner;
+    std::uint16_t unique;
+    std::uint8_t type, flags;
+    std::uint64_t userPointer;
+};
+constexpr std::size_t kGdiTableEntries = 65536;
+#ifdef _WIN64
+constexpr std::size_t kPebGdiTableOffset = 0xF8;
+#else
+constexpr std::size_t kPebGdiTableOffset = 0x94;
+#endif
+
+// Objects in use in the GDI handle table of `process`; -1 when it cannot be read.
+long long GdiObjectsInTable(HANDLE process)
+{
+    PROCESS_BASIC_INFORMATION basic = {};
+    if (NtQueryInformationProcess(process, ProcessBasicInformation, &basic, sizeof basic, nullptr) != 0 ||
+        basic.PebBaseAddress == nullptr) {
+        return -1;
+    }
+    void* table = nullptr;
+    if (!ReadProcessMemory(process, reinterpret_cast<const char*>(basic.PebBaseAddress) + kPebGdiTableOffset,
+                           &table, sizeof table, nullptr) ||
+        table == nullptr) {
+        return -1;
+    }
+    std::vector<GdiTableEntry> entries(kGdiTableEntries);
+    if (!ReadProcessMemory(process, table, entries.data(), entries.size() * sizeof(GdiTableEntry), nullptr)) {
+        return -1;
+    }
+    long long used = 0;
+    for (const GdiTableEntry& entry : entries) used += entry.type != 0;
+    return used;
+}
+
+// The table is read only where this process sees its own objects in it the same way: ten new
+// pens make ten more entries, and deleting them takes them away again.
+bool GdiTableReadable()
+{
+    const long long before = GdiObjectsInTable(GetCurrentProcess());
+    if (before < 0) return false;
+    HPEN pens[10];
+    for (HPEN& pen : pens) pen = CreatePen(PS_SOLID, 1, RGB(1, 2, 3));
+    const long long with = GdiObjectsInTable(GetCurrentProcess());
+    for (HPEN pen : pens) DeleteObject(pen);
+    return with == before + 10 && GdiObjectsInTable(GetCurrentProcess()) == before;
+}
+
+BOOL CALLBACK CountWindowOfProcess(HWND window, LPARAM context)
+{
+    auto* counting = reinterpret_cast<std::pair<DWORD, long long>*>(context);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == counting->first) ++counting->second;
+    return TRUE;
+}
+
+BOOL CALLBACK CollectWindow(HWND window, LPARAM list)
+{
+    reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+    return TRUE;
+}
+
+// Windows (top-level and child) of `processId`: the bulk of a program's USER objects.
+long long WindowsOfProcess(DWORD processId)
+{
+    std::pair<DWORD, long long> counting(processId, 0);
+    std::vector<HWND> tops;
+    EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&tops));
+    for (HWND top : tops) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(top, &owner);
+        if (owner != processId) continue;
+        ++counting.second;
+        EnumChildWindows(top, CountWindowOfProcess, reinterpret_cast<LPARAM>(&counting));
+    }
+    return counting.second;
+}
+
+// Committed private memory of `process`, summed over its address space.
+long long CommittedPrivateBytes(HANDLE process)
+{
+    long long total = 0;
+    MEMORY_BASIC_INFORMATION region = {};
+    for (const char* at = nullptr;
+         VirtualQueryEx(process, at, &region, sizeof region) == sizeof region;
+         at = static_cast<const char*>(region.BaseAddress) + region.RegionSize) {
+        if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE) total += region.RegionSize;
+        if (region.RegionSize == 0) break;
+    }
+    return total;
 }
 
 void PrintCounter(const char* name, bool answered, unsigned long long value)
@@ -103,9 +250,20 @@ int PrintProcessCounters(HWND main)
     std::printf("pid=%lu", processId);
     PrintCounter("working_set", memoryAnswered, memory.WorkingSetSize);
     PrintCounter("private", memoryAnswered && memory.PrivateUsage != 0, memory.PrivateUsage);
+    const long long committed = CommittedPrivateBytes(process);
+    PrintCounter("committed_private", committed > 0, static_cast<unsigned long long>(committed));
     PrintCounter("handles", handlesAnswered, handles);
+    if (!handlesAnswered) {
+        const long long listed = HandlesInSystemList(processId);
+        PrintCounter("handles_listed", listed > 0, static_cast<unsigned long long>(listed));
+    }
     PrintCounter("gdi", gdiAnswered, gdi);
+    if (!gdiAnswered) {
+        const long long inTable = GdiTableReadable() ? GdiObjectsInTable(process) : -1;
+        PrintCounter("gdi_in_table", inTable > 0, static_cast<unsigned long long>(inTable));
+    }
     PrintCounter("user", userAnswered, user);
+    PrintCounter("windows", true, static_cast<unsigned long long>(WindowsOfProcess(processId)));
     PrintCounter("threads", threads >= 0, static_cast<unsigned long long>(threads));
     std::printf("\n");
     CloseHandle(process);
