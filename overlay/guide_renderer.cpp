@@ -191,7 +191,7 @@ std::string PaintGuide(GuideCanvas& canvas, const GuideFrame& frame, int pointer
         const std::uint32_t colour = (aimX == pointerX && aimY == pointerY) ? kGuideOnAim : kGuideBlue;
         DrawLinePixels(canvas, TruncateToInt(frame.targetX), TruncateToInt(frame.targetY),
                        frame.pocketX[k], frame.pocketY[k], colour);
-        std::snprintf(label, sizeof label, kFmtAimLabel, aimX, aimY);
+        std::snprintf(label, sizeof label, planned ? kFmtPlanAimLabel : kFmtAimLabel, aimX, aimY);
         if (planned) {
             DrawBanks(canvas, frame, *plan, colours.bank);
             if (plan->cue == CueBallState::Found) {

@@ -32,6 +32,9 @@ inline constexpr char kPlanSeveralCueBalls[] = "母球不唯一";
 inline constexpr char kPlanTargetIsCueBall[] = "目标为母球";
 
 inline constexpr char kFmtAimLabel[] = "瞄准点的屏幕坐标：X%d Y%d";
+// With the planner's word after it the label says the same in fewer characters, so that the
+// whole text stays inside the docked main window.
+inline constexpr char kFmtPlanAimLabel[] = "瞄准点：X%d Y%d";
 inline constexpr char kAimLabelNone[] = "瞄准点的屏幕坐标：无";
 
 // What the drawing needs, as GDI offers it: single pixels, and rectangles and ellipses
@@ -71,7 +74,7 @@ void DrawAimRing(GuideCanvas& canvas, const GuideFrame& frame, int left, int top
 // the aim-point label ("瞄准点的屏幕坐标：X%d Y%d" or "瞄准点的屏幕坐标：无").
 // With a plan of the locked ball (the shot planner switched on), also: blocked pockets' rings
 // in the blocked colour instead of blue; the cue ball's line to the aim point of the guide's
-// pocket (in the blocked colour when its path is blocked) and the cut angle after the label's
-// text; the best banks' rings and legs. Without a plan the drawing is exactly the guide's.
+// pocket (in the blocked colour when its path is blocked); the label as "瞄准点：X%d Y%d" and
+// the planner's word (cut angle, or why there is none); the best banks' rings and legs. Without a plan the drawing is exactly the guide's.
 std::string PaintGuide(GuideCanvas& canvas, const GuideFrame& frame, int pointerX, int pointerY,
                        const ShotPlan* plan = nullptr, const PlannerColours& colours = PlannerColours());

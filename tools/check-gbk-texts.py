@@ -24,6 +24,7 @@ EXPECTED = {
         "没有锁定目标球，请锁定目标球再瞄准!\r\n",          # hotkey placement
         "%2.1f秒识别一次\n",                                # control panel slider
         "启动失败!!\n运行需要系统颜色质量必须为32位!\n请你设置你的系统颜色质量为32位!!",  # start check
+        "瞄准点：X%d Y%d",                                  # shot planner, aim label
         "切角 ",                                            # shot planner, cut label
         "无母球",                                           # shot planner, no cue ball
     ],

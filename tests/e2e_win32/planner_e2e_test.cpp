@@ -2,6 +2,7 @@
 // drawing on the screen pixel for pixel (grey rings of blocked pockets, the cue ball's line,
 // the banks), the cut angle in the aim label, and the switch remembered in qv.ini.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,56 @@ std::string ReadFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+INT_PTR CALLBACK IgnoreDialogMessages(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+// Width in pixels of `text` as the panel's labels draw it: measured in a panel made here from
+// the program's own resources, so font and system are the ones the program gets. -1 on failure.
+int PanelTextWidth(const std::string& text)
+{
+    HMODULE exe = LoadLibraryExA((AssistantDir() + "stardust.exe").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (exe == nullptr) return -1;
+    int width = -1;
+    const INITCOMMONCONTROLSEX classes = {sizeof(INITCOMMONCONTROLSEX), ICC_BAR_CLASSES};  // the slider
+    InitCommonControlsEx(&classes);
+    HRSRC found = FindResourceA(exe, MAKEINTRESOURCEA(IDD_PANEL), MAKEINTRESOURCEA(5));  // RT_DIALOG
+    HGLOBAL loaded = found != nullptr ? LoadResource(exe, found) : nullptr;
+    const void* layout = loaded != nullptr ? LockResource(loaded) : nullptr;
+    // The panel is a child window: it gets a hidden parent of its own.
+    HWND parent = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    HWND panel = layout == nullptr || parent == nullptr
+                     ? nullptr
+                     : CreateDialogIndirectParamA(GetModuleHandleA(nullptr), static_cast<LPCDLGTEMPLATEA>(layout),
+                                                  parent, IgnoreDialogMessages, 0);
+    if (panel != nullptr) {
+        HWND label = GetDlgItem(panel, IDC_AIM_LABEL);
+        HDC dc = GetDC(label);
+        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(label, WM_GETFONT, 0, 0)));
+        SIZE size = {};
+        if (GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size)) width = size.cx;
+        SelectObject(dc, old);
+        ReleaseDC(label, dc);
+        DestroyWindow(panel);
+    }
+    if (parent != nullptr) DestroyWindow(parent);
+    FreeLibrary(exe);
+    return width;
+}
+
+// How much of a control's width from its left edge shows: clipped by every window it sits in.
+int VisibleWidth(HWND control)
+{
+    RECT visible = {};
+    GetWindowRect(control, &visible);
+    const LONG left = visible.left;
+    for (HWND parent = GetParent(control); parent != nullptr; parent = GetParent(parent)) {
+        RECT client = {};
+        GetClientRect(parent, &client);
+        MapWindowPoints(parent, nullptr, reinterpret_cast<POINT*>(&client), 2);
+        IntersectRect(&visible, &visible, &client);
+    }
+    return visible.right > left ? visible.right - left : 0;
 }
 
 class PlannerE2E : public AssistantE2E {
@@ -98,6 +149,14 @@ TEST_F(PlannerE2E, BlockedPocketCueLineAndCutAngleOnTheScreen)
     EXPECT_EQ(app.Text(IDC_AIM_LABEL), label);
     const int k = NearestAimPoint(e.table, 505, 305) - 1;
     EXPECT_NE(label.find(e.plan.pockets[k].cue.label), std::string::npos) << "the cut angle follows the aim point";
+    // The player sees all of it in the docked main window, also the longest planner word.
+    const int shown = VisibleWidth(app.Control(IDC_AIM_LABEL));
+    const std::string longest = label.substr(0, label.rfind(' ') + 1) + kPlanSeveralCueBalls;
+    for (const std::string& text : {label, longest}) {
+        const int width = PanelTextWidth(text);
+        EXPECT_GT(width, 0);
+        EXPECT_LE(width, shown) << "the label is cut off at " << shown << " pixels: " << text;
+    }
 
     // Switched off while running: the designed drawing and label come back.
     std::string designedLabel;

@@ -64,6 +64,17 @@ int CountColour(const PixelImage& image, std::uint32_t colour)
 
 // "切角 " in the label: 切 and 角 as GBK bytes, written out.
 const std::string kGbkCut = "\xC7\xD0\xBD\xC7 ";
+// The aim label's designed start "瞄准点的屏幕坐标：" and the planner's shorter "瞄准点：".
+const std::string kGbkDesignedStart = "\xC3\xE9\xD7\xBC\xB5\xE3\xB5\xC4\xC6\xC1\xC4\xBB\xD7\xF8\xB1\xEA\xA3\xBA";
+const std::string kGbkPlannedStart = "\xC3\xE9\xD7\xBC\xB5\xE3\xA3\xBA";
+
+// The label with a plan: the designed label's coordinates after the shorter start, a blank and
+// the planner's word.
+std::string PlannedLabel(const std::string& designedLabel, const std::string& word)
+{
+    EXPECT_EQ(designedLabel.rfind(kGbkDesignedStart, 0), 0u) << designedLabel;
+    return kGbkPlannedStart + designedLabel.substr(kGbkDesignedStart.size()) + " " + word;
+}
 
 TEST(PlannerDrawing, WithoutAPlanOrWithoutATargetTheGuideIsUnchanged)
 {
@@ -134,8 +145,8 @@ TEST(PlannerDrawing, BlockedPocketsRingsTurnGreyAndTheCueLineRunsToTheAimPoint)
     }
     EXPECT_EQ(CountColour(planned, kPlanCueLine), linePixels) << "no yellow pixel off the line";
 
-    // The label: the designed text, a blank and the cut angle of the guide's pocket.
-    EXPECT_EQ(label, designedLabel + " " + t.plan.pockets[k].cue.label);
+    // The label: the aim point's coordinates, a blank and the cut angle of the guide's pocket.
+    EXPECT_EQ(label, PlannedLabel(designedLabel, t.plan.pockets[k].cue.label));
     EXPECT_EQ(std::string(t.plan.pockets[k].cue.label).rfind(kGbkCut, 0), 0u) << t.plan.pockets[k].cue.label;
 }
 
@@ -178,7 +189,7 @@ TEST(PlannerDrawing, NoCueBallIsSaidInTheLabel)
         std::string designedLabel, label;
         Draw(t.table, 505, 305, nullptr, &designedLabel);
         Draw(t.table, 505, 305, &t.plan, &label);
-        EXPECT_EQ(label, designedLabel + " " + c.said);
+        EXPECT_EQ(label, PlannedLabel(designedLabel, c.said));
     }
 }
 

@@ -381,8 +381,15 @@ TEST(AnalyseImage, PlanReportsBlockedPocketsTheCueBallAndBanksAndDrawsThem)
     }
     EXPECT_GT(grey, 20);
     EXPECT_GT(yellowPlanned, yellowPlain + 50);
-    EXPECT_EQ(planned.label.rfind(plain.label + " ", 0), 0u);
-    EXPECT_GT(planned.label.size(), plain.label.size() + 1);
+    // The same coordinates after the label's (shorter) start, then the planner's word.
+    const std::string colon = "\xA3\xBA";  // "：" in GBK
+    const std::size_t plainStart = plain.label.find(colon), plannedStart = planned.label.find(colon);
+    ASSERT_NE(plainStart, std::string::npos);
+    ASSERT_NE(plannedStart, std::string::npos);
+    const std::string coordinates = plain.label.substr(plainStart + colon.size());
+    EXPECT_EQ(planned.label.compare(plannedStart + colon.size(), coordinates.size() + 1, coordinates + " "), 0)
+        << planned.label;
+    EXPECT_GT(planned.label.size(), plannedStart + colon.size() + coordinates.size() + 1);
 }
 
 TEST(VerdictFormats, JsonOfAFrameWithoutTable)
