@@ -5,6 +5,10 @@
 #                                           minutes), the pointer moving among three balls;
 #                                           process counters every 30 s with start, end and
 #                                           slope; CPU shares of the assistant, X and wineserver
+#   tools/reliability.sh soak-still [MIN]   the same with the pointer held on one ball: no new
+#                                           lines, so what grows is the passes' own doing
+#   tools/reliability.sh cpu [MINUTES]      CPU shares of the assistant, X and wineserver with
+#                                           the pointer held still on a locked ball (default 5)
 #   tools/reliability.sh stress [CYCLES]    Start/Stop through the panel (default 1000 cycles)
 #   tools/reliability.sh fuzz [SECONDS]     both fuzz targets with ASan+UBSan (default 1800 s
 #                                           each), executions and findings
@@ -39,9 +43,20 @@ start_assistant() {
   "$wine" "$driver" wait-main 60 || { echo "reliability: the assistant did not start"; exit 1; }
   for _ in $(seq 100); do [ "$("$wine" "$driver" enabled 1044 | tr -d '\r')" = 1 ] && break; sleep 0.1; done
 }
+# The newest process matching the pgrep arguments that serves this session's prefix (another
+# run may have its own beside it).
+own_process() {
+  local pid
+  for pid in $(pgrep "$@"); do
+    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" && echo "$pid"
+  done | tail -n 1
+}
+own_assistant() { own_process -f '[/\\]stardust\.exe'; }
 stop_assistant() {
   "$wine" "$game" --send close >/dev/null 2>&1
-  pkill -f '[/\\]stardust\.exe' 2>/dev/null
+  local pid
+  pid=$(own_assistant)
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
   wait 2>/dev/null
 }
 # Clock ticks of user and system time of a process, 0 when there is none or it is gone.
@@ -49,22 +64,49 @@ cpu_ticks() {
   [ -n "${1:-}" ] && [ -r "/proc/$1/stat" ] && awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null || echo 0
 }
 
-soak_inner() {
+# The assistant's, the X server's and wineserver's processes, and their CPU ticks so far.
+find_processes() {
+  app=$(own_assistant)
+  xvfb=$(pgrep -P "$PPID" -x Xvfb || pgrep -n -x Xvfb)
+  wserver=$(own_process '^wineserver')  # wineserver64 or wineserver32
+  c_app0=$(cpu_ticks "$app"); c_x0=$(cpu_ticks "$xvfb"); c_w0=$(cpu_ticks "$wserver")
+}
+# CPU shares since find_processes, over the seconds since $2.
+print_cpu_shares() {
+  local seconds=$(( $(date +%s) - $2 )) hz
+  hz=$(getconf CLK_TCK)
+  awk -v what="$1" -v s="$seconds" -v hz="$hz" -v a="$(( $(cpu_ticks "$app") - c_app0 ))" \
+      -v x="$(( $(cpu_ticks "$xvfb") - c_x0 ))" -v w="$(( $(cpu_ticks "$wserver") - c_w0 ))" \
+      'BEGIN { printf "%s: CPU share of one core over %d s: assistant %.1f %%, X server %.1f %%, wineserver %.1f %%\n", what, s, 100*a/hz/s, 100*x/hz/s, 100*w/hz/s }'
+}
+
+cpu_inner() {
   local minutes=$1
   start_assistant
   trap stop_assistant EXIT
+  xdotool mousemove 428 312
   "$wine" "$driver" click 1044
-  local app xvfb wserver
-  app=$(pgrep -n -f '[/\\]stardust\.exe')
-  xvfb=$(pgrep -P "$PPID" -x Xvfb || pgrep -n -x Xvfb)
-  wserver=$(pgrep -n '^wineserver')  # wineserver64 or wineserver32, whichever serves the prefix
-  local balls=("428 312" "668 262" "328 432") samples="$out/soak-samples.txt"
+  sleep 10  # the lock line and the first repaints
+  "$wine" "$driver" log | iconv -f GBK -t UTF-8 | grep -q '锁定' || { echo "cpu: no ball locked"; exit 1; }
+  find_processes
+  local t0
+  t0=$(date +%s)
+  sleep $((minutes * 60))
+  print_cpu_shares cpu "$t0"
+}
+
+# soak_inner MINUTES [still]
+soak_inner() {
+  local minutes=$1 balls=("428 312" "668 262" "328 432") samples="$out/soak-samples.txt"
+  [ "${2:-}" = still ] && { balls=("428 312"); samples="$out/soak-still-samples.txt"; }
+  start_assistant
+  trap stop_assistant EXIT
+  "$wine" "$driver" click 1044
+  find_processes
   : >"$samples"
   local t0 end next_sample=0 i=0 now
   t0=$(date +%s)
   end=$((t0 + minutes * 60))
-  local c_app0 c_x0 c_w0
-  c_app0=$(cpu_ticks "$app"); c_x0=$(cpu_ticks "$xvfb"); c_w0=$(cpu_ticks "$wserver")
   while :; do
     now=$(date +%s)
     if [ "$now" -ge "$next_sample" ]; then
@@ -74,16 +116,12 @@ soak_inner() {
     fi
     [ "$now" -ge "$end" ] && break
     # shellcheck disable=SC2086
-    xdotool mousemove ${balls[$((i % 3))]}
+    xdotool mousemove ${balls[$((i % ${#balls[@]}))]}
     i=$((i + 1))
     sleep 2
   done
-  local seconds=$(( $(date +%s) - t0 )) hz
-  hz=$(getconf CLK_TCK)
   echo "soak: $minutes minutes, $i pointer moves; $("$wine" "$driver" log | iconv -f GBK -t UTF-8 | grep -c '锁定' || true) lock lines in the (trimmed) message log at the end"
-  awk -v s="$seconds" -v hz="$hz" -v a="$(( $(cpu_ticks "$app") - c_app0 ))" -v x="$(( $(cpu_ticks "$xvfb") - c_x0 ))" \
-      -v w="$(( $(cpu_ticks "$wserver") - c_w0 ))" \
-      'BEGIN { printf "soak: CPU share of one core: assistant %.1f %%, X server %.1f %%, wineserver %.1f %%\n", 100*a/hz/s, 100*x/hz/s, 100*w/hz/s }'
+  print_cpu_shares soak "$t0"
   python3 - "$samples" <<'EOF'
 import re, sys
 rows = [dict(re.findall(r"(\w+)=(\S+)", line)) for line in open(sys.argv[1]) if line.strip()]
@@ -121,6 +159,16 @@ case $mode in
     minutes=${2:-30}
     exec timeout $((minutes * 60 + 600)) tools/wine-session.sh --prefix "$out/wineprefix" -- bash "$0" soak-inner "$minutes" "$build" ;;
   soak-inner) build=$3; soak_inner "$2" ;;
+  soak-still)
+    pick_build
+    minutes=${2:-30}
+    exec timeout $((minutes * 60 + 600)) tools/wine-session.sh --prefix "$out/wineprefix-still" -- bash "$0" soak-still-inner "$minutes" "$build" ;;
+  soak-still-inner) build=$3; soak_inner "$2" still ;;
+  cpu)
+    pick_build
+    minutes=${2:-5}
+    exec timeout $((minutes * 60 + 600)) tools/wine-session.sh --prefix "$out/wineprefix" -- bash "$0" cpu-inner "$minutes" "$build" ;;
+  cpu-inner) build=$3; cpu_inner "$2" ;;
   stress)
     pick_build
     cycles=${2:-1000}
@@ -143,5 +191,5 @@ case $mode in
       total=$((total + ${runs:-0}))
     done
     echo "fuzz: $total executions in all" ;;
-  *) sed -n '2,13p' "$0"; exit 2 ;;
+  *) sed -n '2,17p' "$0"; exit 2 ;;
 esac
