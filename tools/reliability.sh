@@ -110,7 +110,7 @@ soak_inner() {
   while :; do
     now=$(date +%s)
     if [ "$now" -ge "$next_sample" ]; then
-      echo "t=$((now - t0)) $("$wine" "$driver" counters | tr -d '\r') rss_kb=$(awk '/VmRSS/ {print $2}' "/proc/$app/status" 2>/dev/null)" |
+      echo "t=$((now - t0)) $("$wine" "$driver" counters | tr -d '\r') rss_kb=$(awk '/VmRSS/ {print $2}' "/proc/$app/status" 2>/dev/null) log_bytes=$("$wine" "$driver" log | wc -c)" |
         tee -a "$samples"
       next_sample=$((now + 30))
     fi
@@ -127,8 +127,23 @@ import re, sys
 rows = [dict(re.findall(r"(\w+)=(\S+)", line)) for line in open(sys.argv[1]) if line.strip()]
 # The *_listed, *_in_table and windows counters stand in where the system answers no count.
 keys = ["working_set", "private", "committed_private", "rss_kb", "handles", "handles_listed", "gdi",
-        "gdi_in_table", "user", "windows", "threads"]
-print("soak: counter              start          end   slope/hour (least squares over %d samples)" % len(rows))
+        "gdi_in_table", "user", "windows", "threads", "log_bytes"]
+# The message log grows until it is trimmed (a third cut off once it nears its limit), so the
+# process may grow until then; the last ten minutes show whether it has settled.
+last = max(r_t for r_t in (float(r["t"]) for r in rows)) - 600 if rows else 0
+
+
+def slope(points):
+    n = len(points)
+    if n < 2:
+        return float("nan")
+    mt = sum(t for t, _ in points) / n
+    mv = sum(v for _, v in points) / n
+    den = sum((t - mt) ** 2 for t, _ in points) or 1.0
+    return sum((t - mt) * (v - mv) for t, v in points) / den * 3600
+
+
+print("soak: counter              start          end   slope/hour   last 10 min  (least squares, %d samples)" % len(rows))
 for key in keys:
     if not any(key in r for r in rows):
         continue
@@ -136,13 +151,9 @@ for key in keys:
     if not values or any(v in ("n/a", "") for _, v in values):
         print("soak: %-17s not answered here" % key)
         continue
-    ts = [t for t, _ in values]
-    vs = [float(v) for _, v in values]
-    n = len(vs)
-    mt, mv = sum(ts) / n, sum(vs) / n
-    den = sum((t - mt) ** 2 for t in ts) or 1.0
-    slope = sum((t - mt) * (v - mv) for t, v in zip(ts, vs)) / den * 3600
-    print("soak: %-17s %12.0f %12.0f %12.1f" % (key, vs[0], vs[-1], slope))
+    points = [(t, float(v)) for t, v in values]
+    recent = [(t, v) for t, v in points if t >= last]
+    print("soak: %-17s %12.0f %12.0f %12.1f %13.1f" % (key, points[0][1], points[-1][1], slope(points), slope(recent)))
 EOF
 }
 
