@@ -2,20 +2,32 @@
 
 #include <cstring>
 
-HBITMAP CaptureScreenBitmap(HDC screenDC, int x, int y, int width, int height)
+namespace {
+
+// Copies the screen rectangle into `bitmap` (of the rectangle's size). False without a DC.
+bool CopyScreenInto(HDC screenDC, HBITMAP bitmap, int x, int y, int width, int height)
 {
     HDC memoryDC = CreateCompatibleDC(screenDC);
     if (memoryDC == nullptr) {
+        return false;
+    }
+    HGDIOBJ previous = SelectObject(memoryDC, bitmap);
+    // Equal source and destination sizes: a straight copy, no scaling.
+    StretchBlt(memoryDC, 0, 0, width, height, screenDC, x, y, width, height, SRCCOPY);
+    SelectObject(memoryDC, previous);
+    DeleteDC(memoryDC);
+    return true;
+}
+
+}  // namespace
+
+HBITMAP CaptureScreenBitmap(HDC screenDC, int x, int y, int width, int height)
+{
+    HBITMAP bitmap = CreateCompatibleBitmap(screenDC, width, height);
+    if (bitmap != nullptr && !CopyScreenInto(screenDC, bitmap, x, y, width, height)) {
+        DeleteObject(bitmap);
         return nullptr;
     }
-    HBITMAP bitmap = CreateCompatibleBitmap(screenDC, width, height);
-    if (bitmap != nullptr) {
-        HGDIOBJ previous = SelectObject(memoryDC, bitmap);
-        // Equal source and destination sizes: a straight copy, no scaling.
-        StretchBlt(memoryDC, 0, 0, width, height, screenDC, x, y, width, height, SRCCOPY);
-        SelectObject(memoryDC, previous);
-    }
-    DeleteDC(memoryDC);
     return bitmap;
 }
 
@@ -24,21 +36,38 @@ bool ScreenCapture::Take(int left, int top, int width, int height)
     Release();
     m_screenDC = GetDC(nullptr);
     if (m_screenDC == nullptr) {
+        Free();
         return false;
     }
-    m_bitmap = CaptureScreenBitmap(m_screenDC, left, top, width, height);
+    // The previous pass's bitmap and block are used again when the size is the same: making and
+    // dropping them on every pass costs more than the whole recognition.
     BITMAP description{};
+    if (m_bitmap != nullptr &&
+        (GetObjectA(m_bitmap, sizeof(description), &description) == 0 || description.bmWidth != width ||
+         description.bmHeight != height || !CopyScreenInto(m_screenDC, m_bitmap, left, top, width, height))) {
+        DeleteObject(m_bitmap);
+        m_bitmap = nullptr;
+    }
+    if (m_bitmap == nullptr) {
+        m_bitmap = CaptureScreenBitmap(m_screenDC, left, top, width, height);
+    }
     if (m_bitmap == nullptr || GetObjectA(m_bitmap, sizeof(description), &description) == 0 ||
         description.bmBitsPixel != 32 || description.bmWidth != width || description.bmHeight != height ||
         description.bmWidthBytes <= 0 || description.bmHeight <= 0) {
-        Release();
+        Free();
         return false;
     }
     const SIZE_T size = static_cast<SIZE_T>(description.bmHeight) * static_cast<SIZE_T>(description.bmWidthBytes);
-    m_block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+    if (m_block != nullptr && GlobalSize(m_block) != size) {
+        GlobalFree(m_block);
+        m_block = nullptr;
+    }
+    if (m_block == nullptr) {
+        m_block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+    }
     void* pixels = m_block ? GlobalLock(m_block) : nullptr;
     if (pixels == nullptr) {
-        Release();
+        Free();
         return false;
     }
     const LONG copied = GetBitmapBits(m_bitmap, static_cast<LONG>(size), pixels);
@@ -48,7 +77,7 @@ bool ScreenCapture::Take(int left, int top, int width, int height)
     m_image.bitsPixel = description.bmBitsPixel;
     m_image.bits = static_cast<const std::uint8_t*>(pixels);
     if (copied <= 0 || static_cast<SIZE_T>(copied) != size || !m_image.Fits(size)) {
-        Release();
+        Free();
         return false;
     }
     return true;
@@ -56,21 +85,26 @@ bool ScreenCapture::Take(int left, int top, int width, int height)
 
 void ScreenCapture::Release()
 {
-    if (m_block != nullptr) {
-        if (m_image.bits != nullptr) {
-            GlobalUnlock(m_block);
-        }
-        GlobalFree(m_block);
-        m_block = nullptr;
+    if (m_block != nullptr && m_image.bits != nullptr) {
+        GlobalUnlock(m_block);
     }
     m_image = CaptureImage{};
-    if (m_bitmap != nullptr) {
-        DeleteObject(m_bitmap);
-        m_bitmap = nullptr;
-    }
     if (m_screenDC != nullptr) {
         ReleaseDC(nullptr, m_screenDC);
         m_screenDC = nullptr;
+    }
+}
+
+void ScreenCapture::Free()
+{
+    Release();
+    if (m_block != nullptr) {
+        GlobalFree(m_block);
+        m_block = nullptr;
+    }
+    if (m_bitmap != nullptr) {
+        DeleteObject(m_bitmap);
+        m_bitmap = nullptr;
     }
 }
 

@@ -10,20 +10,22 @@
 // the screen DC. The caller owns the bitmap. Null when a DC or the bitmap cannot be made.
 HBITMAP CaptureScreenBitmap(HDC screenDC, int x, int y, int width, int height);
 
-// The capture of one pass: screen DC, bitmap and pixel block. Released in the order
-// block, bitmap, DC, at the latest when the object goes.
+// The capture of one pass: screen DC, bitmap and pixel block. Release ends the pass (the
+// pixels are no longer read, the DC goes back); bitmap and block stay for the next pass of the
+// same size and are freed by Free, at the latest when the object goes.
 class ScreenCapture {
 public:
     ScreenCapture() = default;
-    ~ScreenCapture() { Release(); }
+    ~ScreenCapture() { Free(); }
     ScreenCapture(const ScreenCapture&) = delete;
     ScreenCapture& operator=(const ScreenCapture&) = delete;
 
     // Copies the screen rectangle and its pixels. On any failure (no DC, no bitmap, no
-    // memory, a bitmap that is not 32 bits per pixel, fewer bytes copied) everything made
-    // so far is released and false is returned: the pass is skipped, nothing is read.
+    // memory, a bitmap that is not 32 bits per pixel, fewer bytes copied) everything held is
+    // freed and false is returned: the pass is skipped, nothing is read.
     bool Take(int left, int top, int width, int height);
     void Release();
+    void Free();
 
     const CaptureImage& Image() const { return m_image; }
 

@@ -59,7 +59,7 @@ private:
     const VisionThreadConfig& m_config;
     HANDLE m_stopEvent;
     Win32WindowService m_windows;
-    ScreenCapture m_capture;  // released at the latest when the thread's loop ends
+    ScreenCapture m_capture;  // freed when the thread's loop ends
 };
 
 const SharedValue<std::int32_t> kDefaultInterval{1};

@@ -1,6 +1,7 @@
 // Screen capture and window finding against real windows (run under Wine with an X server).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -109,6 +110,43 @@ TEST(ScreenCapture, CopiesTheScreenPixelsExactly)
     EXPECT_EQ(GetCapturePixel(image, -1, 3), 0u);
     capture.Release();
     EXPECT_EQ(capture.Image().bits, nullptr);
+}
+
+// Pixels of the pattern window at (37, 51) that differ from the capture at origin (x, y).
+int WrongPixels(const CaptureImage& image, int x, int y)
+{
+    int wrong = 0;
+    for (int row = 0; row < image.height; ++row) {
+        for (int column = 0; column < image.width; ++column) {
+            wrong += GetCapturePixel(image, column, row) != PatternColour(x - 37 + column, y - 51 + row);
+        }
+    }
+    return wrong;
+}
+
+TEST(ScreenCapture, EveryPassCopiesTheScreenAfreshAlsoWhenItKeepsItsMemory)
+{
+    PatternWindow window("", 37, 51, 1024, 738);
+    struct Pass {
+        int x, y, width, height;
+    };
+    // The same size again (memory kept), another place, another size, back to the first.
+    const Pass passes[] = {{37, 51, 1024, 580}, {37, 151, 1024, 580}, {137, 51, 1024, 580},
+                           {40, 60, 800, 600},  {37, 51, 1024, 580}, {37, 51, 1024, 580}};
+    ScreenCapture capture;
+    for (const Pass& pass : passes) {
+        ASSERT_TRUE(capture.Take(pass.x, pass.y, pass.width, pass.height));
+        const CaptureImage& image = capture.Image();
+        ASSERT_EQ(image.width, pass.width);
+        ASSERT_EQ(image.height, pass.height);
+        // Right of the window (x + 1024 beyond 37 + 1024) the pattern does not reach: only the
+        // part inside the window is compared.
+        CaptureImage inside = image;
+        inside.width = std::min(pass.width, 37 + 1024 - pass.x);
+        EXPECT_EQ(WrongPixels(inside, pass.x, pass.y), 0) << pass.x << "," << pass.y << " " << pass.width;
+        capture.Release();
+        EXPECT_EQ(capture.Image().bits, nullptr);
+    }
 }
 
 TEST(ScreenCapture, FailedCaptureReportsFailureAndHoldsNothing)
