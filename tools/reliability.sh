@@ -129,8 +129,15 @@ rows = [dict(re.findall(r"(\w+)=(\S+)", line)) for line in open(sys.argv[1]) if 
 keys = ["working_set", "private", "committed_private", "rss_kb", "handles", "handles_listed", "gdi",
         "gdi_in_table", "user", "windows", "threads", "log_bytes"]
 # The message log grows until it is trimmed (a third cut off once it nears its limit), so the
-# process may grow until then; the last ten minutes show whether it has settled.
-last = max(r_t for r_t in (float(r["t"]) for r in rows)) - 600 if rows else 0
+# process may grow until then. Whether it has settled shows after the log's last trim (a sample
+# with fewer log bytes than the one before), or else in the last ten minutes.
+last = max(float(r["t"]) for r in rows) - 600 if rows else 0
+since = "last 10 min"
+sizes = [(float(r["t"]), int(r["log_bytes"])) for r in rows if r.get("log_bytes", "").isdigit()]
+trims = [t for (_, before), (t, after) in zip(sizes, sizes[1:]) if after < before]
+if trims and sum(1 for r in rows if float(r["t"]) >= trims[-1]) >= 5:
+    last = trims[-1]
+    since = "since t=%d" % last
 
 
 def slope(points):
@@ -143,7 +150,7 @@ def slope(points):
     return sum((t - mt) * (v - mv) for t, v in points) / den * 3600
 
 
-print("soak: counter              start          end   slope/hour   last 10 min  (least squares, %d samples)" % len(rows))
+print("soak: counter              start          end   slope/hour %13s  (least squares, %d samples)" % (since, len(rows)))
 for key in keys:
     if not any(key in r for r in rows):
         continue
