@@ -131,34 +131,37 @@ bool GdiTableReadable()
     return with == before + 10 && GdiObjectsInTable(GetCurrentProcess()) == before;
 }
 
-BOOL CALLBACK CountWindowOfProcess(HWND window, LPARAM context)
+// Counting the windows of one process: its id and the count so far.
+using WindowCount = std::pair<DWORD, long long>;
+
+bool CountIfOfProcess(HWND window, LPARAM context)
 {
-    auto* counting = reinterpret_cast<std::pair<DWORD, long long>*>(context);
+    auto* counting = reinterpret_cast<WindowCount*>(context);
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
-    if (owner == counting->first) ++counting->second;
+    if (owner != counting->first) return false;
+    ++counting->second;
+    return true;
+}
+
+BOOL CALLBACK CountWindowOfProcess(HWND window, LPARAM context)
+{
+    CountIfOfProcess(window, context);
     return TRUE;
 }
 
-BOOL CALLBACK CollectWindow(HWND window, LPARAM list)
+// A top-level window of the process counts, and so do all its descendants.
+BOOL CALLBACK CountTopLevelOfProcess(HWND window, LPARAM context)
 {
-    reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+    if (CountIfOfProcess(window, context)) EnumChildWindows(window, CountWindowOfProcess, context);
     return TRUE;
 }
 
 // Windows (top-level and child) of `processId`: the bulk of a program's USER objects.
 long long WindowsOfProcess(DWORD processId)
 {
-    std::pair<DWORD, long long> counting(processId, 0);
-    std::vector<HWND> tops;
-    EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&tops));
-    for (HWND top : tops) {
-        DWORD owner = 0;
-        GetWindowThreadProcessId(top, &owner);
-        if (owner != processId) continue;
-        ++counting.second;
-        EnumChildWindows(top, CountWindowOfProcess, reinterpret_cast<LPARAM>(&counting));
-    }
+    WindowCount counting(processId, 0);
+    EnumWindows(CountTopLevelOfProcess, reinterpret_cast<LPARAM>(&counting));
     return counting.second;
 }
 
