@@ -1,7 +1,7 @@
 #include "overlay/hotkeys.h"
 
 #include "aim/aim_geometry.h"
-#include "vision/display_scale.h"
+#include "aim/screen_mapping.h"
 
 void PlacePointerOnAimPoint(const TableSnapshot& table, HotkeyPlatform& platform)
 {

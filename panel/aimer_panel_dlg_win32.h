@@ -8,7 +8,7 @@
 
 #include "shell/dialog_win32.h"
 #include "vision/shared_value.h"
-#include "vision/vision_thread_win32.h"
+#include "robot/vision_thread_win32.h"
 
 class CAimerPanelDlg : public CDialog {
 public:

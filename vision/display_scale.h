@@ -10,7 +10,7 @@
 // (resampled back to 1024 x 580), the table geometry, the target and the aim points live
 // there, so that the recognition and the aim geometry run unchanged. The game-frame point
 // (x, y) lies on the screen at (L + s·(x − L), T + s·(y − T)). At s = 1 the frames are one and
-// every mapping below returns its argument unchanged.
+// every mapping (aim/screen_mapping.h) returns its argument unchanged.
 #include <cstdint>
 
 #include "vision/table_snapshot.h"
@@ -42,26 +42,3 @@ std::int32_t StretchedGameScale(std::int64_t width, std::int64_t height, const W
 // Screen pixels that a run of game pixels covers at a scale, rounded half up as the stretched
 // window's own size is.
 int ScreenSpan(int gamePixels, std::int32_t scale);
-
-// The mapping between the game frame and the screen for one window placement and scale.
-struct ScreenMapping {
-    std::int32_t originX = 0, originY = 0;  // the window's top-left corner: the same in both frames
-    std::int32_t scale = kScaleOne;
-
-    static ScreenMapping Of(const TableSnapshot& table);
-
-    bool Scaled() const { return scale != kScaleOne; }
-    double Factor() const { return static_cast<double>(scale) / kScaleOne; }  // screen pixels per game pixel
-
-    double ScreenX(double gameX) const;
-    double ScreenY(double gameY) const;
-    // The screen pixel of a game pixel coordinate, rounded as aim points are (RoundCoord).
-    std::int32_t ScreenPixelX(std::int32_t gameX) const;
-    std::int32_t ScreenPixelY(std::int32_t gameY) const;
-    float ScreenLength(float gameLength) const;
-    AimPoint ToScreen(const AimPoint& game) const;
-
-    // The game pixel under a screen pixel: the one that covers the screen pixel's centre.
-    std::int32_t GamePixelX(std::int32_t screenX) const;
-    std::int32_t GamePixelY(std::int32_t screenY) const;
-};

@@ -10,7 +10,7 @@
 // on the screen. On an unscaled display (s = 1) the two frames are one, and all of it is
 // screen pixels. On a display that stretches the game by s, the game-frame point (x, y) is
 // on the screen at (windowLeft + s·(x − windowLeft), windowTop + s·(y − windowTop)); readers
-// that draw or place the pointer map through ScreenMapping (vision/display_scale.h).
+// that draw or place the pointer map through ScreenMapping (aim/screen_mapping.h).
 #include <cstdint>
 
 #include "vision/shared_value.h"

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "aim/aim_geometry.h"
+#include "robot/vision_thread_win32.h"
 #include "vision/recognition.h"
 #include "vision/screen_capture_win32.h"
-#include "vision/vision_thread_win32.h"
 
 namespace {
 

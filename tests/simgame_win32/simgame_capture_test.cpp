@@ -8,7 +8,7 @@
 
 #include "aim/aim_geometry.h"
 #include "tools/painter/table_painter.h"
-#include "vision/display_scale.h"
+#include "aim/screen_mapping.h"
 #include "vision/recognition.h"
 #include "vision/resample.h"
 #include "tests/simgame_win32/sim_game_process.h"

@@ -1,6 +1,6 @@
 // The vision thread against the simulated game: status lines, overlay placement and
 // repaints, and stopping without killing the thread.
-#include "vision/vision_thread_win32.h"
+#include "robot/vision_thread_win32.h"
 
 #include <windows.h>
 

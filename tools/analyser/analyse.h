@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "aim/aim_geometry.h"
+#include "aim/screen_mapping.h"
 #include "aim/shot_planner.h"
 #include "tools/analyser/image_file.h"
-#include "vision/display_scale.h"
 #include "vision/recognition.h"
 
 struct AnalyserOptions {

@@ -1,5 +1,5 @@
 // The vision loop against a scripted desktop, capture, pointer and message log.
-#include "vision/vision_loop.h"
+#include "robot/vision_loop.h"
 
 #include <gtest/gtest.h>
 

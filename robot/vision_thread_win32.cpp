@@ -1,7 +1,7 @@
-#include "vision/vision_thread_win32.h"
+#include "robot/vision_thread_win32.h"
 
+#include "robot/vision_loop.h"
 #include "vision/screen_capture_win32.h"
-#include "vision/vision_loop.h"
 
 namespace {
 

@@ -1,16 +1,17 @@
 #pragma once
-// The vision thread's work as plain logic: thread start and the endless recognition
-// passes, with the status lines of the message log filtered for repeats. The platform
+// The aiming robot's work as plain logic: thread start and the endless passes (find the game,
+// capture it, recognise the table and the ball, compute the aim points and the plan, publish
+// them, ask for a repaint), with the status lines of the message log filtered for repeats. The platform
 // side (window list, screen capture, pointer, message log, overlay, waiting) comes in
 // through VisionServices, so that the whole loop runs in tests without windows.
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "aim/screen_mapping.h"
 #include "aim/shot_planner.h"
 #include "vision/ball_map.h"
 #include "vision/capture_image.h"
-#include "vision/display_scale.h"
 #include "vision/shared_value.h"
 #include "vision/table_snapshot.h"
 #include "vision/window_finder.h"

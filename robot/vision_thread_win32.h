@@ -1,5 +1,5 @@
 #pragma once
-// The vision thread on Windows: the vision loop with the real window list, screen capture,
+// The robot's thread on Windows (the vision thread): the vision loop with the real window list, screen capture,
 // pointer and overlay, started and stopped by the control panel.
 #include <windows.h>
 

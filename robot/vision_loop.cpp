@@ -1,4 +1,4 @@
-#include "vision/vision_loop.h"
+#include "robot/vision_loop.h"
 
 #include <cstdio>
 
