@@ -95,8 +95,9 @@ int NearestAimPoint(const TableSnapshot& table, int pointerX, int pointerY)
 std::int32_t RoundCoord(float value)
 {
     if (!(std::fabs(value) < 2.0e9f)) return 0;  // not a screen coordinate: no undefined conversion
-    const std::int32_t t = static_cast<std::int32_t>(value);
-    return value - static_cast<float>(t) > 0.5f ? t + 1 : t;
+    const float below = std::floor(value);
+    const std::int32_t pixel = static_cast<std::int32_t>(below);
+    return value - below > 0.5f ? pixel + 1 : pixel;
 }
 
 bool InsideAnyAimDisc(const AimPoint (&points)[6], float ballRadius, std::int32_t x, std::int32_t y)

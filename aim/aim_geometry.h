@@ -15,7 +15,10 @@ void ComputeAimPoints(TableSnapshot& table);
 int NearestAimPoint(const AimPoint (&points)[6], int pointerX, int pointerY, double scale = 1.0);
 int NearestAimPoint(const TableSnapshot& table, int pointerX, int pointerY);
 
-// Pixel of an aim coordinate: truncate toward zero, plus one when the fraction exceeds 0.5.
+// Pixel of an aim coordinate: the whole part below it, plus one when the fraction exceeds 0.5
+// (12.5 -> 12, 12.51 -> 13, -223.6 -> -224). Measured from the pixel below, not from zero, so
+// that a game on a monitor left of or above the primary one (negative coordinates) gets the same
+// pixels as the same game anywhere else.
 std::int32_t RoundCoord(float value);
 
 // Whether the pixel lies strictly inside the disc of radius ballRadius - 1 around any aim point.

@@ -10,13 +10,16 @@
 
 #include "aim/aim_geometry.h"
 #include "overlay/guide_on_screen.h"
+#include "vision/screen_pixels.h"
 #include "vision/table_layout.h"
 
 namespace {
 
-// Float to int by truncation toward zero. A value outside the int range (never a ball
-// centre on a screen) saturates instead of being undefined behaviour.
-int TruncateToInt(float value)
+// The pixel of a ball centre: its whole part, rounded down (for the screen's positive
+// coordinates the same as truncation; left of the primary monitor it keeps the line where the
+// same ball anywhere else has it). A value outside the int range (never a ball centre on a
+// screen) saturates instead of being undefined behaviour.
+int PixelOf(float value)
 {
     if (!(value == value)) {
         return 0;
@@ -27,7 +30,7 @@ int TruncateToInt(float value)
     if (value <= -2147483648.0f) {
         return std::numeric_limits<int>::min();
     }
-    return static_cast<int>(value);
+    return static_cast<int>(std::floor(value));
 }
 
 }  // namespace
@@ -91,8 +94,8 @@ void DrawAimRing(GuideCanvas& canvas, const GuideFrame& frame, int left, int top
     if (left >= right) {
         return;
     }
-    const std::int64_t cx = (static_cast<std::int64_t>(left) + right) / 2;
-    const std::int64_t cy = (static_cast<std::int64_t>(top) + bottom) / 2;
+    const std::int64_t cx = FloorHalf(std::int64_t{left} + right);
+    const std::int64_t cy = FloorHalf(std::int64_t{top} + bottom);
     const double radius = frame.ballRadius;
     const double radiusSquared = radius * radius;
     const double band = radius - 4.0;
@@ -129,7 +132,7 @@ bool Planned(const ShotPlan* plan) { return plan != nullptr && plan->status == P
 
 void DrawPlanLine(GuideCanvas& canvas, PlanPoint from, PlanPoint to, std::uint32_t colour)
 {
-    DrawLinePixels(canvas, TruncateToInt(from.x), TruncateToInt(from.y), TruncateToInt(to.x), TruncateToInt(to.y),
+    DrawLinePixels(canvas, PixelOf(from.x), PixelOf(from.y), PixelOf(to.x), PixelOf(to.y),
                    colour);
 }
 
@@ -166,7 +169,7 @@ std::string PaintGuide(GuideCanvas& canvas, const GuideFrame& frame, int pointer
     if (frame.tableFound) {
         canvas.FrameRectangle(frame.tableLeft, frame.tableTop, frame.tableRight, frame.tableBottom,
                               kGuideBlue);
-        const int r = TruncateToInt(frame.ballRadius);
+        const int r = PixelOf(frame.ballRadius);
         for (int k = 0; k < 6; ++k) {
             const int x = frame.pocketX[k], y = frame.pocketY[k];
             // GDI's box is right/bottom exclusive; the circle's box reaches one pixel further
@@ -189,14 +192,14 @@ std::string PaintGuide(GuideCanvas& canvas, const GuideFrame& frame, int pointer
         const AimPoint& aim = frame.aimPoints[k];
         const int aimX = RoundCoord(aim.x), aimY = RoundCoord(aim.y);
         const std::uint32_t colour = (aimX == pointerX && aimY == pointerY) ? kGuideOnAim : kGuideBlue;
-        DrawLinePixels(canvas, TruncateToInt(frame.targetX), TruncateToInt(frame.targetY),
+        DrawLinePixels(canvas, PixelOf(frame.targetX), PixelOf(frame.targetY),
                        frame.pocketX[k], frame.pocketY[k], colour);
         std::snprintf(label, sizeof label, planned ? kFmtPlanAimLabel : kFmtAimLabel, aimX, aimY);
         if (planned) {
             DrawBanks(canvas, frame, *plan, colours.bank);
             if (plan->cue == CueBallState::Found) {
                 // To the pixel the hotkeys put the pointer on.
-                DrawLinePixels(canvas, TruncateToInt(plan->cueBall.x), TruncateToInt(plan->cueBall.y), aimX, aimY,
+                DrawLinePixels(canvas, PixelOf(plan->cueBall.x), PixelOf(plan->cueBall.y), aimX, aimY,
                                plan->pockets[k].cue.blocked ? colours.blocked : colours.cueLine);
             }
             const std::size_t used = std::strlen(label);

@@ -104,6 +104,11 @@ bool COverlayDlg::OnPaint(WPARAM, LPARAM, INT_PTR& result)
 {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(m_hWnd, &ps);
+    // The guide is in screen coordinates; the overlay may lie on a monitor away from the screen
+    // origin (left of or above the primary one too), so its own corner becomes the origin.
+    POINT corner = {0, 0};
+    ClientToScreen(m_hWnd, &corner);
+    SetViewportOrgEx(dc, -corner.x, -corner.y, nullptr);
     if (g_hideAimLines == 0) {
         const GuideFrame frame = GuideFrame::Read(g_snapshot);
         POINT pointer = {};

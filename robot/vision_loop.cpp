@@ -27,6 +27,8 @@ void VisionLoop::Begin()
     m_services.ShowOverlay(&width, &height);
     m_table.captureWidth = width;
     m_table.captureHeight = height;
+    m_screenArea = ScreenRect{0, 0, width, height};
+    m_overlayArea = m_screenArea;
 }
 
 void VisionLoop::Report(const char* line)
@@ -74,13 +76,19 @@ bool VisionLoop::RunPass(int recognitionInterval)
     if (check != WindowCheck::Ok) {
         Report(WindowCheckMessage(check));
         Reset();
-        if (check == WindowCheck::NotFound) return m_services.Wait(1000);
+        if (check == WindowCheck::NotFound) {
+            FollowGame(nullptr);
+            return m_services.Wait(1000);
+        }
         return true;
     }
 
     m_table.captureWidth = kCaptureWidth;
     m_table.captureHeight = kCaptureHeight;
     const ScreenMapping screen = ScreenMapping::Of(m_table);
+    const ScreenRect table{screen.originX, screen.originY, screen.originX + ScreenSpan(kCaptureWidth, screen.scale),
+                           screen.originY + ScreenSpan(kCaptureHeight, screen.scale)};
+    FollowGame(&table);
     CaptureImage image;
     if (!TakeGameCapture(screen, &image)) {
         // Nothing to recognise: never read a failed copy.
@@ -123,6 +131,18 @@ bool VisionLoop::RunPass(int recognitionInterval)
     const bool goOn = m_services.Wait(200);
     m_services.ReleaseCapture();
     return goOn;
+}
+
+void VisionLoop::FollowGame(const ScreenRect* table)
+{
+    m_monitors = MonitorList();
+    m_services.ListMonitors(&m_monitors);
+    const ScreenRect primary = m_monitors.Primary(m_screenArea);
+    const ScreenRect area = table != nullptr ? MonitorForTable(m_monitors, *table, primary) : primary;
+    if (area == m_overlayArea || area.Empty()) return;
+    m_overlayArea = area;
+    m_services.LayOverlay(area);
+    m_services.RequestRepaint();
 }
 
 // The capture in the game's pixels: the screen copy itself on an unscaled display; on a

@@ -10,6 +10,7 @@
 
 #include "aim/screen_mapping.h"
 #include "aim/shot_planner.h"
+#include "robot/overlay_placement.h"
 #include "vision/ball_map.h"
 #include "vision/capture_image.h"
 #include "vision/shared_value.h"
@@ -33,6 +34,10 @@ public:
     virtual void RequestRepaint() = 0;                 // the overlay repaints from the snapshot
     // Shows the overlay over the whole screen at the top of the Z order; returns the screen size.
     virtual void ShowOverlay(int* screenWidth, int* screenHeight) = 0;
+    // The desktop's monitors, and the overlay laid over one of them at the top of the Z order:
+    // with several monitors the overlay covers the one that shows the game.
+    virtual void ListMonitors(MonitorList* list) = 0;
+    virtual void LayOverlay(const ScreenRect& area) = 0;
     // Waits; false when the thread has been asked to stop (then the loop ends at once).
     virtual bool Wait(int milliseconds) = 0;
 };
@@ -59,6 +64,8 @@ public:
     }
 
     const std::string& LastStatus() const { return m_lastStatus; }
+    // Where the overlay lies now (the whole screen from the start of the thread).
+    const ScreenRect& OverlayArea() const { return m_overlayArea; }
 
 private:
     void Report(const char* line);  // through the repeat filter
@@ -66,6 +73,9 @@ private:
     void Plan(const CaptureImage& image);  // after a lock
     void ClearPlan();
     bool TakeGameCapture(const ScreenMapping& screen, CaptureImage* image);
+    // The overlay onto the monitor that shows the game's table, or onto the primary one while
+    // no game is found; laid again only when that monitor (or its size) changes.
+    void FollowGame(const ScreenRect* table);
 
     TableSnapshot& m_table;
     VisionServices& m_services;
@@ -76,4 +86,7 @@ private:
     std::unique_ptr<BallMap> m_map;    // made on the first planned pass, then reused
     std::unique_ptr<ShotPlan> m_plan;  // likewise
     PixelImage m_gamePixels;  // a stretched capture averaged back to the game's pixels
+    ScreenRect m_screenArea;   // the screen as the thread found it at its start
+    ScreenRect m_overlayArea;  // where the overlay lies
+    MonitorList m_monitors;
 };

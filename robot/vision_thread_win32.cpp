@@ -49,6 +49,16 @@ public:
             ShowWindow(overlay, SW_SHOW);
         }
     }
+    void ListMonitors(MonitorList* list) override
+    {
+        EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(list));
+    }
+    void LayOverlay(const ScreenRect& area) override
+    {
+        if (m_config.overlay == nullptr) return;
+        SetWindowPos(m_config.overlay, HWND_TOPMOST, area.left, area.top, area.right - area.left,
+                     area.bottom - area.top, SWP_NOOWNERZORDER | SWP_NOACTIVATE);
+    }
     bool Wait(int milliseconds) override
     {
         const DWORD ms = milliseconds > 0 ? static_cast<DWORD>(milliseconds) : 0;
@@ -56,6 +66,18 @@ public:
     }
 
 private:
+    static BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data)
+    {
+        MONITORINFO info = {};
+        info.cbSize = sizeof info;
+        if (!GetMonitorInfoA(monitor, &info)) return TRUE;
+        const RECT& r = info.rcMonitor;
+        return reinterpret_cast<MonitorList*>(data)->Add(ScreenRect{r.left, r.top, r.right, r.bottom},
+                                                         (info.dwFlags & MONITORINFOF_PRIMARY) != 0)
+                   ? TRUE
+                   : FALSE;
+    }
+
     const VisionThreadConfig& m_config;
     HANDLE m_stopEvent;
     Win32WindowService m_windows;

@@ -10,7 +10,7 @@ packages=(
   g++-mingw-w64-x86-64 g++-mingw-w64-i686 binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
   googletest libgtest-dev libbenchmark-dev libstb-dev libpugixml-dev libopencv-dev
   clang libclang-rt-14-dev
-  wine wine64 xvfb xdotool imagemagick x11-apps fonts-wqy-microhei locales
+  wine wine64 xvfb xdotool imagemagick x11-apps x11-xserver-utils fonts-wqy-microhei locales
   nginx openssl python3 nsis zip unzip file
 )
 

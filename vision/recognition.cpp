@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "vision/screen_pixels.h"
 #include "vision/table_layout.h"
 
 namespace {
@@ -31,7 +32,9 @@ void ApplyLayout(TableSnapshot& table, const LayoutRules& rules)
     table.pocketRightX = l + rules.pocketRightX;
     table.pocketTopY = t + rules.pocketTopY;
     table.pocketBottomY = t + rules.pocketBottomY;
-    table.pocketMiddleX = (table.playLeft + table.playRight) / 2 + 1;
+    // Halved downward, not toward zero: L + 513 wherever the window stands, also left of the
+    // primary monitor where the sum is negative.
+    table.pocketMiddleX = static_cast<std::int32_t>(FloorHalf(std::int64_t{table.playLeft} + table.playRight) + 1);
     table.pocketTopMiddleY = t + rules.pocketTopMiddleY;
     table.pocketBottomMiddleY = t + rules.pocketBottomMiddleY;
 }

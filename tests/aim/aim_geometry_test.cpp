@@ -139,15 +139,31 @@ TEST(NearestAimPoint, ReadsTheSnapshot)
     EXPECT_TRUE(k == 1 || k == 3) << k;
 }
 
-TEST(RoundCoord, TruncatesAndRoundsUpAboveOneHalf)
+TEST(RoundCoord, TheWholePartBelowPlusOneAboveOneHalf)
 {
     const struct {
         float value;
         int expected;
-    } cases[] = {{12.5f, 12},   {12.500001f, 13}, {12.51f, 13}, {12.0f, 12},     {12.49f, 12}, {-2.7f, -2},
-                 {-2.2f, -2},   {-0.6f, 0},       {0.0f, 0},    {1919.75f, 1920}, {0.5f, 0},    {0.75f, 1},
-                 {NAN, 0},      {INFINITY, 0},    {3.0e9f, 0}};
+    } cases[] = {{12.5f, 12},     {12.500001f, 13}, {12.51f, 13},     {12.0f, 12},       {12.49f, 12},
+                 {0.0f, 0},       {1919.75f, 1920}, {0.5f, 0},        {0.75f, 1},        {-2.7f, -3},
+                 {-2.2f, -2},     {-2.5f, -3},      {-2.49f, -2},     {-0.6f, -1},       {-0.4f, 0},
+                 {-223.6f, -224}, {-1.0f, -1},      {-1920.0f, -1920}, {-0.5f, -1},      {NAN, 0},
+                 {INFINITY, 0},   {3.0e9f, 0},      {-3.0e9f, 0}};
     for (const auto& c : cases) EXPECT_EQ(RoundCoord(c.value), c.expected) << c.value;
+}
+
+TEST(RoundCoord, AMonitorLeftOfThePrimaryGivesTheSamePixelsShifted)
+{
+    // A game 1920 pixels further left has every aim coordinate 1920 lower: its pixel must be
+    // exactly 1920 lower too, on both sides of a half (values exact in float).
+    for (int k = 0; k < 64; ++k) {
+        const float fraction = static_cast<float>(k) / 64.0f;
+        for (const float whole : {0.0f, 1.0f, 223.0f, 1000.0f}) {
+            const float value = whole + fraction;
+            EXPECT_EQ(RoundCoord(value - 1920.0f), RoundCoord(value) - 1920) << value;
+            EXPECT_EQ(RoundCoord(value - 2048.0f), RoundCoord(value) - 2048) << value;
+        }
+    }
 }
 
 TEST(InsideAnyAimDisc, StrictlyInsideRadiusMinusOne)

@@ -370,7 +370,7 @@ TEST(PaintGuide, LabelShowsTheRoundedAimPoint)
     const LabelCase cases[] = {
         {100.5f, 50.0f, "X100 Y50"},     // a fraction of exactly one half rounds down
         {100.51f, 50.49f, "X101 Y50"},
-        {-2.7f, 49.6f, "X-2 Y50"},       // negative values are only truncated
+        {-2.7f, 49.6f, "X-3 Y50"},       // negative values round the same way: from the pixel below
     };
     for (const LabelCase& c : cases) {
         GuideFrame frame = Layout1Frame(true, true);

@@ -54,6 +54,10 @@ public:
         *w = 1280;
         *h = 1024;
     }
+    MonitorList monitors;         // none listed unless a case lists them
+    std::vector<ScreenRect> laid;  // every placement of the overlay after the start
+    void ListMonitors(MonitorList* list) override { *list = monitors; }
+    void LayOverlay(const ScreenRect& area) override { laid.push_back(area); }
     bool Wait(int ms) override
     {
         waits.push_back(ms);
@@ -329,6 +333,134 @@ TEST_F(VisionLoopTest, StretchedGameIsCopiedAtItsScreenSizeAndRecognisedInItsOwn
         const AimPoint a = table.aimPoints[0].Load();
         EXPECT_NEAR(std::hypot(a.x - table.targetX.Get(), a.y - table.targetY.Get()), 27.0, 0.01);
     }
+}
+
+// Two monitors of 1920 x 1080: the primary at the origin, the second left of it (x < 0), as
+// the system lists them. Where the overlay goes as the game moves, closes and the displays change.
+class TwoMonitors : public VisionLoopTest {
+protected:
+    static constexpr ScreenRect kPrimary{0, 0, 1920, 1080};
+    static constexpr ScreenRect kLeft{-1920, 0, 0, 1080};
+
+    void SetUp() override
+    {
+        services.monitors.Add(kLeft, false);
+        services.monitors.Add(kPrimary, true);
+        services.screen = PaintTable(TableScene{1, 0, {PaintedBall{400, 300, 13.5, kWhiteBall}}});
+    }
+    void MoveGame(int left, int top, int width = 1024, int height = 738)
+    {
+        services.desktop.windows.clear();
+        services.OpenGame(left, top, width, height);
+        services.pointerX = left + 400;
+        services.pointerY = top + 300;
+    }
+};
+
+TEST_F(TwoMonitors, TheOverlayFollowsTheGameAndIsLaidOnlyWhenItsMonitorChanges)
+{
+    loop.Begin();
+    EXPECT_EQ(loop.OverlayArea(), (ScreenRect{0, 0, 1280, 1024}));  // the screen, as designed
+    MoveGame(-1500, 100);
+    Passes(3);
+    EXPECT_EQ(services.laid, std::vector<ScreenRect>{kLeft});
+    EXPECT_EQ(loop.OverlayArea(), kLeft);
+    ASSERT_EQ(table.targetLocked.Get(), 1);
+    EXPECT_EQ(table.targetX.Get(), -1100.0f);  // recognised where it stands, left of the primary
+
+    MoveGame(300, 100);  // dragged onto the primary monitor
+    Passes(2);
+    EXPECT_EQ(services.laid, (std::vector<ScreenRect>{kLeft, kPrimary}));
+    MoveGame(-1024, 0);  // and back, its right edge on the monitors' border
+    Passes(1);
+    EXPECT_EQ(services.laid, (std::vector<ScreenRect>{kLeft, kPrimary, kLeft}));
+}
+
+TEST_F(TwoMonitors, AStraddlingGameGetsTheGuideOnTheMonitorWithTheLargerPartOfItsTable)
+{
+    const struct {
+        int left;
+        ScreenRect expected;
+    } cases[] = {
+        {-600, kLeft},     // 600 of the table's 1024 columns on the left monitor
+        {-513, kLeft},     // 513 against 511
+        {-511, kPrimary},  // 511 against 513
+        {-400, kPrimary},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.left);
+        TableSnapshot t;
+        FakeServices s;
+        s.monitors = services.monitors;
+        s.screen = services.screen;
+        s.OpenGame(c.left, 0);
+        VisionLoop l{t, s};
+        l.Begin();
+        ASSERT_TRUE(l.RunPass(200));
+        EXPECT_EQ(l.OverlayArea(), c.expected);
+    }
+}
+
+TEST_F(TwoMonitors, WithoutAGameTheOverlayGoesBackToThePrimaryMonitor)
+{
+    loop.Begin();
+    MoveGame(-1500, 100);
+    Passes(1);
+    services.desktop.windows.clear();  // the game closed
+    Passes(2);
+    EXPECT_EQ(services.laid, (std::vector<ScreenRect>{kLeft, kPrimary}));
+    // A game covered or minimised is still the game: the overlay stays where it is.
+    MoveGame(-1500, 100);
+    Passes(1);
+    services.desktop.windows[0].shown = false;
+    Passes(2);
+    EXPECT_EQ(services.laid, (std::vector<ScreenRect>{kLeft, kPrimary, kLeft}));
+}
+
+TEST_F(TwoMonitors, ADisplayChangeOrAMonitorThatGoesAwayLaysTheOverlayAgain)
+{
+    loop.Begin();
+    MoveGame(-1500, 100);
+    Passes(1);
+    // The left monitor's resolution changes to 1280 x 1024 (it now spans -1280..0).
+    services.monitors = MonitorList();
+    services.monitors.Add(ScreenRect{-1280, 0, 0, 1024}, false);
+    services.monitors.Add(kPrimary, true);
+    MoveGame(-1200, 0);
+    Passes(1);
+    ASSERT_EQ(services.laid.size(), 2u);
+    EXPECT_EQ(services.laid[1], (ScreenRect{-1280, 0, 0, 1024}));
+    // The left monitor is unplugged while the window still stands where it was: the nearest.
+    services.monitors = MonitorList();
+    services.monitors.Add(kPrimary, true);
+    Passes(1);
+    ASSERT_EQ(services.laid.size(), 3u);
+    EXPECT_EQ(services.laid[2], kPrimary);
+}
+
+TEST_F(TwoMonitors, AGameStretchedOnItsMonitorIsPlacedByItsStretchedTable)
+{
+    // At 150 % the table covers 1536 x 870 screen pixels: at x = -700 that is 700 columns on the
+    // left monitor and 836 on the primary one, though the game's own 1024 would be mostly left.
+    services.screen = StretchBilinear(*services.screen, 1536, 870);
+    MoveGame(-700, 0, 1536, 1107);
+    loop.Begin();
+    Passes(1);
+    EXPECT_EQ(table.displayScale.Get(), kScaleOne * 3 / 2);
+    EXPECT_EQ(loop.OverlayArea(), kPrimary);
+}
+
+TEST_F(VisionLoopTest, OnOneMonitorTheOverlayStaysOverTheWholeScreen)
+{
+    services.monitors.Add(ScreenRect{0, 0, 1280, 1024}, true);
+    services.OpenGame(100, 50);
+    services.screen = PaintTable(TableScene{1, 0, {PaintedBall{400, 300, 13.5, kWhiteBall}}});
+    loop.Begin();
+    Passes(3);
+    services.desktop.windows.clear();
+    Passes(2);
+    EXPECT_TRUE(services.laid.empty());
+    EXPECT_EQ(services.repaints, 6 + 2);  // as without monitors: two per pass with a game, one per reset
 }
 
 }  // namespace

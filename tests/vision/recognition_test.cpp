@@ -151,13 +151,14 @@ TEST(SearchTable, SetsTheGeometryOfTheLayoutFromTheWindowCorner)
     }
 }
 
-TEST(SearchTable, PocketMiddleXTruncatesTowardZero)
+TEST(SearchTable, PocketMiddleXIsTheSameOffsetWhereverTheWindowStands)
 {
-    // (playLeft + playRight) / 2 + 1: L + 513 while the sum is positive, one more when it is
-    // negative and odd (truncation toward zero, not flooring).
+    // (playLeft + playRight) / 2 + 1, halved downward: L + 513 also where the sum is negative
+    // and odd (a window on a monitor left of the primary one), where halving toward zero would
+    // put the middle pockets one pixel to the right.
     const struct {
         int left, expected;
-    } cases[] = {{0, 513}, {7, 520}, {-100, 413}, {-600, -86}, {-1100, -586}};
+    } cases[] = {{0, 513}, {7, 520}, {-100, 413}, {-513, 0}, {-514, -1}, {-600, -87}, {-1100, -587}, {-1920, -1407}};
     const PixelImage image = PaintTable(TableScene{1, 0, {}});
     for (const auto& c : cases) {
         TableSnapshot t;
