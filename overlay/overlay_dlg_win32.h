@@ -1,5 +1,6 @@
 #pragma once
-// The overlay: a borderless, colour-keyed, topmost popup laid over the whole screen while the
+// The overlay: a borderless, colour-keyed, topmost popup laid over the whole screen (with several
+// monitors, over the one that shows the game) while the
 // robot runs. It draws the guide from the snapshot, keeps the aim-point label of the panel
 // up to date and receives the three global hotkeys.
 #include <windows.h>

@@ -108,8 +108,12 @@ expect_error("BMP size beyond the file", 1, "truncated BMP", write("short.bmp", 
 expect_error("image too small", 1, "smaller than", write("small.bmp", bmp(100, 100, 24, [b"\0" * 300] * 100)))
 expect_error("screenshot origin outside", 1, "outside the 1280 x 1024 screenshot", "--origin", "300,500", shot)
 expect_error("screenshot origin negative", 1, "outside", "--origin", "-1,0", shot)
-expect_error("capture origin negative", 1, "outside the screen", "--origin", "0,-5", good)
 expect_error("capture origin too far", 1, "outside the screen", "--origin", "16000,0", good)
+expect_error("capture origin too far left", 1, "outside the screen", "--origin", "-16000,0", good)
+expect_error("screen origin of a capture", 1, "--screen-origin is for a screenshot", "--screen-origin", "-1920,0", good)
+expect_error("screen origin one number", 2, "--screen-origin needs X,Y", "--screen-origin", "-1920", shot)
+expect_error("screenshot origin left of its screen origin", 1, "outside the 1280 x 1024 screenshot",
+             "--screen-origin", "-1280,0", "--origin", "-1281,0", shot)
 expect_error("pointer right of capture", 1, "pointer 1024,10", "--pointer", "1024,10", good)
 expect_error("pointer left of window", 1, "pointer 99,60", "--origin", "100,50", "--pointer", "99,60", good)
 expect_error("pointer below screenshot", 1, "pointer", "--origin", "128,200", "--pointer", "10,1024", shot)
@@ -173,6 +177,29 @@ v = json.loads(r.stdout) if r.returncode == 0 else {}
 report("screenshot annotated at full size",
        [] if (v.get("kind"), v.get("width")) == ("screenshot", 1280) and (work / "shot.png").is_file()
        else [f"got {v or r.stderr!r}"])
+
+# The same screenshot said to start left of the primary monitor: the same verdict, every screen
+# coordinate 1280 lower, the annotated image the same picture.
+r2 = run("--json", "--pointer", str(498 - 1280) + ",450", "--origin", str(128 - 1280) + ",200",
+         "--screen-origin", "-1280,0", "--out", work / "shot-left.png", shot)
+v2 = json.loads(r2.stdout) if r2.returncode == 0 else {}
+problems = []
+if not v or not v2:
+    problems.append(f"got {r2.stderr!r}")
+else:
+    if v2.get("screen_origin") != [-1280, 0]:
+        problems.append(f"screen_origin {v2.get('screen_origin')}")
+    for key in ("locked", "seed", "size", "layout"):
+        if v.get(key) != v2.get(key):
+            problems.append(f"{key}: {v.get(key)} against {v2.get(key)}")
+    near, near2 = v.get("nearest") or {}, v2.get("nearest") or {}
+    shifted = {"number": near.get("number"), "pixel": [near["pixel"][0] - 1280, near["pixel"][1]],
+               "pocket": [near["pocket"][0] - 1280, near["pocket"][1]]} if near else None
+    if not near or near2 != shifted:
+        problems.append(f"nearest {near2} against {shifted}")
+    if (work / "shot.png").read_bytes() != (work / "shot-left.png").read_bytes():
+        problems.append("the annotated images differ")
+report("screenshot that starts left of the primary monitor", problems)
 
 print(f"analyser command line: {len(failures)} failed")
 sys.exit(1 if failures else 0)

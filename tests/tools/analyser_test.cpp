@@ -270,9 +270,13 @@ TEST(AnalyseImage, PlacementChecks)
         {"capture, pointer one past the bottom", 1024, 580, 0, 0, 1023, 580, false},
         {"capture at 100,50, pointer at its origin", 1024, 580, 100, 50, 100, 50, true},
         {"capture at 100,50, pointer left of it", 1024, 580, 100, 50, 99, 50, false},
-        {"capture at a negative origin", 1024, 580, -1, 0, 0, 0, false},
+        {"capture left of the primary monitor", 1024, 580, -1920, 0, -1500, 200, true},
+        {"capture above the primary monitor", 1024, 580, 30, -700, 100, -200, true},
+        {"capture left of the primary, pointer right of it", 1024, 580, -1920, 0, -896, 0, false},
         {"capture at the last origin", 1024, 580, 15360, 15804, 15360, 15804, true},
+        {"capture at the first origin", 1024, 580, -15360, -15804, -15360, -15804, true},
         {"capture beyond the largest screen", 1024, 580, 15361, 0, 15361, 0, false},
+        {"capture beyond the largest screen, leftward", 1024, 580, -15361, 0, -15361, 0, false},
         {"screenshot, capture at its right edge", 1100, 600, 76, 20, 1099, 599, true},
         {"screenshot, capture one past its right edge", 1100, 600, 77, 20, 100, 100, false},
         {"screenshot, capture one past its bottom", 1100, 600, 0, 21, 100, 100, false},
@@ -292,6 +296,83 @@ TEST(AnalyseImage, PlacementChecks)
             << c.why << ": " << error;
         EXPECT_EQ(error.empty(), c.accepted) << c.why;
     }
+}
+
+// A screenshot of a desktop whose second monitor lies left of the primary one: the image's
+// top-left pixel is at (-1920, 0), the game window on that monitor at a negative corner.
+TEST(AnalyseImage, AScreenshotThatStartsLeftOfThePrimaryMonitor)
+{
+    const struct {
+        const char* why;
+        int originX, originY, pointerX, pointerY;
+        bool accepted;
+    } cases[] = {
+        {"game on the left monitor", -1500, 100, -1100, 400, true},
+        {"game at the screenshot's corner", -1920, 0, -1920, 0, true},
+        {"game left of the screenshot", -1921, 0, -1500, 100, false},
+        {"game across the monitors' border", -600, 0, 0, 200, true},
+        {"game at the screenshot's right edge", 1920 - 1024, 500, 1900, 1079, true},
+        {"game one past its right edge", 1920 - 1023, 500, 1900, 1000, false},
+        {"pointer left of the screenshot", -1500, 100, -1921, 100, false},
+    };
+    for (const auto& c : cases) {
+        PixelImage image(3840, 1080);
+        AnalyserOptions options = Options(c.originX, c.originY, c.pointerX, c.pointerY);
+        options.screenOriginGiven = true;
+        options.screenOriginX = -1920;
+        FrameVerdict verdict;
+        std::string error;
+        EXPECT_EQ(AnalyseImage(image, options, &verdict, nullptr, &error), c.accepted) << c.why << ": " << error;
+    }
+    // A capture-sized image has no screen origin of its own: it lies at --origin.
+    PixelImage capture(1024, 580);
+    AnalyserOptions options = Options(-1500, 100, -1100, 400);
+    options.screenOriginGiven = true;
+    options.screenOriginX = -1920;
+    FrameVerdict verdict;
+    std::string error;
+    EXPECT_FALSE(AnalyseImage(capture, options, &verdict, nullptr, &error));
+    EXPECT_EQ(error, "--screen-origin is for a screenshot; a capture lies at --origin");
+}
+
+// The same table left of the primary monitor, in a screenshot starting at -1920 and as a
+// capture at the negative corner, gives the verdict and drawing of the table on the primary
+// monitor, shifted.
+TEST(AnalyseImage, ATableLeftOfThePrimaryMonitorGetsTheVerdictAndDrawingShifted)
+{
+    const PixelImage table = PaintTable(TableScene{1, 0, {PaintedBall{400, 300, 13.5, kWhiteBall}}});
+    PixelImage desktop(3840, 1080, 0x00404040);
+    const int gameX = 420, gameY = 100;  // in the screenshot; on the screen -1500, 100
+    for (int y = 0; y < table.height; ++y)
+        for (int x = 0; x < table.width; ++x) desktop.SetPixel(gameX + x, gameY + y, table.Pixel(x, y));
+
+    FrameVerdict home, fromShot, fromCapture;
+    PixelImage homeDrawn, shotDrawn, captureDrawn;
+    std::string error;
+    ASSERT_TRUE(AnalyseImage(table, Options(0, 0, 380, 300), &home, &homeDrawn, &error)) << error;
+    AnalyserOptions shot = Options(gameX - 1920, gameY, gameX - 1920 + 380, gameY + 300);
+    shot.screenOriginGiven = true;
+    shot.screenOriginX = -1920;
+    ASSERT_TRUE(AnalyseImage(desktop, shot, &fromShot, &shotDrawn, &error)) << error;
+    ASSERT_TRUE(AnalyseImage(table, Options(gameX - 1920, gameY, gameX - 1920 + 380, gameY + 300), &fromCapture,
+                             &captureDrawn, &error))
+        << error;
+    ASSERT_TRUE(home.pass.locked);
+    for (const FrameVerdict* v : {&fromShot, &fromCapture}) {
+        ASSERT_TRUE(v->pass.locked);
+        EXPECT_EQ(v->pass.lock.seedX, home.pass.lock.seedX);  // the lock line is in capture pixels
+        EXPECT_EQ(v->nearest, home.nearest);
+        EXPECT_EQ(v->nearestX, home.nearestX + gameX - 1920);
+        EXPECT_EQ(v->nearestY, home.nearestY + gameY);
+        EXPECT_EQ(v->pocketX[4], home.pocketX[4] + gameX - 1920);
+    }
+    int differences = 0;
+    for (int y = 0; y < table.height; ++y)
+        for (int x = 0; x < table.width; ++x) {
+            differences += shotDrawn.Pixel(gameX + x, gameY + y) != homeDrawn.Pixel(x, y);
+            differences += captureDrawn.Pixel(x, y) != homeDrawn.Pixel(x, y);
+        }
+    EXPECT_EQ(differences, 0);
 }
 
 TEST(AnalyseImage, DefaultPointerIsTheCaptureCentre)

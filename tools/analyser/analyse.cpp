@@ -19,10 +19,14 @@
 
 const char kAnalyserUsage[] =
     "星尘助手 stardust-analyse: recognition and aim geometry on a saved capture\n"
-    "usage: stardust-analyse [--origin X,Y] [--pointer X,Y] [--scale S] [--plan] [--json] [--out FILE.png] IMAGE\n"
+    "usage: stardust-analyse [--origin X,Y] [--screen-origin X,Y] [--pointer X,Y] [--scale S] [--plan]\n"
+    "                        [--json] [--out FILE.png] IMAGE\n"
     "  IMAGE          BMP (24 or 32 bits) or PNG: a 1024 x 580 capture of the game window,\n"
     "                 or a larger full screenshot holding the window at the origin\n"
-    "  --origin X,Y   the game window's top-left corner on the screen (default 0,0)\n"
+    "  --origin X,Y   the game window's top-left corner on the screen (default 0,0); negative\n"
+    "                 on a monitor left of or above the primary one\n"
+    "  --screen-origin X,Y  where a screenshot's top-left pixel lies on the screen (default 0,0;\n"
+    "                 -1920,0 for a desktop whose second 1920-pixel monitor is left of the primary)\n"
     "  --pointer X,Y  the mouse pointer on the screen (default: the capture's centre)\n"
     "  --scale S      the display's scale (1 to 5, 1.5 for 150 %): the game shown stretched,\n"
     "                 its capture round(1024 S) x round(580 S); an image of that size is taken\n"
@@ -136,7 +140,7 @@ ParseOutcome ParseArguments(const std::vector<std::string>& args, AnalyserOption
             options->json = true;
         } else if (arg == "--plan") {
             options->plan = true;
-        } else if (arg == "--origin" || arg == "--pointer") {
+        } else if (arg == "--origin" || arg == "--pointer" || arg == "--screen-origin") {
             int x = 0, y = 0;
             if (!hasValue || !ParsePoint(args[i + 1], &x, &y)) {
                 *error = arg + " needs X,Y (two integers)";
@@ -147,6 +151,10 @@ ParseOutcome ParseArguments(const std::vector<std::string>& args, AnalyserOption
                 options->originGiven = true;
                 options->originX = x;
                 options->originY = y;
+            } else if (arg == "--screen-origin") {
+                options->screenOriginGiven = true;
+                options->screenOriginX = x;
+                options->screenOriginY = y;
             } else {
                 options->pointerGiven = true;
                 options->pointerX = x;
@@ -201,18 +209,26 @@ bool AnalyseImage(const PixelImage& image, const AnalyserOptions& options, Frame
     v.screenshot = !shape.wholeImage;
     v.originX = options.originX;
     v.originY = options.originY;
+    v.screenOriginGiven = options.screenOriginGiven;
+    v.screenOriginX = options.screenOriginX;
+    v.screenOriginY = options.screenOriginY;
     // Screen rectangle that the image covers.
-    int screenLeft = 0, screenTop = 0, screenRight = image.width, screenBottom = image.height;
+    int screenLeft = v.screenOriginX, screenTop = v.screenOriginY;
+    int screenRight = screenLeft + image.width, screenBottom = screenTop + image.height;
     if (v.screenshot) {
-        if (v.originX < 0 || v.originY < 0 || v.originX > image.width - captureWidth ||
-            v.originY > image.height - captureHeight) {
+        if (v.originX < screenLeft || v.originY < screenTop || v.originX - screenLeft > image.width - captureWidth ||
+            v.originY - screenTop > image.height - captureHeight) {
             return Fail(error, Format("window origin %d,%d puts the %d x %d capture outside the %d x %d screenshot",
                                       v.originX, v.originY, captureWidth, captureHeight, image.width,
                                       image.height));
         }
     } else {
-        if (v.originX < 0 || v.originY < 0 || v.originX > kMaxImageSide - captureWidth ||
-            v.originY > kMaxImageSide - captureHeight) {
+        if (v.screenOriginGiven) {
+            return Fail(error, "--screen-origin is for a screenshot; a capture lies at --origin");
+        }
+        // Monitors reach left of and above the primary one: negative corners are screen places too.
+        if (v.originX < captureWidth - kMaxImageSide || v.originY < captureHeight - kMaxImageSide ||
+            v.originX > kMaxImageSide - captureWidth || v.originY > kMaxImageSide - captureHeight) {
             return Fail(error, Format("window origin %d,%d lies outside the screen", v.originX, v.originY));
         }
         screenLeft = v.originX;
@@ -237,7 +253,8 @@ bool AnalyseImage(const PixelImage& image, const AnalyserOptions& options, Frame
     capture.bitsPixel = 32;
     capture.bits = image.bits.data();
     if (v.screenshot) {
-        capture.bits += static_cast<std::size_t>(v.originY) * image.WidthBytes() + static_cast<std::size_t>(v.originX) * 4;
+        capture.bits += static_cast<std::size_t>(v.originY - screenTop) * image.WidthBytes() +
+                        static_cast<std::size_t>(v.originX - screenLeft) * 4;
     }
 
     TableSnapshot table;
@@ -294,7 +311,7 @@ bool AnalyseImage(const PixelImage& image, const AnalyserOptions& options, Frame
         target = image;
     }
     RasterCanvas canvas(annotated != nullptr ? target.bits.data() : nullptr, target.width, target.height,
-                        target.WidthBytes(), v.screenshot ? 0 : v.originX, v.screenshot ? 0 : v.originY);
+                        target.WidthBytes(), v.screenshot ? screenLeft : v.originX, v.screenshot ? screenTop : v.originY);
     if (options.plan && v.pass.tableFound) {
         BallMap map;
         map.Build(table, capture);
@@ -439,6 +456,7 @@ std::string FormatVerdictText(const FrameVerdict& v)
     std::string out = ForTerminal("星尘助手") + " stardust-analyse: " + v.file + "\n";
     out += Format("image %d x %d (%s), window origin %d,%d, pointer %d,%d\n", v.imageWidth, v.imageHeight,
                   v.screenshot ? "screenshot" : "capture", v.originX, v.originY, v.pointerX, v.pointerY);
+    if (v.screenOriginGiven) out += Format("screenshot's top-left pixel on the screen: %d,%d\n", v.screenOriginX, v.screenOriginY);
     out += ScreenFrameText(v);
     if (!v.pass.tableFound) {
         out += ForTerminal(StatusLine(kMsgGreenBackground)) + "\n";
@@ -485,6 +503,7 @@ std::string FormatVerdictJson(const FrameVerdict& v)
     out += Format(",\"width\":%d,\"height\":%d,\"kind\":\"%s\"", v.imageWidth, v.imageHeight,
                   v.screenshot ? "screenshot" : "capture");
     out += Format(",\"origin\":[%d,%d],\"pointer\":[%d,%d]", v.originX, v.originY, v.pointerX, v.pointerY);
+    if (v.screenOriginGiven) out += Format(",\"screen_origin\":[%d,%d]", v.screenOriginX, v.screenOriginY);
     out += Format(",\"tableFound\":%s,\"visible\":%s,\"locked\":%s", v.pass.tableFound ? "true" : "false",
                   v.pass.visible ? "true" : "false", v.pass.locked ? "true" : "false");
     if (v.pass.tableFound) {

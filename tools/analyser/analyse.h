@@ -20,6 +20,8 @@ struct AnalyserOptions {
     int originX = 0, originY = 0;  // game window's top-left corner on the screen
     bool pointerGiven = false;
     int pointerX = 0, pointerY = 0;  // screen pixels
+    bool screenOriginGiven = false;
+    int screenOriginX = 0, screenOriginY = 0;  // a screenshot's top-left pixel on the screen
     bool plan = false;               // also run the shot planner and report and draw its plan
     std::int32_t scale = 0;          // --scale in units of 1/kScaleOne; 0: from the image's size
 };
@@ -35,6 +37,8 @@ struct FrameVerdict {
     int imageWidth = 0, imageHeight = 0;
     bool screenshot = false;  // a full screenshot rather than a 1024 x 580 capture
     int originX = 0, originY = 0;
+    bool screenOriginGiven = false;
+    int screenOriginX = 0, screenOriginY = 0;
     int pointerX = 0, pointerY = 0;
 
     PassVerdict pass;
