@@ -1,8 +1,8 @@
 #pragma once
 // The overlay: a borderless, colour-keyed, topmost popup laid over the whole screen (with several
-// monitors, over the one that shows the game) while the
-// robot runs. It draws the guide from the snapshot, keeps the aim-point label of the panel
-// up to date and receives the three global hotkeys.
+// monitors, over the one that shows the game) while the robot runs. It draws the guide from the
+// snapshot, keeps the aim-point label of the panel up to date and receives the three global
+// hotkeys.
 #include <windows.h>
 
 #include <cstdint>
