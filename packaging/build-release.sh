@@ -29,7 +29,9 @@ cp "$exe" "$stage/stardust.exe"
 cp "$here/res/stardust.ico" "$stage/stardust.ico"
 # The program reads its ini with the ANSI profile calls: GBK text, Windows line ends.
 iconv -f UTF-8 -t GBK "$here/packaging/qv.ini" | sed 's/$/\r/' >"$stage/qv.ini"
-python3 "$here/packaging/guide_html.py" "$here/docs/用户指南.md" "$stage/用户指南.html"
+# The guide with this build's version and addresses; its pictures in guide-pictures/ beside it.
+python3 "$here/packaging/guide_html.py" "$here/docs/用户指南.md" "$stage/用户指南.html" \
+  --values "$build/generated/build_values.h"
 
 setup="$out/stardust-$version$suffix-setup.exe"
 zip="$out/stardust-$version$suffix-portable.zip"
@@ -43,6 +45,8 @@ stage, target, folder = pathlib.Path(sys.argv[1]), sys.argv[2], sys.argv[3]
 with zipfile.ZipFile(target, "w", zipfile.ZIP_DEFLATED) as z:
     for name in ("stardust.exe", "qv.ini", "用户指南.html"):
         z.write(stage / name, f"{folder}/{name}")
+    for picture in sorted((stage / "guide-pictures").iterdir()):
+        z.write(picture, f"{folder}/guide-pictures/{picture.name}")
 EOF
 echo "release: $setup"
 echo "release: $zip"

@@ -1,6 +1,6 @@
 ; Installer of 星尘助手. Built by packaging/build-release.sh:
 ;   makensis -DARCH=x86|x64 -DVERSION=3.52 -DSTAGE_DIR=dir -DOUT_FILE=setup.exe stardust.nsi
-; STAGE_DIR holds stardust.exe, qv.ini (GBK) and 用户指南.html.
+; STAGE_DIR holds stardust.exe, qv.ini (GBK), 用户指南.html and its pictures in guide-pictures\.
 ; x86 is the shipped installer; x64 packs the x86_64 build the same way so that the install,
 ; upgrade and uninstall can be tested on machines whose kernel runs no 32-bit programs.
 ;
@@ -109,6 +109,11 @@ Section "${PRODUCT}" SecMain
   SetOutPath "$INSTDIR"
   File "${STAGE_DIR}\stardust.exe"
   File "${STAGE_DIR}\用户指南.html"
+  ; The guide's pictures: only this version's (an upgrade drops those of the one before).
+  Delete "$INSTDIR\guide-pictures\*.png"
+  SetOutPath "$INSTDIR\guide-pictures"
+  File "${STAGE_DIR}\guide-pictures\*.png"
+  SetOutPath "$INSTDIR"
   ; The user's own settings survive an upgrade.
   SetOverwrite off
   File "${STAGE_DIR}\qv.ini"
@@ -135,6 +140,8 @@ Section "Uninstall"
   ; Program files only: qv.ini and qvKrLog.txt are the user's and stay.
   Delete "$INSTDIR\stardust.exe"
   Delete "$INSTDIR\用户指南.html"
+  Delete "$INSTDIR\guide-pictures\*.png"
+  RMDir "$INSTDIR\guide-pictures"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
 

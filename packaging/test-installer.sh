@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Tests the installer under Wine in a fresh prefix: the shipped x86 installer with the i686 build,
 # or, on a machine that cannot run 32-bit programs, its x64 variant with the x86_64 build:
-# silent install (files, Start-menu entry, uninstall key), the installed exe starts and shows
+# silent install (files with the guide's pictures, Start-menu entry, uninstall key), the installed exe starts and shows
 # its main window, install and uninstall refuse while the assistant runs, an upgrade over the
 # install keeps an edited qv.ini and the log, the uninstaller removes the program files and
 # leaves qv.ini and qvKrLog.txt.
@@ -76,6 +76,11 @@ echo "== fresh install"
 check "silent install ends with exit code 0" "$wine" "$setup" /S
 check "per-user folder holds stardust.exe" cmp -s "$inst/stardust.exe" "$build/app/stardust.exe"
 check "the guide is installed" cmp -s "$inst/用户指南.html" "$stage/用户指南.html"
+# same_pictures DIR: DIR holds exactly the guide's pictures of the stage, byte for byte.
+same_pictures() {
+  [ -n "$(ls "$stage/guide-pictures")" ] && diff -r -q "$stage/guide-pictures" "$1" >/dev/null
+}
+check "the guide's pictures are installed beside it" same_pictures "$inst/guide-pictures"
 check "the sample qv.ini (GBK) is installed" cmp -s "$inst/qv.ini" "$stage/qv.ini"
 check "the uninstaller is installed" test -f "$inst/uninstall.exe"
 check "Start-menu entry of the program" test -f "$menu/星尘助手.lnk"
@@ -101,15 +106,18 @@ check "the assistant ends" stop_app
 check "the program wrote qvKrLog.txt beside itself" test -s "$inst/qvKrLog.txt"
 cp "$inst/qvKrLog.txt" "$work/log-before.txt"
 printf 'an older program' >"$inst/stardust.exe"
+printf 'a picture of an older guide' >"$inst/guide-pictures/older.png"
 check "silent upgrade ends with exit code 0" "$wine" "$setup" /S
 check "upgrade replaced the program" cmp -s "$inst/stardust.exe" "$build/app/stardust.exe"
 check "upgrade kept the edited qv.ini" cmp -s "$inst/qv.ini" "$work/qv-edited.ini"
 check "upgrade kept qvKrLog.txt" cmp -s "$inst/qvKrLog.txt" "$work/log-before.txt"
+check "upgrade left only this version's guide pictures" same_pictures "$inst/guide-pictures"
 
 echo "== uninstall"
 check "silent uninstall finishes" uninstall_and_wait
 check "stardust.exe removed" absent "$inst/stardust.exe"
 check "guide removed" absent "$inst/用户指南.html"
+check "guide pictures removed" absent "$inst/guide-pictures"
 check "uninstaller removed" absent "$inst/uninstall.exe"
 check "Start-menu folder removed" absent "$menu"
 check "uninstall key removed" unregistered
@@ -122,6 +130,7 @@ rm -rf "$portable"
 check "the zip unpacks" unzip -q "$zip" -d "$portable"
 folder=$(ls -d "$portable"/stardust-*)
 check "the zip's stardust.exe is the built one" cmp -s "$folder/stardust.exe" "$build/app/stardust.exe"
+check "the zip's guide has its pictures beside it" same_pictures "$folder/guide-pictures"
 check "the zip's stardust.exe starts and shows its main window" start_app "$folder"
 check "the zip's qv.ini keeps the log off" absent "$folder/qvKrLog.txt"
 check "the assistant ends" stop_app

@@ -5,12 +5,17 @@
 # Starts the simulated game and the assistant, clicks 启动, puts the pointer next to a ball,
 # waits for the lock and writes OUT_DIR/screenshot.png (guide drawn) and
 # OUT_DIR/screenshot-alt-d.png (after ALT+D, the pointer on the aim point); then the main window
-# with the status lines of a game window of the wrong size and of a table that is not green
-# (OUT_DIR/guide-status-*.png, pictures of the user guide); last the shot planner switched on,
-# on a table where a ball stands before every pocket (OUT_DIR/planner.png).
+# with the status lines of a game window of the wrong size and of a table that is not green;
+# last the shot planner switched on, on a table where a ball stands before every pocket
+# (OUT_DIR/planner.png).
+# The user guide's pictures go to OUT_DIR/guide/, named as in docs/ (tools/demo.sh
+# --update-docs copies every file there): each moment of play as the table cut from the screen
+# (NAME.png) and the main window beside it (NAME-main.png), both at their natural size so that
+# the window's text stays readable; the main window just started and the About box; the two
+# status lines; a doubled detail of the planner's rings. A new picture is one more file there.
 # With a SCALE other than 1 (1.5 for 150 %) the simulated game is shown as a scaled display shows
 # it, and the two screenshots are OUT_DIR/screenshot-PERCENT.png and
-# OUT_DIR/screenshot-PERCENT-alt-d.png; the pictures of the guide and the planner are not taken.
+# OUT_DIR/screenshot-PERCENT-alt-d.png; of the guide's pictures only that moment is taken.
 set -uo pipefail
 build=$1
 out=$2
@@ -21,7 +26,8 @@ shot=screenshot
 at() {  # at X Y: the screen pixel over game pixel (X, Y) of the window at the origin
   awk "BEGIN{printf \"%d %d\", int($1 * $scale + $scale / 2), int($2 * $scale + $scale / 2)}"
 }
-mkdir -p "$out"
+guide="$out/guide"
+mkdir -p "$out" "$guide"
 wine="$(cd "$(dirname "$0")" && pwd)/wine-exec.sh"
 game="$build/tools/simgame/stardust-simgame.exe"
 driver="$build/tools/driver/stardust-driver.exe"
@@ -42,6 +48,19 @@ best_shot() {  # best_shot COLOUR FILE: of a dozen screenshots, keeps the one wi
   done
   rm -f "$out/try.png"
 }
+window_box() {  # window_box NAME: WxH+X+Y of the last X window whose name matches NAME
+  local WIDTH HEIGHT X Y
+  eval "$(xdotool search --name "$1" getwindowgeometry --shell | tail -n 6)"
+  echo "${WIDTH}x${HEIGHT}+${X}+${Y}"
+}
+# scene NAME FILE: the guide's pictures of one moment, cut from screenshot FILE: the game's
+# table as the screen shows it (the window lies at the origin) and the main window.
+scene() {
+  local size
+  size=$(awk "BEGIN{printf \"%dx%d\", int(1024 * $scale + 0.5), int(580 * $scale + 0.5)}")
+  convert "$2" -crop "$size+0+0" +repage "$guide/$1.png" &&
+    convert "$2" -crop "$(window_box "星尘助手")" +repage "$guide/$1-main.png"
+}
 had_ini=0
 [ -f "$app_dir/qv.ini" ] && had_ini=1
 cleanup() {
@@ -57,6 +76,25 @@ trap cleanup EXIT
 (cd "$app_dir" && exec "$wine" ./stardust.exe) &
 app_pid=$!
 drive wait-main 30 || { echo "demo: the assistant did not start"; exit 1; }
+if [ "$percent" = 100 ]; then
+  # The main window as it starts, with the instructions, and its About box.
+  for _ in $(seq 40); do
+    log_text | grep -q -- "^-:" && break
+    sleep 0.25
+  done
+  sleep 0.5
+  import -window root -crop "$(window_box "星尘助手")" +repage "$guide/main-window.png"
+  drive menu 32794
+  for _ in $(seq 40); do
+    xdotool search --name "^关于\$" >/dev/null && break
+    sleep 0.25
+  done
+  sleep 0.5
+  import -window root -crop "$(window_box "^关于\$")" +repage "$guide/about-box.png" ||
+    { echo "demo: no About box"; exit 1; }
+  drive close-message-box
+  sleep 0.5
+fi
 drive click 1044
 xdotool mousemove $(at 428 312)
 for _ in $(seq 60); do
@@ -76,6 +114,7 @@ for _ in $(seq 5); do
   log_text | tail -n 2 | grep -q "没有锁定目标球" || break
 done
 best_shot "#FA00FA" "$out/$shot-alt-d.png"
+scene "$shot" "$out/$shot-alt-d.png" || { echo "demo: the pictures of $shot were not cut"; exit 1; }
 echo "demo: pointer after ALT+D at $(xdotool getmouselocation)"
 echo "demo: aim label: $(drive text 1137 | iconv -f GBK -t UTF-8)"
 echo "demo: message log (last lines):"
@@ -92,8 +131,7 @@ guide_shot() {
   done
   log_text | tail -n 1 | grep -qF -- "$3" || { echo "demo: no status line $3"; return 1; }
   sleep 0.5
-  eval "$(xdotool search --name "星尘助手" getwindowgeometry --shell | tail -n 6)"
-  import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/guide-$1.png"
+  import -window root -crop "$(window_box "星尘助手")" +repage "$guide/guide-$1.png"
 }
 guide_shot status-window-size "size 800 600" "-:请调大桌球窗口" &&
   guide_shot status-not-green "size 1024 738;cloth 3050a0" "-:请打开QQ桌球游戏窗口，并将背景设置成绿色" || exit 1
@@ -108,6 +146,10 @@ xdotool mousemove 305 405
 rm -f "$out/planner.png"
 best_shot "#FF8000" "$out/planner.png"
 [ -f "$out/planner.png" ] || { echo "demo: no bank drawn by the planner"; exit 1; }
+scene planner "$out/planner.png" || { echo "demo: the pictures of the planner were not cut"; exit 1; }
+# The rings around the target, doubled pixel for pixel: thin grey on green is hard to see at
+# the page's scale.
+convert "$out/planner.png" -crop 240x170+180+315 +repage -filter point -resize 200% "$guide/planner-detail.png"
 echo "demo: planner label: $(drive text 1137 | iconv -f GBK -t UTF-8)"
 drive tick 1162 0
 echo "demo: screenshots in $out"

@@ -7,7 +7,8 @@
 # (build/demo/annotated.png). With --release it also builds the installer and the portable zip
 # of the shipped program into build/release/. With --scale S (1.5 for 150 %) the game is also
 # shown as a display at that scale shows it, on an X server large enough for it
-# (build/demo/screenshot-PERCENT.png).
+# (build/demo/screenshot-PERCENT.png). The user guide's pictures of the run land in
+# build/demo/guide/; --update-docs copies them (and the annotated capture) into docs/.
 #   bash tools/demo.sh [--desktop] [--update-docs] [--release] [--scale S]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -33,6 +34,7 @@ done
 
 bash tools/setup.sh
 mkdir -p build/demo
+rm -rf build/demo/guide  # the guide's pictures of this run only
 
 preset=win32
 if ! why=$(tools/can-run-32bit.sh --why); then
@@ -72,15 +74,10 @@ build=build/demo-native
 echo "demo: annotated capture written to build/demo/annotated.png"
 
 if [ $update_docs = 1 ]; then
-  cp build/demo/screenshot-alt-d.png docs/screenshot.png
+  # Every picture of the user guide that this run took, under its name in docs/.
+  cp build/demo/guide/*.png docs/
   cp build/demo/annotated.png docs/annotated.png
-  cp build/demo/guide-status-*.png build/demo/planner.png docs/
-  echo "demo: docs/screenshot.png, docs/annotated.png, docs/planner.png and the guide's docs/guide-status-*.png updated"
-  if [ -n "$scale" ]; then
-    percent=$(awk "BEGIN{printf \"%d\", $scale * 100 + 0.5}")
-    cp "build/demo/screenshot-$percent-alt-d.png" "docs/screenshot-$percent.png"
-    echo "demo: docs/screenshot-$percent.png updated"
-  fi
+  echo "demo: updated docs/annotated.png and the guide's pictures:" $(cd build/demo/guide && ls *.png)
 fi
 
 if [ $release = 1 ]; then

@@ -12,6 +12,7 @@ packages=(
   clang libclang-rt-14-dev
   wine wine64 xvfb xdotool imagemagick x11-apps x11-xserver-utils fonts-wqy-microhei locales
   nginx openssl python3 nsis zip unzip file
+  chromium
 )
 
 # The shipped program is 32-bit: Debian's 32-bit Wine runs it (as 64-bit Windows runs it for

@@ -6,6 +6,7 @@
 #   with Wine's 32-bit loader; its GBK texts and DLL imports checked, its installer and portable
 #   zip built, installed, upgraded, uninstalled and started; the x86_64 build compiled only,
 #   to keep the sources clean for 64-bit;
+#   the user guide's page converted and rendered in headless Chromium;
 #   fuzzing, a short bounded run.
 # On a machine whose kernel runs no 32-bit programs (tools/can-run-32bit.sh), the Windows tests
 # and the installer test run on the x86_64 build instead, and the summary says so.
@@ -58,6 +59,9 @@ if step tsan-build bash -c "cmake --preset tsan && cmake --build --preset tsan";
   tests tsan ctest --preset tsan
 fi
 step release-guide python3 packaging/test_guide_html.py
+# The guide's page rendered by headless Chromium at 1280 and 800 px (screenshot in build/guide-browser/).
+step guide-browser python3 packaging/test_guide_browser.py build/guide-browser \
+  --values build/native/generated/build_values.h
 tested=win32
 if ! why=$(tools/can-run-32bit.sh --why); then
   tested=win64

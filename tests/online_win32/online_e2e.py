@@ -434,6 +434,27 @@ def run_https(args, workdir):
         nginx.stop()
 
 
+# Header lines that carry nothing about the player: the protocol's own and the program's name.
+PLAIN_HEADERS = {"host", "user-agent", "connection", "cache-control", "pragma", "accept", "accept-encoding",
+                 "accept-language"}
+
+
+def check_request(head):
+    """What the user guide says a request sends: a GET of the document with the program's name
+    and version as User-Agent, no cookie, no body, nothing else of substance."""
+    version = re.search(r"project\(stardust VERSION (\d+\.\d+)", (REPO / "CMakeLists.txt").read_text()).group(1)
+    request, _, rest = head.partition(b"\r\n\r\n")
+    line, *fields = request.decode("latin-1").split("\r\n")
+    headers = {}
+    for field in fields:
+        name, _, value = field.partition(":")
+        headers[name.strip().lower()] = value.strip()
+    check(line == "GET %s HTTP/1.1" % servers.PATH, "the request line: %r" % line)
+    check(headers.get("user-agent") == "qv/" + version, "User-Agent qv/%s: %r" % (version, headers.get("user-agent")))
+    check(set(headers) <= PLAIN_HEADERS and "cookie" not in headers and rest == b"",
+          "no other header and no body: %r" % sorted(headers))
+
+
 def run_hostile(args, workdir):
     hostile = servers.Hostile(slow_limit=60)
     nginx = servers.Nginx(workdir)
@@ -468,6 +489,7 @@ def run_hostile(args, workdir):
                   (hostile.arrivals["bom"][0] - hostile.ends["stall"][0]))
             check(gbk("星尘") in program.message_log(), "its notice shows")
             closed_promptly(program, "bom")
+            check_request(hostile.heads["bom"][0])
 
         print("== the window closes while the primary sends 1 byte a second")
         before = hostile.counts["slow"]

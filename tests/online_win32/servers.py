@@ -128,6 +128,7 @@ class Hostile:
         self.durations = {kind: [] for kind in self.KINDS}
         self.arrivals = {kind: [] for kind in self.KINDS}
         self.ends = {kind: [] for kind in self.KINDS}
+        self.heads = {kind: [] for kind in self.KINDS}  # each request as received: line and headers
         self.slow_limit = slow_limit
         self.servers = {}
         self.port = {}
@@ -158,6 +159,7 @@ class Hostile:
                 with outer.lock:
                     outer.counts[kind] += 1
                     outer.arrivals[kind].append(started)
+                    outer.heads[kind].append(head)
                 try:
                     getattr(outer, "_answer_" + kind)(sock)
                 except OSError:

@@ -8,6 +8,8 @@
 //   stardust-driver message-box           prints the text of an open message box of the program
 //   stardust-driver close-message-box     presses OK on it
 //   stardust-driver visible               prints 1 when the main window is visible, else 0
+//   stardust-driver menu ID               chooses the main window's menu item ID (as a click
+//                                         on it would; a box it opens does not block us)
 //   stardust-driver enabled ID            prints 1 when control ID is enabled, else 0
 //   stardust-driver hold-alt-d SECONDS    holds the ALT+D hotkey (as another program would)
 //   stardust-driver counters              prints the assistant's process counters (memory,
@@ -74,6 +76,11 @@ int main(int argc, char** argv)
     }
     if (command == "visible") {
         std::printf("%d\n", IsWindowVisible(main) ? 1 : 0);
+        return 0;
+    }
+    if (command == "menu") {
+        if (argc < 3) return Fail("a menu item id is needed");
+        PostMessageA(main, WM_COMMAND, MAKEWPARAM(std::atoi(argv[2]), 0), 0);
         return 0;
     }
     if (command == "message-box") {
