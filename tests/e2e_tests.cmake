@@ -30,3 +30,17 @@ if(WIN32 AND CMAKE_HOST_UNIX)
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e_scaled_win32/run_scaled.sh ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
   set_tests_properties(e2e_scaled_displays PROPERTIES TIMEOUT 900 LABELS wine RUN_SERIAL TRUE)
 endif()
+if(WIN32)
+  # The assistant end to end on two monitors; run in two X sessions of their own (below).
+  file(GLOB monitors_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/e2e_monitors_win32/*.cpp)
+  add_executable(e2e_monitors_win32_tests ${monitors_sources})
+  stardust_code(e2e_monitors_win32_tests)
+  target_link_libraries(e2e_monitors_win32_tests PRIVATE sd_overlay_win32 sd_vision_win32 sd_analyser sd_painter
+                                                         gmock gtest_main)
+  add_dependencies(e2e_monitors_win32_tests stardust stardust-simgame stardust-driver)
+endif()
+if(WIN32 AND CMAKE_HOST_UNIX)
+  add_test(NAME e2e_two_monitors
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e_monitors_win32/run_monitors.sh ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
+  set_tests_properties(e2e_two_monitors PROPERTIES TIMEOUT 1200 LABELS wine RUN_SERIAL TRUE)
+endif()

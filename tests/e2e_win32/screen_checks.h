@@ -19,14 +19,16 @@
 
 namespace e2e {
 
-// The top 1024 x 580 of the screen, where the simulated game sits; empty when the copy fails.
-inline PixelImage GrabTable() { return GrabScreen(0, 0, kCaptureWidth, kCaptureHeight); }
+// The 1024 x 580 of the screen under the simulated game's table, its window corner at (left, top)
+// (the screen's top-left corner unless a test puts the game elsewhere); empty when the copy fails.
+inline PixelImage GrabTable(int left = 0, int top = 0) { return GrabScreen(left, top, kCaptureWidth, kCaptureHeight); }
 
-// What the overlay must show for `table` and the pointer: the guide drawn with GDI over a
-// marker colour; pixels left in the marker colour show the game.
+// What the overlay must show for `table` and the pointer over the 1024 x 580 screen pixels at
+// (left, top): the guide drawn with GDI over a marker colour; pixels left in the marker colour
+// show the game.
 inline constexpr std::uint32_t kUntouched = 0x00030201;
 inline PixelImage ExpectedGuide(const TableSnapshot& table, int pointerX, int pointerY, std::string* label,
-                                const ShotPlan* plan = nullptr)
+                                const ShotPlan* plan = nullptr, int left = 0, int top = 0)
 {
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
@@ -41,6 +43,7 @@ inline PixelImage ExpectedGuide(const TableSnapshot& table, int pointerX, int po
     auto* bytes = static_cast<std::uint8_t*>(bits);
     for (int i = 0; i < kCaptureWidth * kCaptureHeight; ++i) StorePixel(bytes + i * 4, kUntouched);
     GdiFlush();
+    SetViewportOrgEx(dc, -left, -top, nullptr);
     *label = PaintGuideOnDc(dc, GuideFrame::Read(table), pointerX, pointerY, plan,
                             PlannerColours::Avoiding(GetSysColor(COLOR_BTNFACE)));
     GdiFlush();
@@ -70,11 +73,12 @@ inline int Mismatches(const PixelImage& screen, const PixelImage& clean, const P
 // Under Wine a screen copy also contains the overlay's own drawing, so the lock may change
 // from pass to pass; the drawing of a clean lock appears after it at the first paint. Polls
 // the screen until it shows exactly the expected picture; the best count seen otherwise.
-inline int WaitForExactPicture(const PixelImage& clean, const PixelImage& guide, int tries = 60)
+inline int WaitForExactPicture(const PixelImage& clean, const PixelImage& guide, int tries = 60, int left = 0,
+                               int top = 0)
 {
     int best = 1 << 30;
     for (int i = 0; i < tries && best != 0; ++i) {
-        const int m = Mismatches(GrabTable(), clean, guide);
+        const int m = Mismatches(GrabTable(left, top), clean, guide);
         if (m >= 0 && m < best) best = m;
         Sleep(50);
     }
