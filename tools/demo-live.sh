@@ -16,6 +16,9 @@
 # With a SCALE other than 1 (1.5 for 150 %) the simulated game is shown as a scaled display shows
 # it, and the two screenshots are OUT_DIR/screenshot-PERCENT.png and
 # OUT_DIR/screenshot-PERCENT-alt-d.png; of the guide's pictures only that moment is taken.
+# In a session of two monitors (tools/wine-session.sh --monitors left) the game stands on the
+# monitor left of the primary one; only the moment after ALT+D is taken, the whole desktop as
+# OUT_DIR/two-monitors.png and, at half size, the guide's picture two-monitors.png.
 set -uo pipefail
 build=$1
 out=$2
@@ -71,12 +74,20 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$wine" "$game" "pos 0 0;scale $scale;layout 1;ball 400 300;ball 640 250 13.5 c81e1e;ball 300 420 13.5 141414;ball 760 400 13.5 f0c814" &
+# On two monitors the game stands on the second one, at x = -1620 on the screen (X coordinates
+# are the screen's plus the session's offset).
+xoffset=${STARDUST_X_OFFSET:-0}
+gameX=0
+if [ "${STARDUST_MONITORS:-}" = left ]; then
+  gameX=-1620
+  shot=two-monitors-guide
+fi
+"$wine" "$game" "pos $gameX 0;scale $scale;layout 1;ball 400 300;ball 640 250 13.5 c81e1e;ball 300 420 13.5 141414;ball 760 400 13.5 f0c814" &
 "$wine" "$game" --send "" || { echo "demo: the simulated game did not start"; exit 1; }
 (cd "$app_dir" && exec "$wine" ./stardust.exe) &
 app_pid=$!
 drive wait-main 30 || { echo "demo: the assistant did not start"; exit 1; }
-if [ "$percent" = 100 ]; then
+if [ "$percent" = 100 ] && [ $gameX = 0 ]; then
   # The main window as it starts, with the instructions, and its About box.
   for _ in $(seq 40); do
     log_text | grep -q -- "^-:" && break
@@ -96,7 +107,8 @@ if [ "$percent" = 100 ]; then
   sleep 0.5
 fi
 drive click 1044
-xdotool mousemove $(at 428 312)
+read -r px py <<<"$(at 428 312)"
+xdotool mousemove $((px + gameX + xoffset)) "$py"
 for _ in $(seq 60); do
   log_text | grep -q "锁定" && break
   sleep 0.25
@@ -113,6 +125,17 @@ for _ in $(seq 5); do
   sleep 0.5
   log_text | tail -n 2 | grep -q "没有锁定目标球" || break
 done
+if [ $gameX != 0 ]; then
+  best_shot "#FA00FA" "$out/two-monitors.png"
+  # The game window's height of both monitors, a grey line on their border, at half size.
+  convert "$out/two-monitors.png" -crop 3840x760+0+0 +repage -fill "#808080" \
+    -draw "rectangle $((xoffset - 2)),0 $((xoffset + 1)),759" -resize 50% "$guide/two-monitors.png" ||
+    { echo "demo: the two-monitor picture was not made"; exit 1; }
+  echo "demo: pointer after ALT+D at $(xdotool getmouselocation) (X coordinates; the screen's are $xoffset less)"
+  echo "demo: aim label: $(drive text 1137 | iconv -f GBK -t UTF-8)"
+  echo "demo: screenshots in $out"
+  exit 0
+fi
 best_shot "#FA00FA" "$out/$shot-alt-d.png"
 scene "$shot" "$out/$shot-alt-d.png" || { echo "demo: the pictures of $shot were not cut"; exit 1; }
 echo "demo: pointer after ALT+D at $(xdotool getmouselocation)"

@@ -9,7 +9,9 @@
 # shown as a display at that scale shows it, on an X server large enough for it
 # (build/demo/screenshot-PERCENT.png). The user guide's pictures of the run land in
 # build/demo/guide/; --update-docs copies them (and the annotated capture) into docs/.
-#   bash tools/demo.sh [--desktop] [--update-docs] [--release] [--scale S]
+# With --monitors it also runs on a desktop of two monitors, the game on the one left of the
+# primary (build/demo/two-monitors.png).
+#   bash tools/demo.sh [--desktop] [--update-docs] [--release] [--scale S] [--monitors]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
@@ -17,12 +19,14 @@ desktop=0
 update_docs=0
 release=0
 scale=
-usage="usage: $0 [--desktop] [--update-docs] [--release] [--scale S]"
+monitors=0
+usage="usage: $0 [--desktop] [--update-docs] [--release] [--scale S] [--monitors]"
 while [ $# -gt 0 ]; do
   case $1 in
     --desktop) desktop=1 ;;
     --update-docs) update_docs=1 ;;
     --release) release=1 ;;
+    --monitors) monitors=1 ;;
     --scale)
       scale=${2:-}
       awk "BEGIN{exit !(\"$scale\" + 0 > 1 && \"$scale\" + 0 <= 5)}" || { echo "$usage (S above 1, at most 5)" >&2; exit 2; }
@@ -62,6 +66,12 @@ if [ -n "$scale" ]; then
   echo "demo: the game at a display scale of $scale, under a private X server ($screen)"
   tools/wine-session.sh --screen "$screen" --prefix "$here/build/wineprefix-demo-scaled" -- \
     bash tools/demo-live.sh build/$preset build/demo "$scale"
+fi
+
+if [ $monitors = 1 ]; then
+  echo "demo: two monitors, the game on the one left of the primary, under a private X server (3840x1080x24)"
+  tools/wine-session.sh --monitors left --prefix "$here/build/wineprefix-demo-monitors" -- \
+    bash tools/demo-live.sh build/$preset build/demo
 fi
 
 echo "demo: building stardust-analyse natively (build/demo-native)"

@@ -140,6 +140,11 @@ TEST_F(TwoMonitors, GuideAndAltDOnTheSecondMonitorAsTheAnalyserSeesThem)
     }
     SetCursorPos(spots[0].PointerX(), spots[0].PointerY());
     ASSERT_TRUE(StartRobot()) << app.Log();
+    // The main window stays docked on the primary monitor, at its right edge.
+    RECT main = {};
+    GetWindowRect(app.Main(), &main);
+    EXPECT_GE(main.left, 0);
+    EXPECT_EQ(main.right, GetSystemMetrics(SM_CXSCREEN));
 
     for (int i = 0; i < 2; ++i) {
         const Spot& spot = spots[i];
