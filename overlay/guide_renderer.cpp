@@ -38,6 +38,17 @@ int PixelOf(float value)
 GuideFrame GuideFrame::Read(const TableSnapshot& table)
 {
     GuideFrame frame;
+    ScreenMapping screen;
+    table.updates.ReadTogether([&] {
+        frame = ReadFields(table);
+        screen = ScreenMapping::Of(table);
+    });
+    return MapGuideToScreen(frame, screen);
+}
+
+GuideFrame GuideFrame::ReadFields(const TableSnapshot& table)
+{
+    GuideFrame frame;
     frame.tableFound = table.tableFound.Get() != 0;
     frame.targetLocked = table.targetLocked.Get() != 0;
     frame.tableLeft = table.tableLeft;
@@ -53,7 +64,7 @@ GuideFrame GuideFrame::Read(const TableSnapshot& table)
     frame.ballRadius = table.ballRadius;
     frame.targetX = table.targetX;
     frame.targetY = table.targetY;
-    return MapGuideToScreen(frame, ScreenMapping::Of(table));
+    return frame;
 }
 
 void DrawLinePixels(GuideCanvas& canvas, int x0, int y0, int x1, int y1, std::uint32_t colour)

@@ -60,7 +60,11 @@ struct GuideFrame {
     AimPoint aimPoints[6];
     double scale = 1.0;  // screen pixels per game pixel: how far the aim points reach
 
+    // Read as one vision pass wrote them (TableSnapshot::updates), mapped onto the screen.
     static GuideFrame Read(const TableSnapshot& table);
+
+private:
+    static GuideFrame ReadFields(const TableSnapshot& table);  // in the game frame
 };
 
 // Integer Bresenham line; both end points drawn.

@@ -6,16 +6,23 @@
 void PlacePointerOnAimPoint(const TableSnapshot& table, HotkeyPlatform& platform)
 {
     platform.Log(kMsgPlacePointer);
-    if (table.tableFound == 0) platform.Log(kMsgNoTable);
-    if (table.tableFound != 0 && table.targetLocked == 0) platform.Log(kMsgNoTarget);
-    if (table.tableFound != 0 && table.targetLocked != 0) {
+    // The lock and its aim points as one pass wrote them, where the overlay shows them: on the screen.
+    bool found = false, locked = false;
+    ScreenMapping screen;
+    AimPoint aims[6];
+    table.updates.ReadTogether([&] {
+        found = table.tableFound != 0;
+        locked = table.targetLocked != 0;
+        screen = ScreenMapping::Of(table);
+        for (int i = 0; i < 6; ++i) aims[i] = table.aimPoints[i].Load();
+    });
+    if (!found) platform.Log(kMsgNoTable);
+    if (found && !locked) platform.Log(kMsgNoTarget);
+    if (found && locked) {
         platform.BringMainWindowToFront();
         int x = 0, y = 0;
         platform.GetPointer(&x, &y);
-        // The aim points where the overlay shows them: on the screen.
-        const ScreenMapping screen = ScreenMapping::Of(table);
-        AimPoint aims[6];
-        for (int i = 0; i < 6; ++i) aims[i] = screen.ToScreen(table.aimPoints[i].Load());
+        for (AimPoint& aim : aims) aim = screen.ToScreen(aim);
         const int k = NearestAimPoint(aims, x, y, screen.Factor());
         platform.SetPointer(RoundCoord(aims[k - 1].x), RoundCoord(aims[k - 1].y));
     }

@@ -97,7 +97,12 @@ bool VisionLoop::RunPass(int recognitionInterval)
         return true;
     }
 
+    // The snapshot's geometry, lock and aim points are written in one short bracket, so that
+    // the painting and the hotkeys read them together; what is said about them (which waits
+    // for the user-interface thread) comes after it.
+    m_table.updates.BeginUpdate();
     if (!SearchTable(m_table, image)) {
+        m_table.updates.EndUpdate();
         m_services.ReleaseCapture();
         Report(kMsgGreenBackground);
         Reset();
@@ -107,21 +112,24 @@ bool VisionLoop::RunPass(int recognitionInterval)
 
     int x0 = 0, y0 = 0;
     VisibilityProbePoint(m_table, &x0, &y0);
-    if (!ProbeClothVisible(PixelTests::From(m_table, image), x0, y0)) {
+    const bool visible = ProbeClothVisible(PixelTests::From(m_table, image), x0, y0);
+    int pointerX = 0, pointerY = 0;
+    m_services.GetPointer(&pointerX, &pointerY);
+    LockResult lock;
+    const bool locked = LockTargetBall(m_table, image, screen.GamePixelX(pointerX), screen.GamePixelY(pointerY), &lock);
+    if (locked) ComputeAimPoints(m_table);
+    m_table.updates.EndUpdate();
+
+    if (!visible) {
         Report(kMsgTableHidden);
     } else if (!m_normalReported) {
         m_normalReported = true;
         m_services.PutEditStatus(kMsgGameNormal);  // bypasses the filter on purpose
     }
-
-    int pointerX = 0, pointerY = 0;
-    m_services.GetPointer(&pointerX, &pointerY);
-    LockResult lock;
-    if (LockTargetBall(m_table, image, screen.GamePixelX(pointerX), screen.GamePixelY(pointerY), &lock)) {
+    if (locked) {
         char line[1024];
         std::snprintf(line, sizeof line, kFmtTargetLocked, lock.seedX, lock.seedY, lock.width, lock.height);
         Report(line);
-        ComputeAimPoints(m_table);
         Plan(image);
     } else {
         ClearPlan();

@@ -17,30 +17,26 @@ if(WIN32)
   stardust_test_dir(panel_win32_tests DIR panel_win32 LIBS sd_panel_win32 sd_res WINDOWS_ONLY TIMEOUT 300)
   set_tests_properties(panel_win32_tests PROPERTIES RUN_SERIAL TRUE)
 endif()
-if(WIN32)
-  # The assistant end to end on scaled displays; run on an X screen of their own (below).
-  file(GLOB scaled_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/e2e_scaled_win32/*.cpp)
-  add_executable(e2e_scaled_win32_tests ${scaled_sources})
-  stardust_code(e2e_scaled_win32_tests)
-  target_link_libraries(e2e_scaled_win32_tests PRIVATE sd_overlay_win32 sd_vision_win32 sd_painter gmock gtest_main)
-  add_dependencies(e2e_scaled_win32_tests stardust stardust-simgame stardust-driver)
-endif()
-if(WIN32 AND CMAKE_HOST_UNIX)
-  add_test(NAME e2e_scaled_displays
-           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e_scaled_win32/run_scaled.sh ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
-  set_tests_properties(e2e_scaled_displays PROPERTIES TIMEOUT 900 LABELS wine RUN_SERIAL TRUE)
-endif()
-if(WIN32)
-  # The assistant end to end on two monitors; run in two X sessions of their own (below).
-  file(GLOB monitors_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/e2e_monitors_win32/*.cpp)
-  add_executable(e2e_monitors_win32_tests ${monitors_sources})
-  stardust_code(e2e_monitors_win32_tests)
-  target_link_libraries(e2e_monitors_win32_tests PRIVATE sd_overlay_win32 sd_vision_win32 sd_analyser sd_painter
-                                                         gmock gtest_main)
-  add_dependencies(e2e_monitors_win32_tests stardust stardust-simgame stardust-driver)
-endif()
-if(WIN32 AND CMAKE_HOST_UNIX)
-  add_test(NAME e2e_two_monitors
-           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e_monitors_win32/run_monitors.sh ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
-  set_tests_properties(e2e_two_monitors PROPERTIES TIMEOUT 1200 LABELS wine RUN_SERIAL TRUE)
-endif()
+# An end-to-end program (every *.cpp of DIR) against the real stardust.exe, run by SCRIPT of
+# DIR in X sessions of its own: a screen of another size or several monitors, each with a Wine
+# prefix of its own (Wine keeps the display of a prefix's first program).
+#   stardust_session_e2e(TEST_NAME DIR SCRIPT TIMEOUT LIBS...)
+function(stardust_session_e2e test dir script timeout)
+  if(NOT WIN32)
+    return()
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+  add_executable(${dir}_tests ${sources})
+  stardust_code(${dir}_tests)
+  target_link_libraries(${dir}_tests PRIVATE ${ARGN} gmock gtest_main)
+  add_dependencies(${dir}_tests stardust stardust-simgame stardust-driver)
+  if(CMAKE_HOST_UNIX)
+    add_test(NAME ${test} COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/${script} ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
+    set_tests_properties(${test} PROPERTIES TIMEOUT ${timeout} LABELS wine RUN_SERIAL TRUE)
+  endif()
+endfunction()
+# On scaled displays, on one large screen.
+stardust_session_e2e(e2e_scaled_displays e2e_scaled_win32 run_scaled.sh 900 sd_overlay_win32 sd_vision_win32 sd_painter)
+# On two monitors, the second left of the primary one and right of it.
+stardust_session_e2e(e2e_two_monitors e2e_monitors_win32 run_monitors.sh 1200
+                     sd_overlay_win32 sd_vision_win32 sd_analyser sd_painter)

@@ -67,6 +67,11 @@ struct TableSnapshot {
     // Aim points 1..6 stored at index 0..5: top left, top right, bottom left,
     // bottom right, top middle, bottom middle.
     SharedAimPoint aimPoints[6];
+
+    // Brackets the vision pass's writes of the table geometry, the lock and the aim points, so
+    // that the painting and the hotkeys never take a fresh lock with the aim points of an older
+    // one (or of none: at the first lock they are still 0, 0).
+    UpdateSequence updates;
 };
 
 // The one snapshot of the running program.

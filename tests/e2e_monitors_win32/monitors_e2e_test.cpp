@@ -266,16 +266,10 @@ TEST_F(TwoMonitors, AGameStretchedOnTheSecondMonitorOnly)
     const auto onAim = [&] {
         return GetCursorPos(&p) && std::fabs(p.x - screenX) <= 1.0 && std::fabs(p.y - screenY) <= 1.0;
     };
-    // As on one scaled monitor: the overlay's own rings in the next copy now and then drop the
-    // lock for a pass; pressed again, ALT+D finds it.
-    for (int press = 0; press < 5 && !onAim(); ++press) {
-        const std::size_t from = app.Log().size();
-        PressAlt('D');
-        const std::size_t at = app.WaitLog(kMsgPlacePointer, from);
-        ASSERT_NE(at, std::string::npos);
-        WaitUntil([&] { return onAim() || app.Log().find(kMsgNoTarget, at) != std::string::npos; }, 3000);
-    }
-    EXPECT_TRUE(onAim()) << p.x << "," << p.y << " for " << screenX << "," << screenY;
+    PressAltDUntil(app, onAim);
+    EXPECT_TRUE(onAim()) << p.x << "," << p.y << " for " << screenX << "," << screenY << " (read "
+                         << GetCursorPos(&p) << ": " << p.x << "," << p.y << ")\n"
+                         << app.Log().substr(app.Log().size() > 600 ? app.Log().size() - 600 : 0);
     EXPECT_TRUE(WaitUntil(
         [&] {
             return HasColour(GrabScreen(stretched.left, stretched.top, 1536, 870), kGuideOnAim);

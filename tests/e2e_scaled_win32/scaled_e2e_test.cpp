@@ -16,6 +16,7 @@
 #include "overlay/hotkeys.h"
 #include "res/resource.h"
 #include "tests/e2e_win32/assistant_process.h"
+#include "tests/e2e_win32/screen_checks.h"
 #include "tools/painter/table_painter.h"
 #include "vision/display_scale.h"
 #include "vision/recognition.h"
@@ -113,16 +114,7 @@ TEST_P(ScaledDisplay, GameFoundLockedFramedAimedAndItsConditionsReported)
     const auto onAim = [&] {
         return GetCursorPos(&p) && std::fabs(p.x - s * aim.x) <= 1.0 && std::fabs(p.y - s * aim.y) <= 1.0;
     };
-    // Under Wine a screen copy also holds the overlay's own rings, which touch the ball; averaged
-    // back they now and then make a pass measure the ball too large and drop the lock, and
-    // ALT+D in such a pass says that no ball is locked. Pressed again, it finds the lock.
-    for (int press = 0; press < 5 && !onAim(); ++press) {
-        const std::size_t from = app.Log().size();
-        PressAlt('D');
-        const std::size_t at = app.WaitLog(kMsgPlacePointer, from);
-        ASSERT_NE(at, std::string::npos);
-        WaitUntil([&] { return onAim() || app.Log().find(kMsgNoTarget, at) != std::string::npos; }, 3000);
-    }
+    e2e::PressAltDUntil(app, onAim);
     EXPECT_TRUE(onAim()) << p.x << "," << p.y << " for " << s * aim.x << "," << s * aim.y;
     EXPECT_TRUE(WaitUntil([&] { return HasColour(GrabStretchedTable(s), kGuideOnAim); }, 5000));
     char label[64];

@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "aim/aim_geometry.h"
 #include "overlay/gdi_canvas_win32.h"
+#include "overlay/hotkeys.h"
 #include "tests/e2e_win32/assistant_process.h"
 #include "vision/recognition.h"
 #include "vision/screen_capture_win32.h"
@@ -85,6 +87,19 @@ inline int WaitForExactPicture(const PixelImage& clean, const PixelImage& guide,
     return best;
 }
 
+// Presses ALT+D until the pointer stands where `onAim` wants it, five times at most: on a
+// stretched display under Wine a copy of the screen also holds the overlay's own rings, which
+// now and then make a pass drop the lock, and ALT+D in such a pass says that no ball is locked.
+inline void PressAltDUntil(const AssistantProcess& app, const std::function<bool()>& onAim)
+{
+    for (int press = 0; press < 5 && !onAim(); ++press) {
+        const std::size_t from = app.Log().size();
+        PressAlt('D');
+        const std::size_t at = app.WaitLog(kMsgPlacePointer, from);
+        ASSERT_NE(at, std::string::npos);
+        WaitUntil([&] { return onAim() || app.Log().find(kMsgNoTarget, at) != std::string::npos; }, 3000);
+    }
+}
 
 using AssistantE2E = WithGameAndAssistant<>;
 

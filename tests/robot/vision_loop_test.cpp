@@ -5,10 +5,13 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "overlay/guide_renderer.h"
+#include "overlay/hotkeys.h"
 #include "tests/vision/fake_desktop.h"
 #include "vision/recognition.h"
 #include "vision/status_texts.h"
@@ -47,7 +50,12 @@ public:
         *x = pointerX;
         *y = pointerY;
     }
-    void PutEditStatus(const char* text) override { log.emplace_back(text); }
+    std::function<void(const std::string&)> onStatus;  // the user-interface thread, as a line arrives
+    void PutEditStatus(const char* text) override
+    {
+        log.emplace_back(text);
+        if (onStatus) onStatus(text);
+    }
     void RequestRepaint() override { ++repaints; }
     void ShowOverlay(int* w, int* h) override
     {
@@ -461,6 +469,54 @@ TEST_F(VisionLoopTest, OnOneMonitorTheOverlayStaysOverTheWholeScreen)
     Passes(2);
     EXPECT_TRUE(services.laid.empty());
     EXPECT_EQ(services.repaints, 6 + 2);  // as without monitors: two per pass with a game, one per reset
+}
+
+// ALT+D pressed (or the overlay painted) while the vision thread hands over a lock line: the
+// lock, its centre and its aim points are read as one pass wrote them — at the first lock the
+// aim points were still 0, 0, at a new ball those of the old one.
+TEST_F(VisionLoopTest, TheLockAndItsAimPointsAreReadTogetherWhenALockIsReported)
+{
+    class Pointer : public HotkeyPlatform {
+    public:
+        int x = 0, y = 0;
+        void Log(const char*) override {}
+        void BringMainWindowToFront() override {}
+        void GetPointer(int* px, int* py) override
+        {
+            *px = x;
+            *py = y;
+        }
+        void SetPointer(int px, int py) override
+        {
+            x = px;
+            y = py;
+        }
+        void ShowMainWindow(bool) override {}
+    };
+    services.OpenGame(100, 50);
+    services.screen = PaintTable(TableScene{1, 0, {PaintedBall{400, 300, 13.5, kWhiteBall}, PaintedBall{700, 400, 13.5, kWhiteBall}}});
+    int checked = 0;
+    services.onStatus = [&](const std::string& line) {
+        if (line.rfind("-:", 0) != 0 || line.find(',') == std::string::npos) return;  // lock lines only
+        const GuideFrame frame = GuideFrame::Read(table);
+        ASSERT_TRUE(frame.targetLocked);
+        for (const AimPoint& a : frame.aimPoints)
+            EXPECT_NEAR(std::hypot(a.x - frame.targetX, a.y - frame.targetY), 27.0, 0.01) << line;
+        Pointer pointer;
+        pointer.x = services.pointerX;
+        pointer.y = services.pointerY;
+        PlacePointerOnAimPoint(table, pointer);
+        EXPECT_NEAR(std::hypot(pointer.x - frame.targetX, pointer.y - frame.targetY), 27.0, 1.0) << line;
+        ++checked;
+    };
+    loop.Begin();
+    services.pointerX = 100 + 380;  // beside the first ball: its first lock
+    services.pointerY = 50 + 300;
+    Passes(1);
+    services.pointerX = 100 + 720;  // beside the second ball
+    services.pointerY = 50 + 400;
+    Passes(1);
+    EXPECT_EQ(checked, 2);
 }
 
 }  // namespace

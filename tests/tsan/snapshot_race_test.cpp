@@ -73,4 +73,37 @@ TEST(SnapshotRace, WriterPassesWhileReadersPaintAndPlace)
     EXPECT_GT(placed[0] + placed[1], 0);
 }
 
+// Values written inside one update are read together: never one of an older update with one of
+// a newer. The writer writes a pair of equal numbers that grow; a torn reading shows two.
+TEST(UpdateSequence, ReadersNeverSeeHalfAnUpdate)
+{
+    UpdateSequence updates;
+    SharedValue<std::int32_t> first, second;
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        for (std::int32_t n = 1; n <= 20000; ++n) {
+            updates.BeginUpdate();
+            first = n;
+            std::this_thread::yield();  // a reader between the two writes is then likely
+            second = n;
+            updates.EndUpdate();
+        }
+        done = true;
+    });
+    long readings = 0, torn = 0, together = 0;
+    while (!done) {
+        std::int32_t a = 0, b = 0;
+        const bool whole = updates.ReadTogether([&] {
+            a = first;
+            b = second;
+        });
+        ++readings;
+        together += whole;
+        torn += whole && a != b;  // a reading that gave up waiting says so
+    }
+    writer.join();
+    EXPECT_EQ(torn, 0) << "of " << together << " readings said to be whole";
+    EXPECT_GT(together, readings / 2) << "of " << readings;
+}
+
 }  // namespace
