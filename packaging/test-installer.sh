@@ -18,7 +18,9 @@ build=$(cd "$2" && pwd)
 work=$(mkdir -p "$3" && cd "$3" && pwd)
 
 if [ -z "${STARDUST_WINE_SESSION:-}" ]; then
-  bash "$here/packaging/build-release.sh" "$arch" "$build" "$work/release" || exit 1
+  # Unsigned whatever the environment holds: the installed files are compared with the build's.
+  env -u STARDUST_SIGN_CERT -u STARDUST_SIGN_KEY bash "$here/packaging/build-release.sh" "$arch" "$build" "$work/release" ||
+    exit 1
   rm -rf "$work/wineprefix"  # fresh prefix: no earlier install, no registry entries
   exec timeout 600 "$here/tools/wine-session.sh" --prefix "$work/wineprefix" -- bash "$0" "$@"
 fi
