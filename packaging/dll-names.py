@@ -3,15 +3,16 @@
 
     dll-names.py EXE [SYSTEM_DIR...]
 
-- its imports and delayed imports;
-- texts in it (ANSI or UTF-16, NUL-terminated) that end in ".dll": names it loads at run time;
+- its imports;
+- texts in it (ANSI or UTF-16, NUL-terminated) that end in ".dll": names it loads at run time
+  (and those of delayed imports, which are such texts too);
 - with SYSTEM_DIRs: bare texts of letters, digits and "_" that name a DLL of those folders
   once ".dll" is added (some programs keep a list like "UXTHEME", "VERSION" and add it);
-  and the imports of the DLLs of those folders that it loads at run time (named in texts or
-  delayed imports) and that are not KnownDLLs: loading riched32.dll loads riched20.dll too,
+  and the imports of the DLLs of those folders that it loads at run time (named in texts)
+  and that are not KnownDLLs: loading riched32.dll loads riched20.dll too,
   by the same search.
 
-Prints one line per DLL, lower case: "name<TAB>how" (import, delay-import, text, bare text,
+Prints one line per DLL, lower case: "name<TAB>how" (import, text, bare text,
 "import of X"; the first that applies). Exit code 1 when the file is not an executable."""
 import os
 import re
@@ -35,28 +36,33 @@ def system_dlls(folders):
     return names
 
 
+def dll_texts(data):
+    """Texts of DATA (ANSI or UTF-16, NUL-terminated) that end in ".dll"."""
+    names = [m.group(1).decode("ascii") for m in DLL_TEXT.finditer(data)]
+    return names + [m.group(1).decode("utf-16-le") for m in DLL_TEXT_WIDE.finditer(data)]
+
+
+def bare_dll_texts(data, known):
+    """Bare texts of DATA that name a DLL of the set KNOWN (lower case) once ".dll" is added."""
+    bare = [m.group(1).decode("ascii") for m in BARE_TEXT.finditer(data)]
+    bare += [m.group(1).decode("utf-16-le") for m in BARE_TEXT_WIDE.finditer(data)]
+    return [text + ".dll" for text in bare if text.lower() + ".dll" in known]
+
+
 def named_dlls(data, folders=()):
     found = {}
 
     def add(name, how):
         found.setdefault(name.lower(), how)
 
-    pe = pe_file.PeFile(data)
-    for name in pe.imports():
+    for name in pe_file.PeFile(data).imports():
         add(name, "import")
-    for name in pe.delay_imports():
-        add(name, "delay-import")
-    for match in DLL_TEXT.finditer(data):
-        add(match.group(1).decode("ascii"), "text")
-    for match in DLL_TEXT_WIDE.finditer(data):
-        add(match.group(1).decode("utf-16-le"), "text")
+    for name in dll_texts(data):
+        add(name, "text")
     known = system_dlls(folders)
     if known:
-        bare = [m.group(1).decode("ascii") for m in BARE_TEXT.finditer(data)]
-        bare += [m.group(1).decode("utf-16-le") for m in BARE_TEXT_WIDE.finditer(data)]
-        for text in bare:
-            if text.lower() + ".dll" in known:
-                add(text + ".dll", "bare text")
+        for name in bare_dll_texts(data, known):
+            add(name, "bare text")
         # A KnownDLL brings its imports from the system folder; the others search as they were.
         loaded_later = [name for name, how in found.items()
                         if how != "import" and name in known and not known_dlls.is_known(name)]

@@ -6,7 +6,6 @@ import struct
 RT_MANIFEST = 24
 IMPORT_DIRECTORY = 1
 RESOURCE_DIRECTORY = 2
-DELAY_IMPORT_DIRECTORY = 13
 HIDDEN_TYPE = 0x7F18  # a resource type no loader reads
 
 
@@ -76,26 +75,12 @@ class PeFile:
         if rva == 0 or size == 0:
             return names
         at = self.offset_of(rva)
-        while True:
-            descriptor = struct.unpack("<IIIII", self._slice(at, 20))
-            if descriptor == (0, 0, 0, 0, 0):
+        while True:  # 20-byte descriptors, the name's address in the fourth field; 0 ends them
+            name = self._u32(at + 12)
+            if name == 0:
                 return names
-            names.append(self._string(self.offset_of(descriptor[3])))
+            names.append(self._string(self.offset_of(name)))
             at += 20
-
-    def delay_imports(self):
-        """The DLL names of the delay-load table (loaded on first call), in order."""
-        names = []
-        rva, size = self._directory(DELAY_IMPORT_DIRECTORY)
-        if rva == 0 or size == 0:
-            return names
-        at = self.offset_of(rva)
-        while True:
-            descriptor = struct.unpack("<8I", self._slice(at, 32))
-            if descriptor[1] == 0:
-                return names
-            names.append(self._string(self.offset_of(descriptor[1])))
-            at += 32
 
     def _entries(self, root, directory):
         """(id or None for a named entry, offset of the entry, is a subdirectory, target offset)."""

@@ -1,26 +1,29 @@
 #!/usr/bin/env bash
 # Planted DLLs: for every DLL that the program, the installer or the uninstaller names itself
-# (packaging/dll-names.py: imports, delayed imports, DLL names in its texts), a decoy DLL of that
-# name is put beside the binary in a folder of its own, Wine is told to prefer a DLL found there
-# for that one name (as Windows does for every DLL off its KnownDLLs list), and the binary runs:
-#   the program until its main window shows, the installer until its first page shows and once
-#   silently to the end, the uninstaller silently to the end.
-# A decoy leaves NAME.loaded when loaded (WINEDEBUG=+loaddll shows it too). A decoy loaded at
-# run time, or in place of one of the binary's own imports, fails the test. One that came in at
-# start-up with the imports of Wine's own system DLLs (which on Windows, being KnownDLLs, bring
-# theirs from the system folder) is listed, not failed. Names on the KnownDLLs list of every
-# supported Windows are not planted: Windows never looks for them beside a program.
+# (packaging/dll-names.py: its imports, DLL names in its texts, and the imports of the system
+# DLLs it loads at run time), a decoy DLL of that name is put beside the binary in a folder of
+# its own, Wine is told to prefer a DLL found there for that one name (as Windows does for every
+# DLL off its KnownDLLs list), and the binary runs: the program until its main window shows, the
+# installer until its first page shows and once silently to the end, the uninstaller silently
+# to the end.
+# A decoy leaves NAME.loaded when loaded (WINEDEBUG=+loaddll shows it too). A decoy loaded after
+# the binary's entry point ran, or in place of one of the binary's own imports, fails the test.
+# One that came in before the entry point, with the imports or the start-up code of Wine's own
+# system DLLs (on Windows these are KnownDLLs, whose dependencies come from the system folder),
+# is listed, not failed. Names on the KnownDLLs list of every supported Windows are not planted:
+# Windows never looks for them beside a program.
 # A control run first: the program with its manifest hidden must take a planted comctl32.dll
 # (else the harness sees nothing and every other result would mean nothing).
 #   packaging/test-dll-planting.sh x86|x64 BUILD_DIR WORK_DIR [RELEASE_DIR]
-# BUILD_DIR (i686 for x86, x86_64 for x64) holds the targets stardust, stardust-driver and
-# dll-decoy. The release files are built from it into WORK_DIR/release, or taken from
-# RELEASE_DIR. Ends with "planting tests: N passed, M failed".
+# BUILD_DIR (i686 for x86, x86_64 for x64) holds the targets stardust and dll-decoy. The release
+# files are built from it into WORK_DIR/release, or taken from RELEASE_DIR. Ends with
+# "planting tests: N passed, M failed".
 set -uo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 [ $# = 3 ] || [ $# = 4 ] || { echo "usage: $0 x86|x64 BUILD_DIR WORK_DIR [RELEASE_DIR]" >&2; exit 2; }
 arch=$1
-case $arch in x86) suffix= ;; x64) suffix=-x64 ;; *) echo "$0: arch must be x86 or x64" >&2; exit 2 ;; esac
+source "$here/packaging/test-lib.sh"
+suffix=$(release_suffix "$arch") || exit 2
 build=$(cd "$2" && pwd)
 work=$(mkdir -p "$3" && cd "$3" && pwd)
 
@@ -42,9 +45,8 @@ wine="$here/tools/wine-exec.sh"
 setup=$(ls "$release"/stardust-*-setup.exe | grep -- "[0-9]$suffix-setup.exe\$")
 exe="$release/stage$suffix/stardust.exe"
 decoy="$build/tests/dll_planting/dll-decoy.dll"
-driver="$build/tools/driver/stardust-driver.exe"
 [ "$arch" = x86 ] && system="$WINEPREFIX/drive_c/windows/syswow64" || system="$WINEPREFIX/drive_c/windows/system32"
-for f in "$setup" "$exe" "$decoy" "$driver"; do
+for f in "$setup" "$exe" "$decoy"; do
   [ -f "$f" ] || { echo "$0: $f not found" >&2; exit 1; }
 done
 plant="$work/plant"
@@ -56,17 +58,6 @@ base_overrides=$WINEDLLOVERRIDES
 "$wine" reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /t REG_SZ /d kernel32.Beep /f >/dev/null 2>&1
 trace=+loaddll,+relay
 
-passed=0
-failed=0
-check() {  # check DESCRIPTION command... : one test
-  if "${@:2}"; then
-    passed=$((passed + 1)); echo "ok: $1"
-  else
-    failed=$((failed + 1)); echo "FAILED: $1"
-  fi
-}
-
-drive() { "$wine" "$driver" "$@" 2>/dev/null; }
 # Waits until the process PID has a window titled TITLE on the X display, or has ended; at most
 # SECONDS. Wine's windows are X windows carrying their caption as title.
 wait_window() {  # wait_window PID TITLE SECONDS
@@ -116,13 +107,14 @@ plant_run() {  # plant_run LABEL BINARY NAME HOW
       (cd "$dir" && WINEDEBUG=$trace WINEDLLOVERRIDES="$overrides" \
         timeout 120 "$wine" "$program" /S "/D=$target_windows") >"$dir/wine.log" 2>&1 ;;
     uninstaller-silent)  # it copies itself away, runs from there and deletes the original
-      (cd "$dir" && WINEDEBUG=$trace WINEDLLOVERRIDES="$overrides" \
-        timeout 120 "$wine" "$program" /S) >"$dir/wine.log" 2>&1
-      local i
-      for ((i = 0; i < 150; i++)); do
-        [ -e "$program" ] || break
-        sleep 0.2
-      done ;;
+      if (cd "$dir" && WINEDEBUG=$trace WINEDLLOVERRIDES="$overrides" \
+        timeout 120 "$wine" "$program" /S) >"$dir/wine.log" 2>&1; then
+        local i
+        for ((i = 0; i < 150; i++)); do
+          [ -e "$program" ] || break
+          sleep 0.2
+        done
+      fi ;;
   esac
   echo "$dir"
 }
@@ -170,7 +162,7 @@ plant_binary() {  # plant_binary LABEL BINARY HOW
     dir=$(plant_run "$label" "$binary" "$name" "$how")
     kind=$(decoy_load "$dir" "$name")
     if [ "$kind" = none ]; then
-      if grep -aqiE "Loaded L\"C:.windows.(system32|syswow64).$name\" at" "$dir/wine.log"; then
+      if grep -aqiE "Loaded L\"C:[\\\\]+windows[\\\\]+(system32|syswow64)[\\\\]+$name\" at" "$dir/wine.log"; then
         check "$label: no planted $name ($how_named) loaded; the system's own was" true
       else
         check "$label: no planted $name ($how_named) loaded; none was" true

@@ -17,7 +17,8 @@ set -uo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 [ $# = 3 ] || { echo "usage: $0 x86|x64 BUILD_DIR WORK_DIR" >&2; exit 2; }
 arch=$1
-case $arch in x86) suffix= ;; x64) suffix=-x64 ;; *) echo "$0: arch must be x86 or x64" >&2; exit 2 ;; esac
+source "$here/packaging/test-lib.sh"
+suffix=$(release_suffix "$arch") || exit 2
 build=$(cd "$2" && pwd)
 work=$(mkdir -p "$3" && cd "$3" && pwd)
 
@@ -25,17 +26,6 @@ if [ -z "${STARDUST_WINE_SESSION:-}" ]; then
   rm -rf "$work/wineprefix"
   exec timeout 900 "$here/tools/wine-session.sh" --prefix "$work/wineprefix" -- bash "$0" "$@"
 fi
-
-passed=0
-failed=0
-check() {  # check DESCRIPTION command... : one test
-  if "${@:2}"; then
-    passed=$((passed + 1)); echo "ok: $1"
-  else
-    failed=$((failed + 1)); echo "FAILED: $1"
-  fi
-}
-fails() { ! "$@"; }
 
 # --- throwaway keys, made for this run only
 keys="$work/keys"
@@ -175,18 +165,8 @@ check "the signed exe passes the GBK check as the built one does" gbk_as_built
 # --- under Wine: the signed files run
 wine="$here/tools/wine-exec.sh"
 driver="$build/tools/driver/stardust-driver.exe"
-drive() { "$wine" "$driver" "$@" 2>/dev/null; }
-app_pid=
-stop_app() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
-  app_pid=
-  for _ in $(seq 50); do drive visible >/dev/null || return 0; sleep 0.2; done
-  return 1
-}
 trap 'stop_app >/dev/null 2>&1; kill $stamper 2>/dev/null' EXIT
-(cd "$(dirname "$exe")" && exec "$wine" ./stardust.exe) >/dev/null 2>&1 &
-app_pid=$!
-check "the signed exe starts and shows its main window" drive wait-main 40
+check "the signed exe starts and shows its main window" start_app "$(dirname "$exe")"
 check "the signed exe ends" stop_app
 
 target="$work/installed"

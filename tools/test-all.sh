@@ -59,6 +59,7 @@ if step tsan-build bash -c "cmake --preset tsan && cmake --build --preset tsan";
   tests tsan ctest --preset tsan
 fi
 step release-guide python3 packaging/test_guide_html.py
+step release-checks python3 packaging/test_release_checks.py
 tested=win32
 if ! why=$(tools/can-run-32bit.sh --why); then
   tested=win64
