@@ -132,13 +132,21 @@ decoy_load() {  # decoy_load DIR NAME
     echo none
     return
   fi
+  # Loads that came with the imports are before the entry point whatever the log shows.
+  if [ -n "$marker" ] && ! grep -qv '^static$' "$marker"; then
+    echo start-up
+    return
+  fi
   if [ -z "$loads" ]; then
-    grep -qv '^static$' "$marker" && echo run-time || echo start-up
+    echo run-time
     return
   fi
   while IFS= read -r load; do
     thread=$(cut -d: -f2 <<<"$load")
-    if head -n "${load%%:*}" "$dir/wine.log" | grep -aq "^$thread:Starting thread proc"; then
+    # Before the entry point: its thread's start comes later in the log. A thread whose start
+    # the log does not show at all cannot be placed: the load counts as run-time.
+    if head -n "${load%%:*}" "$dir/wine.log" | grep -aq "^$thread:Starting thread proc" ||
+      ! tail -n "+${load%%:*}" "$dir/wine.log" | grep -aq "^$thread:Starting thread proc"; then
       echo run-time
       return
     fi
