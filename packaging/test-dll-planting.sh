@@ -125,7 +125,7 @@ plant_run() {  # plant_run LABEL BINARY NAME HOW
 # entry point. The decoy's marker has a line per load, "static" for one that came with the
 # imports. A load that the log does not place counts as run-time unless the marker calls it static.
 decoy_load() {  # decoy_load DIR NAME
-  local dir=$1 name=$2 marker loads load thread bs='\\'  # Wine's log doubles the backslashes
+  local dir=$1 name=$2 marker loads load thread started bs='\\'  # Wine's log doubles the backslashes
   marker=$(find "$dir" -maxdepth 1 -iname "$name.loaded" | head -n1)
   loads=$(grep -aniF "$bs$(basename "$dir")$bs$name\" at" "$dir/wine.log" | grep -a ":trace:loaddll:")
   if [ -z "$marker" ] && [ -z "$loads" ]; then
@@ -143,10 +143,10 @@ decoy_load() {  # decoy_load DIR NAME
   fi
   while IFS= read -r load; do
     thread=$(cut -d: -f2 <<<"$load")
+    started=$(awk -v start="$thread:Starting thread proc" 'index($0, start) == 1 { print NR; exit }' "$dir/wine.log")
     # Before the entry point: its thread's start comes later in the log. A thread whose start
     # the log does not show at all cannot be placed: the load counts as run-time.
-    if head -n "${load%%:*}" "$dir/wine.log" | grep -aq "^$thread:Starting thread proc" ||
-      ! tail -n "+${load%%:*}" "$dir/wine.log" | grep -aq "^$thread:Starting thread proc"; then
+    if [ -z "$started" ] || [ "${load%%:*}" -gt "$started" ]; then
       echo run-time
       return
     fi
