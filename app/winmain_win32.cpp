@@ -6,6 +6,7 @@
 #include "profile/soft_profile.h"
 #include "shell/message_log_win32.h"
 #include "shell/robot_list_dlg_win32.h"
+#include "platform/system_dll_win32.h"
 
 CRobotApp theApp;
 
@@ -23,6 +24,9 @@ void StartOnlineWithShell()
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 {
+    // Before anything loads a DLL: system DLLs come from the system folder, never from the
+    // program's own folder (where anyone could have left a file of the same name).
+    RestrictDllSearchToSystemFolder();
     g_pfnCreatePanel = CreateAimerPanel;  // the robot control panel inside the main window
     g_pfnStartOnline = StartOnlineWithShell;
     const int result = RunShellApp(instance);

@@ -8,6 +8,7 @@
 #include "res/resource.h"
 #include "shell/message_log_win32.h"
 #include "shell/robot_list_dlg_win32.h"
+#include "platform/system_dll_win32.h"
 #include "vision/table_snapshot.h"
 
 COverlayDlg g_overlay;
@@ -71,7 +72,7 @@ BOOL COverlayDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     SetWindowLongPtrA(m_hWnd, GWL_EXSTYLE, GetWindowLongPtrA(m_hWnd, GWL_EXSTYLE) | WS_EX_LAYERED);
-    HMODULE user32 = LoadLibraryA("User32.DLL");
+    HMODULE user32 = LoadSystemLibrary(L"User32.DLL");
     const COLORREF key = GetSysColor(COLOR_BTNFACE);  // the colour the dialog erases with
     if (user32 != nullptr) {
         using LayeredFn = BOOL(WINAPI*)(HWND, COLORREF, BYTE, DWORD);

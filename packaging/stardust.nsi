@@ -1,6 +1,8 @@
 ; Installer of 星尘助手. Built by packaging/build-release.sh:
 ;   makensis -DARCH=x86|x64 -DVERSION=3.52 -DSTAGE_DIR=dir -DOUT_FILE=setup.exe stardust.nsi
 ; STAGE_DIR holds stardust.exe, qv.ini (GBK), 用户指南.html and its pictures in guide-pictures\.
+; With -DSIGN_SCRIPT=packaging/sign-file.sh the uninstaller (before it is packed into the
+; installer) and the installer are signed.
 ; x86 is the shipped installer; x64 packs the x86_64 build the same way so that the install,
 ; upgrade and uninstall can be tested on machines whose kernel runs no 32-bit programs.
 ;
@@ -28,6 +30,11 @@ Unicode true
 
 Name "${PRODUCT} ${VERSION}"
 OutFile "${OUT_FILE}"
+!ifdef SIGN_SCRIPT
+  ; The uninstaller keeps its signature when WriteUninstaller writes it on the player's machine.
+  !uninstfinalize 'bash "${SIGN_SCRIPT}" "%1"' = 0
+  !finalize 'bash "${SIGN_SCRIPT}" "%1"' = 0
+!endif
 RequestExecutionLevel user
 ; ASCII folder name: the program builds its ini and log paths with ANSI calls.
 InstallDir "$LOCALAPPDATA\Programs\Stardust"

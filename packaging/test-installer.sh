@@ -13,12 +13,15 @@ set -uo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 [ $# = 3 ] || { echo "usage: $0 x86|x64 BUILD_DIR WORK_DIR" >&2; exit 2; }
 arch=$1
-case $arch in x86) suffix= ;; x64) suffix=-x64 ;; *) echo "$0: arch must be x86 or x64" >&2; exit 2 ;; esac
+source "$here/packaging/test-lib.sh"
+suffix=$(release_suffix "$arch") || exit 2
 build=$(cd "$2" && pwd)
 work=$(mkdir -p "$3" && cd "$3" && pwd)
 
 if [ -z "${STARDUST_WINE_SESSION:-}" ]; then
-  bash "$here/packaging/build-release.sh" "$arch" "$build" "$work/release" || exit 1
+  # Unsigned whatever the environment holds: the installed files are compared with the build's.
+  env -u STARDUST_SIGN_CERT -u STARDUST_SIGN_KEY bash "$here/packaging/build-release.sh" "$arch" "$build" "$work/release" ||
+    exit 1
   rm -rf "$work/wineprefix"  # fresh prefix: no earlier install, no registry entries
   exec timeout 600 "$here/tools/wine-session.sh" --prefix "$work/wineprefix" -- bash "$0" "$@"
 fi
@@ -33,34 +36,9 @@ inst="$user_dir/Local/Programs/Stardust"
 menu="$user_dir/Roaming/Microsoft/Windows/Start Menu/Programs/星尘助手"
 key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Stardust'
 
-passed=0
-failed=0
-check() {  # check DESCRIPTION command... : one test
-  if "${@:2}"; then
-    passed=$((passed + 1)); echo "ok: $1"
-  else
-    failed=$((failed + 1)); echo "FAILED: $1"
-  fi
-}
 absent() { [ ! -e "$1" ]; }
 registered() { "$wine" reg query "$key" /v InstallLocation >/dev/null 2>&1; }
 unregistered() { ! registered; }
-drive() { "$wine" "$driver" "$@" 2>/dev/null; }
-app_pid=
-start_app() {  # start_app [FOLDER]: the program in FOLDER (the install folder by default)
-  (cd "${1:-$inst}" && exec "$wine" ./stardust.exe) >/dev/null 2>&1 &
-  app_pid=$!
-  drive wait-main 40
-}
-stop_app() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
-  app_pid=
-  for _ in $(seq 50); do  # until the window with the instance mark is gone
-    drive visible >/dev/null || return 0
-    sleep 0.2
-  done
-  return 1
-}
 trap 'stop_app >/dev/null 2>&1' EXIT
 # Runs the uninstaller and waits for it: it copies itself away and deletes the original.
 uninstall_and_wait() {
@@ -88,7 +66,7 @@ check "Start-menu entry of the uninstaller" test -f "$menu/卸载星尘助手.ln
 check "uninstall key written" registered
 
 echo "== the installed program"
-check "the installed exe starts and shows its main window" start_app
+check "the installed exe starts and shows its main window" start_app "$inst"
 check "the sample qv.ini keeps the log off" absent "$inst/qvKrLog.txt"
 "$wine" "$setup" /S
 check "install refused while the assistant runs (exit code 2)" test $? = 2
@@ -101,7 +79,7 @@ check "the assistant ends" stop_app
 echo "== upgrade over the install"
 printf '[config]\r\nflog=on\r\n; kept by the upgrade\r\n' >"$inst/qv.ini"
 cp "$inst/qv.ini" "$work/qv-edited.ini"
-check "the program starts with the log switched on" start_app
+check "the program starts with the log switched on" start_app "$inst"
 check "the assistant ends" stop_app
 check "the program wrote qvKrLog.txt beside itself" test -s "$inst/qvKrLog.txt"
 cp "$inst/qvKrLog.txt" "$work/log-before.txt"

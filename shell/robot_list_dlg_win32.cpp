@@ -9,6 +9,7 @@
 #include "res/resource.h"
 #include "shell/about_box_win32.h"
 #include "shell/shell_rules.h"
+#include "platform/system_dll_win32.h"
 
 CRobotListDlg* g_pMainDlg = nullptr;
 HWND g_hMainWnd = nullptr;
@@ -36,7 +37,7 @@ BOOL CALLBACK FindInstanceProc(HWND window, LPARAM lParam)
 
 void LoadShellControls()
 {
-    LoadLibraryA("riched32.dll");  // registers the "RICHEDIT" class
+    LoadSystemLibrary(L"riched32.dll");  // registers the "RICHEDIT" class
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
 }

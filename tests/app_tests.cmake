@@ -18,4 +18,8 @@ if(WIN32)
   set_tests_properties(shell_win32_tests PROPERTIES RUN_SERIAL TRUE)
   target_compile_definitions(shell_win32_tests PRIVATE STARDUST_EXE="$<TARGET_FILE:stardust>")
   add_dependencies(shell_win32_tests stardust)
+  # Loads of system DLLs, with a decoy DLL planted beside the test program.
+  stardust_test_dir(system_dll_win32_tests DIR system_dll_win32 LIBS kernel32 WINDOWS_ONLY)
+  target_compile_definitions(system_dll_win32_tests PRIVATE STARDUST_DLL_DECOY="$<TARGET_FILE:dll-decoy>")
+  add_dependencies(system_dll_win32_tests dll-decoy)
 endif()

@@ -7,7 +7,8 @@ Reads every `#include "folder/..."` (and `<folder/...>`) line of the C++ sources
 scripts under ROOT (default: the project) and fails, naming file, line and the two folders, on
 an include that runs against the order below. The order, from the bottom up:
 
-    xml, vision, res             see, parse, describe: they need nothing of ours
+    platform                     Windows services every part may use (system DLLs)
+    xml, vision, res             see, parse, describe: they need nothing of ours but platform/
     profile                      settings and the online configuration, on xml/
     aim                          geometry on what vision/ has seen
     robot                        runs vision/ and aim/ in its loop
@@ -26,15 +27,16 @@ import sys
 
 # folder -> the folders it may include from (besides itself).
 ALLOWED = {
-    "xml": set(),
-    "vision": set(),
-    "res": set(),
-    "profile": {"xml"},
-    "aim": {"vision"},
-    "robot": {"aim", "vision"},
-    "shell": {"profile", "xml", "res"},
-    "overlay": {"robot", "aim", "vision", "shell", "profile", "xml", "res"},
-    "panel": {"overlay", "robot", "aim", "vision", "shell", "profile", "xml", "res"},
+    "platform": set(),
+    "xml": {"platform"},
+    "vision": {"platform"},
+    "res": {"platform"},
+    "profile": {"xml", "platform"},
+    "aim": {"vision", "platform"},
+    "robot": {"aim", "vision", "platform"},
+    "shell": {"profile", "xml", "res", "platform"},
+    "overlay": {"robot", "aim", "vision", "shell", "profile", "xml", "res", "platform"},
+    "panel": {"overlay", "robot", "aim", "vision", "shell", "profile", "xml", "res", "platform"},
 }
 ALLOWED["app"] = set(ALLOWED) - {"app"}
 PROGRAM = set(ALLOWED)

@@ -11,7 +11,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev libstb-dev libpugixml-dev libopencv-dev
   clang libclang-rt-14-dev
   wine wine64 xvfb xdotool imagemagick x11-apps x11-xserver-utils fonts-wqy-microhei locales
-  nginx openssl python3 nsis zip unzip file
+  nginx openssl python3 nsis osslsigncode zip unzip file
   chromium
 )
 

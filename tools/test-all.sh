@@ -4,8 +4,9 @@
 #   the shared-state tests under ThreadSanitizer,
 #   the Windows tests under Wine with a private X server on the shipped i686 build (win32 preset)
 #   with Wine's 32-bit loader; its GBK texts and DLL imports checked, its installer and portable
-#   zip built, installed, upgraded, uninstalled and started; the x86_64 build compiled only,
-#   to keep the sources clean for 64-bit;
+#   zip built, installed, upgraded, uninstalled and started, decoy DLLs planted beside the exe,
+#   the installer and the uninstaller, a release signed with a throwaway certificate and
+#   checked; the x86_64 build compiled only, to keep the sources clean for 64-bit;
 #   the user guide's page converted and rendered in headless Chromium;
 #   fuzzing, a short bounded run.
 # On a machine whose kernel runs no 32-bit programs (tools/can-run-32bit.sh), the Windows tests
@@ -62,6 +63,7 @@ step release-guide python3 packaging/test_guide_html.py
 # The guide's page rendered by headless Chromium at 1280 and 800 px (screenshot in build/guide-browser/).
 step guide-browser python3 packaging/test_guide_browser.py build/guide-browser \
   --values build/native/generated/build_values.h
+step release-checks python3 packaging/test_release_checks.py
 tested=win32
 if ! why=$(tools/can-run-32bit.sh --why); then
   tested=win64
@@ -71,6 +73,8 @@ if step win32-build bash -c "cmake --preset win32 && cmake --build --preset win3
   if [ $tested = win32 ]; then
     tests win32 tools/wine-session.sh -- ctest --preset win32
     step release-install bash packaging/test-installer.sh x86 build/win32 build/release-test
+    step release-planting nice bash packaging/test-dll-planting.sh x86 build/win32 build/planting-test
+    step release-signing nice bash packaging/test-signing.sh x86 build/win32 build/signing-test
   fi
   step win32-texts python3 tools/check-gbk-texts.py build/win32
   step win32-imports bash packaging/test-check-imports.sh build/win32/app/stardust.exe
@@ -80,6 +84,8 @@ if [ $tested = win64 ]; then
   if step win64-build bash -c "cmake --preset win64 && cmake --build --preset win64"; then
     tests win64 tools/wine-session.sh -- ctest --preset win64
     step release-install bash packaging/test-installer.sh x64 build/win64 build/release-test
+    step release-planting nice bash packaging/test-dll-planting.sh x64 build/win64 build/planting-test
+    step release-signing nice bash packaging/test-signing.sh x64 build/win64 build/signing-test
   fi
 else
   step win64-compile bash -c "cmake --preset win64 && cmake --build --preset win64-product"

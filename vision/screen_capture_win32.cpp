@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/system_dll_win32.h"
+
 namespace {
 
 // Copies the screen rectangle into `bitmap` (of the rectangle's size). False without a DC.
@@ -180,7 +182,7 @@ WindowDpi ReadWindowDpi(HWND window)
                       : nullptr;
     }();
     static const MonitorDpiFn monitorDpi = [] {
-        HMODULE shcore = LoadLibraryA("shcore.dll");  // kept for the life of the process
+        HMODULE shcore = LoadSystemLibrary(L"shcore.dll");  // kept for the life of the process
         return shcore ? reinterpret_cast<MonitorDpiFn>(reinterpret_cast<void*>(GetProcAddress(shcore, "GetDpiForMonitor")))
                       : nullptr;
     }();

@@ -31,6 +31,7 @@ def plant(files):
 GOOD = {
     "vision/table.h": '#pragma once\n#include <cstdint>\n#include "vision/other.h"\n',
     "aim/geometry.cpp": '#include "aim/geometry.h"\n#include "vision/table.h"\n',
+    "vision/capture.cpp": '#include "platform/dll.h"\n',
     "robot/loop.h": '#include "aim/geometry.h"\n#include "vision/table.h"\n',
     "overlay/draw.cpp": '#include "robot/loop.h"\n#include "shell/dialog.h"\n',
     "panel/panel.cpp": '#include "overlay/draw.h"\n#include "profile/settings.h"\n',
@@ -58,6 +59,7 @@ WRONG = [
     ("shell/log.cpp", '#include "tests/helpers/h.h"\n', "shell/log.cpp:1: shell/ must not include tests/"),
     ("tools/simgame/s.cpp", '#include "tests/helpers/h.h"\n',
      "tools/simgame/s.cpp:1: tools/ must not include tests/"),
+    ("platform/dll.h", '#include "shell/log.h"\n', "platform/dll.h:1: platform/ must not include shell/"),
     ("net/fetch.cpp", '#include <cstdio>\n', "net/fetch.cpp: folder net/ has no place in the include order"),
 ]
 for name, text, message in WRONG:
