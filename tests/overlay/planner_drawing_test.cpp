@@ -119,9 +119,10 @@ TEST(PlannerDrawing, BlockedPocketsRingsTurnGreyAndTheCueLineRunsToTheAimPoint)
                 if (ring.Pixel(x, y) != kGuideBlue || designed.Pixel(x, y) != kGuideBlue) continue;
                 ++pixels;
                 const std::uint32_t want = t.plan.pockets[k].blocked ? kPlanBlocked : kGuideBlue;
-                // The aim line and the cue line may cross a ring: those pixels are theirs.
+                // The aim line, the cue line and the cue ball's path after contact may cross a
+                // ring: those pixels are theirs.
                 const std::uint32_t got = planned.Pixel(x, y);
-                asWanted += got == want || got == kPlanCueLine || got == kPlanBank ? 1 : 0;
+                asWanted += got == want || got == kPlanCueLine || got == kPlanBank || got == kPlanCuePath ? 1 : 0;
             }
         }
         EXPECT_GT(pixels, 20) << "pocket " << k + 1;
@@ -160,7 +161,24 @@ TEST(PlannerDrawing, ABlockedCueLineIsGreyAndBanksAreOrange)
     std::string label;
     const PixelImage planned = Draw(t.table, 505, 305, &t.plan, &label);
     if (t.plan.pockets[k].cue.blocked) {
-        EXPECT_EQ(CountColour(planned, kPlanCueLine), 0);
+        // No yellow on the straight line; yellow only where a kick runs.
+        const KickShot& kick = t.plan.pockets[k].kick;
+        PixelImage legs(kCaptureWidth, kCaptureHeight, kNothing);
+        RasterCanvas legsCanvas(legs);
+        if (kick.found) {
+            DrawLinePixels(legsCanvas, static_cast<int>(kick.toCushion.from.x), static_cast<int>(kick.toCushion.from.y),
+                           static_cast<int>(kick.contact.x), static_cast<int>(kick.contact.y), kPlanCueLine);
+            DrawLinePixels(legsCanvas, static_cast<int>(kick.contact.x), static_cast<int>(kick.contact.y),
+                           RoundCoord(frame.aimPoints[k].x), RoundCoord(frame.aimPoints[k].y), kPlanCueLine);
+        }
+        for (int y = 0; y < planned.height; ++y) {
+            for (int x = 0; x < planned.width; ++x) {
+                if (planned.Pixel(x, y) == kPlanCueLine) {
+                    EXPECT_EQ(legs.Pixel(x, y), kPlanCueLine) << x << "," << y;
+                }
+            }
+        }
+        EXPECT_EQ(CountColour(planned, kPlanCueLine) > 0, kick.found);
         EXPECT_EQ(planned.Pixel(static_cast<int>(t.plan.cueBall.x), static_cast<int>(t.plan.cueBall.y)),
                   kPlanBlocked);
     } else {
