@@ -380,14 +380,16 @@ CuePath TraceCueAfterContact(const BallMap& map, const Cushion (&cushions)[kCush
     return path;
 }
 
-KickShot BestKick(const BallMap& map, const Cushion (&cushions)[kCushions], PlanPoint cue, PlanPoint goal,
-                  PlanPoint target, const PlanPoint* pocket, float radius, int targetArea, int cueArea)
+KickShot BestKick(const BallMap& map, const Cushion (&cushions)[kCushions], const PlanPoint (&pockets)[kPockets],
+                  PlanPoint cue, PlanPoint goal, PlanPoint target, const PlanPoint* pocket, float radius, int targetArea,
+                  int cueArea)
 {
     KickShot found[kCushions];
     int count = 0;
+    const double mouth = kPocketMouthRadii * radius;
     for (const Cushion& cushion : cushions) {
         PlanPoint contact;
-        if (!BankContact(cushion, cue, goal, &contact)) continue;
+        if (!BankContact(cushion, cue, goal, &contact) || InAnyMouth(pockets, mouth, contact.x, contact.y)) continue;
         KickShot kick;
         if (pocket != nullptr) {
             const double cut = CutAngleDegrees(contact, goal, target, *pocket);
@@ -571,7 +573,8 @@ void PlanShots(const TableSnapshot& table, const BallMap& map, ShotPlan* plan)
     for (int k = 0; k < kPockets; ++k) {
         PocketShot& shot = plan->pockets[k];
         if (shot.cue.blocked)
-            shot.kick = BestKick(map, cushions, cue, shot.aim, target, &pockets[k], radius, targetArea, cueArea);
+            shot.kick =
+                BestKick(map, cushions, pockets, cue, shot.aim, target, &pockets[k], radius, targetArea, cueArea);
         const bool direct = !shot.cue.blocked && shot.cue.makeable;
         if (direct || shot.kick.found) {
             shot.after = TraceCueAfterContact(map, cushions, pockets, direct ? cue : shot.kick.contact, shot.aim, target,
@@ -583,5 +586,5 @@ void PlanShots(const TableSnapshot& table, const BallMap& map, ShotPlan* plan)
         pocketable = found[i].cue.makeable && !found[i].cue.blocked;
     plan->pocketable = pocketable;
     if (!pocketable && PathBlocked(map, cue, target, radius, targetArea, cueArea, nullptr))
-        plan->safetyKick = BestKick(map, cushions, cue, target, target, nullptr, radius, targetArea, cueArea);
+        plan->safetyKick = BestKick(map, cushions, pockets, cue, target, target, nullptr, radius, targetArea, cueArea);
 }

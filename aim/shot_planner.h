@@ -61,8 +61,8 @@
 // - Pocket kick: when the cue ball's direct line to a pocket's aim point is blocked, the goal
 //   is that aim point. The contact is where the line from the cue centre to the goal mirrored
 //   across the cushion line meets the line (BankContact with the cue ball for the target): it
-//   must lie strictly inside the cushion's span, with cue centre and goal strictly on the
-//   table's side. The first leg (cue centre -> contact) must be clear with only the cue ball
+//   must lie strictly inside the cushion's span and outside every pocket's mouth (there the
+//   cue ball would drop), with cue centre and goal strictly on the table's side. The first leg (cue centre -> contact) must be clear with only the cue ball
 //   left out (the target is not to be hit first), the second (contact -> goal) with cue ball
 //   and target left out, and the cut from the contact must be makeable.
 // - Kicks are ranked by the angle at the cushion (between the two legs, at the contact)
@@ -268,8 +268,9 @@ double KickAngleKey(double cushionDegrees);
 
 // The best one-cushion kick from `cue` to `goal` by the rules above (`pocket` set: a pocket
 // kick, whose cut towards it must be makeable; null: a safety kick at the target's centre).
-KickShot BestKick(const BallMap& map, const Cushion (&cushions)[kCushions], PlanPoint cue, PlanPoint goal,
-                  PlanPoint target, const PlanPoint* pocket, float radius, int targetArea, int cueArea);
+KickShot BestKick(const BallMap& map, const Cushion (&cushions)[kCushions], const PlanPoint (&pockets)[kPockets],
+                  PlanPoint cue, PlanPoint goal, PlanPoint target, const PlanPoint* pocket, float radius, int targetArea,
+                  int cueArea);
 
 // Angle in degrees (0..180) between cue -> aim and target -> goal; 0 when either has no length.
 double CutAngleDegrees(PlanPoint cue, PlanPoint aim, PlanPoint target, PlanPoint goal);

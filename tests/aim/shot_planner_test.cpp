@@ -549,6 +549,13 @@ PlanPoint MirrorContact(PlanPoint a, PlanPoint b, bool horizontal, double line)
     const double share = (line - a.x) / (mirrored - a.x);
     return {static_cast<float>(line), static_cast<float>(a.y + (b.y - a.y) * share)};
 }
+// Whether a point lies within one diameter (27) of a pocket point: in its mouth.
+bool InSomeMouth(const EmptyTable& e, PlanPoint p)
+{
+    for (const PlanPoint& pocket : e.pockets)
+        if (std::hypot(p.x - pocket.x, p.y - pocket.y) <= 27.0) return true;
+    return false;
+}
 double AngleAt(PlanPoint at, PlanPoint a, PlanPoint b)
 {
     const double ax = a.x - at.x, ay = a.y - at.y, bx = b.x - at.x, by = b.y - at.y;
@@ -564,7 +571,7 @@ TEST(Kicks, RankedByTheAngleAtTheCushionThenTheShorterPath)
     } cases[] = {
         // Angles 2 atan(472.44 / A) with A + B = 958 and A B = 472.44^2: 99.5 off the top,
         // 80.5 off the bottom, both 9.5 from a right angle: the shorter (top) path wins.
-        {"a tie of angles", {300, 265.5f}, {772.44f, 265.5f}},
+        {"a tie of angles", {100, 265.5f}, {572.44f, 265.5f}},
         {"assorted", {700, 400}, {524, 312.3f}},
         {"near the left", {120, 150}, {200, 480}},
     };
@@ -582,7 +589,7 @@ TEST(Kicks, RankedByTheAngleAtTheCushionThenTheShorterPath)
             const double along = l.horizontal ? contact.x : contact.y;
             const double from = l.number == 2 || l.number == 4 ? 513 : l.horizontal ? 41 : 64;
             const double to = l.number == 1 || l.number == 3 ? 513 : l.horizontal ? 983 : 546;
-            if (!(from < along && along < to)) continue;
+            if (!(from < along && along < to) || InSomeMouth(e, contact)) continue;
             const double key = std::round(std::fabs(AngleAt(contact, c.cue, c.goal) - 90.0));
             const double length = std::hypot(contact.x - c.cue.x, contact.y - c.cue.y) +
                                    std::hypot(c.goal.x - contact.x, c.goal.y - contact.y);
@@ -593,7 +600,7 @@ TEST(Kicks, RankedByTheAngleAtTheCushionThenTheShorterPath)
                 bestContact = contact;
             }
         }
-        const KickShot kick = BestKick(e.map, e.cushions, c.cue, c.goal, c.goal, nullptr, 13.5f, -1, -1);
+        const KickShot kick = BestKick(e.map, e.cushions, e.pockets, c.cue, c.goal, c.goal, nullptr, 13.5f, -1, -1);
         ASSERT_TRUE(kick.found) << c.what;
         EXPECT_EQ(kick.cushion, bestNumber) << c.what;
         EXPECT_NEAR(kick.contact.x, bestContact.x, 1e-3) << c.what;
@@ -604,9 +611,9 @@ TEST(Kicks, RankedByTheAngleAtTheCushionThenTheShorterPath)
         EXPECT_EQ(kick.toGoal.to.y, c.goal.y);
     }
     // The tie's numbers, worked out by hand.
-    const KickShot tie = BestKick(e.map, e.cushions, {300, 265.5f}, {772.44f, 265.5f}, {772.44f, 265.5f}, nullptr,
-                                  13.5f, -1, -1);
-    EXPECT_EQ(tie.cushion, 2);  // the contact lies at x = 536.22, right of the middle pocket
+    const KickShot tie = BestKick(e.map, e.cushions, e.pockets, {100, 265.5f}, {572.44f, 265.5f}, {572.44f, 265.5f},
+                                  nullptr, 13.5f, -1, -1);
+    EXPECT_EQ(tie.cushion, 1);  // the contact lies at x = 336.22, left of the middle pocket
     EXPECT_NEAR(tie.cushionDegrees, 2 * std::atan(472.44 / 400.0) * 180.0 / kPi, 1e-3);
     EXPECT_NEAR(tie.pathLength, std::hypot(472.44, 400.0), 1e-2);
     EXPECT_EQ(KickAngleKey(99.49), 9.0);
@@ -636,7 +643,7 @@ TEST(Kicks, APocketKickNeedsAMakeableCutFromItsContact)
             const double from = l.number == 2 || l.number == 4 ? 513 : l.horizontal ? 41 : 64;
             const double to = l.number == 1 || l.number == 3 ? 513 : l.horizontal ? 983 : 546;
             const bool sameSide = l.horizontal ? (cue.y - l.line) * (aim.y - l.line) > 0 : (cue.x - l.line) * (aim.x - l.line) > 0;
-            if (!sameSide || !(from < along && along < to)) continue;
+            if (!sameSide || !(from < along && along < to) || InSomeMouth(e, contact)) continue;
             // The cut: between the cue ball's way in (contact -> aim) and the target's (-> pocket).
             const double cut =
                 std::acos(((aim.x - contact.x) * (pocket.x - target.x) + (aim.y - contact.y) * (pocket.y - target.y)) /
@@ -658,7 +665,7 @@ TEST(Kicks, APocketKickNeedsAMakeableCutFromItsContact)
                 bestCut = cut;
             }
         }
-        const KickShot kick = BestKick(e.map, e.cushions, cue, aim, target, &pocket, 13.5f, -1, -1);
+        const KickShot kick = BestKick(e.map, e.cushions, e.pockets, cue, aim, target, &pocket, 13.5f, -1, -1);
         EXPECT_EQ(kick.found, bestNumber != 0) << cue.x << "," << cue.y;
         EXPECT_EQ(kick.cushion, kick.found ? bestNumber : 0) << cue.x << "," << cue.y;
         if (kick.found) {
@@ -668,7 +675,7 @@ TEST(Kicks, APocketKickNeedsAMakeableCutFromItsContact)
     }
     EXPECT_GT(skipped, 0) << "some route was left out for its cut";
     // From (700, 400): off the bottom right cushion, 50 degrees at the cushion.
-    EXPECT_EQ(BestKick(e.map, e.cushions, {700, 400}, aim, target, &pocket, 13.5f, -1, -1).cushion, 4);
+    EXPECT_EQ(BestKick(e.map, e.cushions, e.pockets, {700, 400}, aim, target, &pocket, 13.5f, -1, -1).cushion, 4);
 }
 
 }  // namespace
