@@ -37,7 +37,8 @@
 //   cushion contact of the pocket's kick when its direct line is blocked (with neither, or a
 //   cut that cannot be made, there is no path). At contact the target leaves along G -> T;
 //   the cue ball leaves along the part of its approach direction at right angles to G -> T.
-//   Below a cut of kStopCutDegrees it stops at contact (no path).
+//   Below a cut of kStopCutDegrees it stops at contact (no path); an aim point beyond a
+//   cushion line leaves the cue ball no room there (no path).
 // - It runs until it would touch a mapped pixel (its centre within one ball radius of it, the
 //   blocking rule of the paths above: a ball is touched when the two centres are about one
 //   diameter apart; target and cue ball are left out, and so are the pixels within the mouth
@@ -62,9 +63,10 @@
 //   is that aim point. The contact is where the line from the cue centre to the goal mirrored
 //   across the cushion line meets the line (BankContact with the cue ball for the target): it
 //   must lie strictly inside the cushion's span and outside every pocket's mouth (there the
-//   cue ball would drop), with cue centre and goal strictly on the table's side. The first leg (cue centre -> contact) must be clear with only the cue ball
-//   left out (the target is not to be hit first), the second (contact -> goal) with cue ball
-//   and target left out, and the cut from the contact must be makeable.
+//   cue ball would drop), with cue centre and goal strictly on the table's side. The first
+//   leg (cue centre -> contact) must be clear with only the cue ball left out (the target is
+//   not to be hit first), the second (contact -> goal) with cue ball and target left out,
+//   and the cut from the contact must be makeable.
 // - Kicks are ranked by the angle at the cushion (between the two legs, at the contact)
 //   nearest a right angle, counted in whole degrees (KickAngleKey: a player cannot tell a
 //   fraction of a degree apart), then by the shorter path; equal keys keep the order 1..6.

@@ -16,14 +16,7 @@
 
 namespace {
 
-PaintedBall Ball(double x, double y, std::uint32_t colour)
-{
-    PaintedBall ball;
-    ball.centreX = x;
-    ball.centreY = y;
-    ball.colour = colour;
-    return ball;
-}
+PaintedBall Ball(double x, double y, std::uint32_t colour) { return PaintedBall{x, y, 13.5, colour}; }
 
 constexpr std::uint32_t kRed = MakeColour(200, 30, 30);
 constexpr std::uint32_t kBlack = MakeColour(10, 10, 10);
@@ -68,22 +61,11 @@ const Scene& Crowded()
     return scene;
 }
 
-CaptureImage Capture(const PixelImage& image)
-{
-    CaptureImage capture;
-    capture.width = image.width;
-    capture.height = image.height;
-    capture.widthBytes = image.WidthBytes();
-    capture.bitsPixel = 32;
-    capture.bits = image.bits.data();
-    return capture;
-}
-
 // What the vision loop adds to a pass that locked a ball: the map of the same capture, then
 // the plan. `planOnly` times the plan alone on a map built once.
 void PlannerPass(benchmark::State& state, const Scene& scene, bool planOnly)
 {
-    const CaptureImage capture = Capture(scene.image);
+    const CaptureImage capture = scene.image.View();
     TableSnapshot table;
     const PassVerdict verdict = RecognizeCapture(table, capture, scene.pointerX, scene.pointerY);
     BallMap map;

@@ -53,42 +53,15 @@ GuideFrame GuideFrame::Read(const TableSnapshot& table)
     return MapGuideToScreen(frame, ScreenMapping::Of(table));
 }
 
-void DrawLinePixels(GuideCanvas& canvas, int x0, int y0, int x1, int y1, std::uint32_t colour)
+namespace {
+
+// The integer Bresenham walk from (x0, y0) to (x1, y1), both ends included; visit(x, y, steps)
+// gets each pixel with its number of steps from (x0, y0), in the order of the walk (from the
+// end with the smaller major coordinate).
+template <typename Visit>
+void WalkLine(int x0, int y0, int x1, int y1, Visit visit)
 {
     // 64-bit working values: the differences of two 32-bit coordinates always fit.
-    std::int64_t ax = x0, ay = y0, bx = x1, by = y1;
-    const bool steep = std::llabs(by - ay) > std::llabs(bx - ax);
-    if (steep) {
-        std::swap(ax, ay);
-        std::swap(bx, by);
-    }
-    if (ax > bx) {
-        std::swap(ax, bx);
-        std::swap(ay, by);
-    }
-    const std::int64_t dx = bx - ax;
-    const std::int64_t dy = std::llabs(by - ay);
-    std::int64_t error = dx / 2;
-    std::int64_t y = ay;
-    const std::int64_t ystep = ay < by ? 1 : -1;
-    for (std::int64_t x = ax; x <= bx; ++x) {
-        if (steep) {
-            canvas.SetPixel(static_cast<int>(y), static_cast<int>(x), colour);
-        } else {
-            canvas.SetPixel(static_cast<int>(x), static_cast<int>(y), colour);
-        }
-        error -= dy;
-        if (error < 0) {
-            y += ystep;
-            error += dx;
-        }
-    }
-}
-
-void DrawDottedLinePixels(GuideCanvas& canvas, int x0, int y0, int x1, int y1, std::uint32_t colour)
-{
-    // DrawLinePixels step for step; the parity is counted from (x0, y0) even when the walk
-    // runs from the other end.
     std::int64_t ax = x0, ay = y0, bx = x1, by = y1;
     const bool steep = std::llabs(by - ay) > std::llabs(bx - ax);
     if (steep) {
@@ -107,12 +80,10 @@ void DrawDottedLinePixels(GuideCanvas& canvas, int x0, int y0, int x1, int y1, s
     const std::int64_t ystep = ay < by ? 1 : -1;
     for (std::int64_t x = ax; x <= bx; ++x) {
         const std::int64_t steps = reversed ? bx - x : x - ax;
-        if (steps % 2 == 1) {
-            if (steep) {
-                canvas.SetPixel(static_cast<int>(y), static_cast<int>(x), colour);
-            } else {
-                canvas.SetPixel(static_cast<int>(x), static_cast<int>(y), colour);
-            }
+        if (steep) {
+            visit(static_cast<int>(y), static_cast<int>(x), steps);
+        } else {
+            visit(static_cast<int>(x), static_cast<int>(y), steps);
         }
         error -= dy;
         if (error < 0) {
@@ -120,6 +91,20 @@ void DrawDottedLinePixels(GuideCanvas& canvas, int x0, int y0, int x1, int y1, s
             error += dx;
         }
     }
+}
+
+}  // namespace
+
+void DrawLinePixels(GuideCanvas& canvas, int x0, int y0, int x1, int y1, std::uint32_t colour)
+{
+    WalkLine(x0, y0, x1, y1, [&](int x, int y, std::int64_t) { canvas.SetPixel(x, y, colour); });
+}
+
+void DrawDottedLinePixels(GuideCanvas& canvas, int x0, int y0, int x1, int y1, std::uint32_t colour)
+{
+    WalkLine(x0, y0, x1, y1, [&](int x, int y, std::int64_t steps) {
+        if (steps % 2 == 1) canvas.SetPixel(x, y, colour);
+    });
 }
 
 void DrawAimRing(GuideCanvas& canvas, const GuideFrame& frame, int left, int top, int right,

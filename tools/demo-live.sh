@@ -7,7 +7,8 @@
 # OUT_DIR/screenshot-alt-d.png (after ALT+D, the pointer on the aim point); then the main window
 # with the status lines of a game window of the wrong size and of a table that is not green
 # (OUT_DIR/guide-status-*.png, pictures of the user guide); last the shot planner switched on,
-# on a table where a ball stands before every pocket (OUT_DIR/planner.png).
+# on a table where a ball stands before every pocket (OUT_DIR/planner.png), then on a shot
+# whose cue ball runs on into a pocket (OUT_DIR/planner-paths.png).
 # With a SCALE other than 1 (1.5 for 150 %) the simulated game is shown as a scaled display shows
 # it, and the two screenshots are OUT_DIR/screenshot-PERCENT.png and
 # OUT_DIR/screenshot-PERCENT-alt-d.png; the pictures of the guide and the planner are not taken.
@@ -108,6 +109,16 @@ xdotool mousemove 305 405
 rm -f "$out/planner.png"
 best_shot "#FF8000" "$out/planner.png"
 [ -f "$out/planner.png" ] || { echo "demo: no bank drawn by the planner"; exit 1; }
+echo "demo: planner label: $(drive text 1137 | iconv -f GBK -t UTF-8)"
+
+# The cue ball after contact: the red target sent into pocket 2 from an aim point at right
+# angles to pocket 1, the cue ball coming in 45 degrees off: it runs on into pocket 1, whose
+# circle turns red, and the label warns.
+"$wine" "$game" --send "clear;ball 926.9 273.4 13.5 e62828;ball 949.9 351.5" || exit 1
+xdotool mousemove 920 300
+rm -f "$out/planner-paths.png"
+best_shot "#FF0000" "$out/planner-paths.png"
+[ -f "$out/planner-paths.png" ] || { echo "demo: no scratch drawn by the planner"; exit 1; }
 echo "demo: planner label: $(drive text 1137 | iconv -f GBK -t UTF-8)"
 drive tick 1162 0
 echo "demo: screenshots in $out"

@@ -74,8 +74,8 @@ echo "demo: annotated capture written to build/demo/annotated.png"
 if [ $update_docs = 1 ]; then
   cp build/demo/screenshot-alt-d.png docs/screenshot.png
   cp build/demo/annotated.png docs/annotated.png
-  cp build/demo/guide-status-*.png build/demo/planner.png docs/
-  echo "demo: docs/screenshot.png, docs/annotated.png, docs/planner.png and the guide's docs/guide-status-*.png updated"
+  cp build/demo/guide-status-*.png build/demo/planner.png build/demo/planner-paths.png docs/
+  echo "demo: docs/screenshot.png, docs/annotated.png, docs/planner.png, docs/planner-paths.png and the guide's docs/guide-status-*.png updated"
   if [ -n "$scale" ]; then
     percent=$(awk "BEGIN{printf \"%d\", $scale * 100 + 0.5}")
     cp "build/demo/screenshot-$percent-alt-d.png" "docs/screenshot-$percent.png"

@@ -562,6 +562,25 @@ double AngleAt(PlanPoint at, PlanPoint a, PlanPoint b)
     return std::acos((ax * bx + ay * by) / (std::hypot(ax, ay) * std::hypot(bx, by))) * 180.0 / kPi;
 }
 
+// The empty table's cushion lines with their spans between the pocket points.
+struct CushionLine {
+    int number;
+    bool horizontal;
+    double line, from, to;
+};
+constexpr CushionLine kLines[] = {{1, true, 65.5, 41, 513},   {2, true, 65.5, 513, 983}, {3, true, 544.5, 41, 513},
+                                  {4, true, 544.5, 513, 983}, {5, false, 41.5, 64, 546}, {6, false, 983.5, 64, 546}};
+
+// The contact of a route from a off the line to b, when it is one a kick may take: a and b on
+// the table's side, the contact strictly inside the span and outside every mouth.
+bool KickContact(const EmptyTable& e, const CushionLine& l, PlanPoint a, PlanPoint b, PlanPoint* contact)
+{
+    const bool sameSide = l.horizontal ? (a.y - l.line) * (b.y - l.line) > 0 : (a.x - l.line) * (b.x - l.line) > 0;
+    *contact = MirrorContact(a, b, l.horizontal, l.line);
+    const double along = l.horizontal ? contact->x : contact->y;
+    return sameSide && l.from < along && along < l.to && !InSomeMouth(e, *contact);
+}
+
 TEST(Kicks, RankedByTheAngleAtTheCushionThenTheShorterPath)
 {
     EmptyTable e;
@@ -576,20 +595,12 @@ TEST(Kicks, RankedByTheAngleAtTheCushionThenTheShorterPath)
         {"near the left", {120, 150}, {200, 480}},
     };
     for (const auto& c : cases) {
-        const struct {
-            int number;
-            bool horizontal;
-            double line;
-        } lines[] = {{1, true, 65.5}, {2, true, 65.5}, {3, true, 544.5}, {4, true, 544.5}, {5, false, 41.5}, {6, false, 983.5}};
         int bestNumber = 0;
         double bestKey = 1e9, bestLength = 1e9;
         PlanPoint bestContact{};
-        for (const auto& l : lines) {
-            const PlanPoint contact = MirrorContact(c.cue, c.goal, l.horizontal, l.line);
-            const double along = l.horizontal ? contact.x : contact.y;
-            const double from = l.number == 2 || l.number == 4 ? 513 : l.horizontal ? 41 : 64;
-            const double to = l.number == 1 || l.number == 3 ? 513 : l.horizontal ? 983 : 546;
-            if (!(from < along && along < to) || InSomeMouth(e, contact)) continue;
+        for (const CushionLine& l : kLines) {
+            PlanPoint contact;
+            if (!KickContact(e, l, c.cue, c.goal, &contact)) continue;
             const double key = std::round(std::fabs(AngleAt(contact, c.cue, c.goal) - 90.0));
             const double length = std::hypot(contact.x - c.cue.x, contact.y - c.cue.y) +
                                    std::hypot(c.goal.x - contact.x, c.goal.y - contact.y);
@@ -627,23 +638,14 @@ TEST(Kicks, APocketKickNeedsAMakeableCutFromItsContact)
     // The target at (500, 300) for pocket 1; its aim point one diameter behind.
     const PlanPoint target{500, 300}, pocket = e.pockets[0];
     const PlanPoint aim = GhostBallAim(target, pocket, 27.0f);
-    const struct {
-        int number;
-        bool horizontal;
-        double line;
-    } lines[] = {{1, true, 65.5}, {2, true, 65.5}, {3, true, 544.5}, {4, true, 544.5}, {5, false, 41.5}, {6, false, 983.5}};
     int skipped = 0;
     for (const PlanPoint cue : {PlanPoint{700, 400}, PlanPoint{300, 150}, PlanPoint{450, 200}, PlanPoint{800, 120},
                                 PlanPoint{150, 500}}) {
         int bestNumber = 0;
         double bestKey = 1e9, bestLength = 1e9, bestCut = 0;
-        for (const auto& l : lines) {
-            const PlanPoint contact = MirrorContact(cue, aim, l.horizontal, l.line);
-            const double along = l.horizontal ? contact.x : contact.y;
-            const double from = l.number == 2 || l.number == 4 ? 513 : l.horizontal ? 41 : 64;
-            const double to = l.number == 1 || l.number == 3 ? 513 : l.horizontal ? 983 : 546;
-            const bool sameSide = l.horizontal ? (cue.y - l.line) * (aim.y - l.line) > 0 : (cue.x - l.line) * (aim.x - l.line) > 0;
-            if (!sameSide || !(from < along && along < to) || InSomeMouth(e, contact)) continue;
+        for (const CushionLine& l : kLines) {
+            PlanPoint contact;
+            if (!KickContact(e, l, cue, aim, &contact)) continue;
             // The cut: between the cue ball's way in (contact -> aim) and the target's (-> pocket).
             const double cut =
                 std::acos(((aim.x - contact.x) * (pocket.x - target.x) + (aim.y - contact.y) * (pocket.y - target.y)) /

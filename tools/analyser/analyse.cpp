@@ -28,8 +28,10 @@ const char kAnalyserUsage[] =
     "                 its capture round(1024 S) x round(580 S); an image of that size is taken\n"
     "                 as such a capture without the option. Reports in both frames\n"
     "  --plan         also run the shot planner: the balls on the table, the cue ball, for each\n"
-    "                 pocket its aim point, whether the path is blocked and the cut angle, and\n"
-    "                 the best one-cushion banks (drawn in the --out image as the overlay does)\n"
+    "                 pocket its aim point, whether the path is blocked and the cut angle, the\n"
+    "                 cue ball's kick when its line is blocked and its path after contact (with\n"
+    "                 the pocket of a scratch), the best one-cushion banks and, when nothing can\n"
+    "                 be made, the safety kick (drawn in the --out image as the overlay does)\n"
     "  --json         print the verdict as JSON instead of text\n"
     "  --out FILE     write the image with the guide drawing (and a yellow cross at the\n"
     "                 pointer) as PNG\n"
@@ -359,9 +361,10 @@ std::string CuePathText(const CuePath& path)
     if (path.end == CuePathEnd::None) return out + "no path";
     if (path.end == CuePathEnd::StopsAtContact) return out + "stops at contact";
     out += Format("%.1f,%.1f", static_cast<double>(path.points[0].x), static_cast<double>(path.points[0].y));
-    for (int i = 1; i <= path.legs && i < 3; ++i)
+    for (int i = 1; i <= path.legs && i < 3; ++i) {
         out += Format(" -> %.1f,%.1f", static_cast<double>(path.points[i].x), static_cast<double>(path.points[i].y));
-    if (path.cushion != 0) out += Format(" (cushion %d)", path.cushion);
+        if (i == 1 && path.legs == 2) out += Format(" (cushion %d)", path.cushion);  // where it turns
+    }
     out += Format(", ends: %s", CuePathEndName(path.end));
     if (path.end == CuePathEnd::Ball && path.endArea >= 0) out += Format(" %d", path.endArea + 1);
     if (path.scratch != 0) out += Format(", scratch pocket %d", path.scratch);
