@@ -34,8 +34,10 @@ struct PlannerColours {
 inline constexpr char kPlanNoCueBall[] = "无母球";
 inline constexpr char kPlanSeveralCueBalls[] = "母球不唯一";
 inline constexpr char kPlanTargetIsCueBall[] = "目标为母球";
-// After the cut angle when the cue ball's path after contact ends in a pocket.
-inline constexpr char kPlanScratchWarning[] = "母球落袋";
+// After the cut angle when the cue ball's path after contact ends in a pocket: the players'
+// word for the cue ball pocketed, short enough that the whole label (up to "瞄准点：X1023 Y579
+// 切角 84° 洗袋") shows in the docked main window, which "母球落袋" would overrun.
+inline constexpr char kPlanScratchWarning[] = "洗袋";
 
 inline constexpr char kFmtAimLabel[] = "瞄准点的屏幕坐标：X%d Y%d";
 // With the planner's word after it the label says the same in fewer characters, so that the
@@ -90,7 +92,7 @@ void DrawAimRing(GuideCanvas& canvas, const GuideFrame& frame, int left, int top
 // guide's pocket, when the cue ball has one: its kick (both legs, in the cue line's colour, the
 // second to the aim pixel; the label then gives the kick's cut) and its path after contact,
 // dotted, from the aim pixel; when that path
-// drops into a pocket, that pocket's circle in the scratch colour and "母球落袋" after the cut
+// drops into a pocket, that pocket's circle in the scratch colour and "洗袋" after the cut
 // angle. A safety kick in the cue line's colour, to the target's centre. Without a plan the
 // drawing is exactly the guide's.
 std::string PaintGuide(GuideCanvas& canvas, const GuideFrame& frame, int pointerX, int pointerY,

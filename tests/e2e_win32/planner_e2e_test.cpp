@@ -237,12 +237,12 @@ TEST_F(PlannerE2E, TheCueBallsPathAndTheScratchWarningOnTheScreen)
 
     ExpectPlanOnScreen(e.clean, picture, label);
     if (HasFatalFailure()) return;
-    // All of it shows in the docked main window, also with the widest cut angle.
-    const std::size_t cut = label.find(e.plan.pockets[1].cue.label);
-    ASSERT_NE(cut, std::string::npos);
-    char widest[kCutLabelSize];
-    FormatCutLabel(84.5, widest, sizeof widest);
-    ExpectLabelShowsWhole({label, label.substr(0, cut) + widest + " " + kPlanScratchWarning});
+    // All of it shows in the docked main window, also with four-digit coordinates and the
+    // widest cut angle.
+    char widest[128], cut[kCutLabelSize];
+    FormatCutLabel(84.5, cut, sizeof cut);
+    std::snprintf(widest, sizeof widest, kFmtPlanAimLabel, 1023, 579);
+    ExpectLabelShowsWhole({label, std::string(widest) + " " + cut + " " + kPlanScratchWarning});
 }
 
 TEST_F(PlannerE2E, AKickWhenTheCueBallsStraightLineIsBlocked)

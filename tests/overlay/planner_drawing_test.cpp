@@ -288,9 +288,9 @@ TEST(PlannerDrawing, AScratchTurnsThatPocketRedAndIsSaidInTheLabel)
         EXPECT_EQ(circles[p].a, designedCircles[p].a);
         EXPECT_EQ(circles[p].d, designedCircles[p].d);
     }
-    // "切角 N° 母球落袋": the cut angle, a blank and the warning (GBK).
+    // "切角 N° 洗袋": the cut angle, a blank and the warning (GBK).
     Draw(t.table, px, py, nullptr, &designedLabel);
-    EXPECT_EQ(label, PlannedLabel(designedLabel, std::string(t.plan.pockets[k].cue.label) + " \xC4\xB8\xC7\xF2\xC2\xE4\xB4\xFC"));
+    EXPECT_EQ(label, PlannedLabel(designedLabel, std::string(t.plan.pockets[k].cue.label) + " \xCF\xB4\xB4\xFC"));
 
     // The path: dotted, from the aim pixel to where the ball drops, every white pixel on it.
     std::string unused;
@@ -313,7 +313,7 @@ TEST(PlannerDrawing, AScratchTurnsThatPocketRedAndIsSaidInTheLabel)
         const PixelImage image = Draw(t.table, ox, oy, &t.plan, &otherLabel);
         Draw(t.table, ox, oy, nullptr, &otherDesigned);
         EXPECT_EQ(CountColour(image, kPlanScratch), 0) << "pocket " << other + 1;
-        EXPECT_EQ(otherLabel.find("\xC4\xB8\xC7\xF2\xC2\xE4\xB4\xFC"), std::string::npos) << otherLabel;
+        EXPECT_EQ(otherLabel.find("\xCF\xB4\xB4\xFC"), std::string::npos) << otherLabel;
     }
 }
 

@@ -452,8 +452,8 @@ TEST(AnalyseImage, PlanReportsTheCueBallAfterContactScratchesAndKicks)
               std::string::npos)
         << text;
     EXPECT_NE(text.find("pocketable: yes\n"), std::string::npos) << text;
-    // The label ends in the warning (GBK "母球落袋").
-    const std::string warning = "\xC4\xB8\xC7\xF2\xC2\xE4\xB4\xFC";
+    // The label ends in the warning (GBK "洗袋").
+    const std::string warning = "\xCF\xB4\xB4\xFC";
     ASSERT_GE(verdict.label.size(), warning.size());
     EXPECT_EQ(verdict.label.substr(verdict.label.size() - warning.size()), warning);
     EXPECT_NE(text.find(ForTerminal(verdict.label)), std::string::npos);
