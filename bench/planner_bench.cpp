@@ -4,8 +4,11 @@
 //   blocked:  a ball 45 % of the way to every pocket, the cue ball behind one of them (the
 //             guide picture's table): every pocket blocked, banks and cushion routes searched
 //   crowded:  fifteen balls spread over the table and the cue ball, the target in the middle
+//   shut in:  the cue ball ringed by eight balls: every straight line and cushion route of the
+//             cue ball tried and blocked (the most work the cushion routes can make)
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -61,6 +64,19 @@ const Scene& Crowded()
     return scene;
 }
 
+// The cue ball shut in by eight balls: every straight line and every cushion route of the cue
+// ball is tried and found blocked, and the safety kick is sought as well.
+const Scene& ShutIn()
+{
+    static const Scene scene = [] {
+        std::vector<PaintedBall> balls = {Ball(300, 200, kRed), Ball(760, 380, kWhiteBall)};
+        for (int i = 0; i < 8; ++i)
+            balls.push_back(Ball(760 + 40 * std::cos(i * 0.785398163), 380 + 40 * std::sin(i * 0.785398163), kBlack));
+        return Scene{PaintTable({1, 0, balls}), 305, 205};
+    }();
+    return scene;
+}
+
 // What the vision loop adds to a pass that locked a ball: the map of the same capture, then
 // the plan. `planOnly` times the plan alone on a map built once.
 void PlannerPass(benchmark::State& state, const Scene& scene, bool planOnly)
@@ -83,18 +99,36 @@ void PlannerPass(benchmark::State& state, const Scene& scene, bool planOnly)
     }
 }
 
+// The ball map alone (every pass with the planner on builds it).
+void BM_BallMapDemo(benchmark::State& state)
+{
+    const CaptureImage capture = Demo().image.View();
+    TableSnapshot table;
+    RecognizeCapture(table, capture, Demo().pointerX, Demo().pointerY);
+    BallMap map;
+    for (auto _ : state) {
+        map.Build(table, capture);
+        benchmark::DoNotOptimize(map);
+    }
+}
+BENCHMARK(BM_BallMapDemo)->Unit(benchmark::kMicrosecond);
+
 void BM_PlannerPassDemo(benchmark::State& state) { PlannerPass(state, Demo(), false); }
 void BM_PlannerPassBlocked(benchmark::State& state) { PlannerPass(state, Blocked(), false); }
 void BM_PlannerPassCrowded(benchmark::State& state) { PlannerPass(state, Crowded(), false); }
+void BM_PlannerPassShutIn(benchmark::State& state) { PlannerPass(state, ShutIn(), false); }
 void BM_PlanOnlyDemo(benchmark::State& state) { PlannerPass(state, Demo(), true); }
 void BM_PlanOnlyBlocked(benchmark::State& state) { PlannerPass(state, Blocked(), true); }
 void BM_PlanOnlyCrowded(benchmark::State& state) { PlannerPass(state, Crowded(), true); }
+void BM_PlanOnlyShutIn(benchmark::State& state) { PlannerPass(state, ShutIn(), true); }
 BENCHMARK(BM_PlannerPassDemo)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlannerPassBlocked)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlannerPassCrowded)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlannerPassShutIn)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlanOnlyDemo)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlanOnlyBlocked)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlanOnlyCrowded)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlanOnlyShutIn)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
