@@ -38,10 +38,19 @@ ShotPlan MapPlanToScreen(const ShotPlan& game, const ScreenMapping& screen)
     out.ballRadius = screen.ScreenLength(game.ballRadius);
     out.target = OnScreen(screen, game.target);
     out.cueBall = OnScreen(screen, game.cueBall);
+    const auto mapKick = [&screen](KickShot& kick) {
+        kick.contact = OnScreen(screen, kick.contact);
+        kick.goal = OnScreen(screen, kick.goal);
+        kick.toCushion = {OnScreen(screen, kick.toCushion.from), OnScreen(screen, kick.toCushion.to)};
+        kick.toGoal = {OnScreen(screen, kick.toGoal.from), OnScreen(screen, kick.toGoal.to)};
+    };
     for (PocketShot& shot : out.pockets) {
         shot.pocket = OnScreen(screen, shot.pocket);
         shot.aim = OnScreen(screen, shot.aim);
+        mapKick(shot.kick);
+        for (PlanPoint& point : shot.after.points) point = OnScreen(screen, point);
     }
+    mapKick(out.safetyKick);
     for (BankShot& bank : out.banks) {
         bank.mirroredPocket = OnScreen(screen, bank.mirroredPocket);
         bank.contact = OnScreen(screen, bank.contact);

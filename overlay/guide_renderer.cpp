@@ -67,7 +67,13 @@ GuideFrame GuideFrame::ReadFields(const TableSnapshot& table)
     return frame;
 }
 
-void DrawLinePixels(GuideCanvas& canvas, int x0, int y0, int x1, int y1, std::uint32_t colour)
+namespace {
+
+// The integer Bresenham walk from (x0, y0) to (x1, y1), both ends included; visit(x, y, steps)
+// gets each pixel with its number of steps from (x0, y0), in the order of the walk (from the
+// end with the smaller major coordinate).
+template <typename Visit>
+void WalkLine(int x0, int y0, int x1, int y1, Visit visit)
 {
     // 64-bit working values: the differences of two 32-bit coordinates always fit.
     std::int64_t ax = x0, ay = y0, bx = x1, by = y1;
@@ -76,7 +82,8 @@ void DrawLinePixels(GuideCanvas& canvas, int x0, int y0, int x1, int y1, std::ui
         std::swap(ax, ay);
         std::swap(bx, by);
     }
-    if (ax > bx) {
+    const bool reversed = ax > bx;
+    if (reversed) {
         std::swap(ax, bx);
         std::swap(ay, by);
     }
@@ -86,10 +93,11 @@ void DrawLinePixels(GuideCanvas& canvas, int x0, int y0, int x1, int y1, std::ui
     std::int64_t y = ay;
     const std::int64_t ystep = ay < by ? 1 : -1;
     for (std::int64_t x = ax; x <= bx; ++x) {
+        const std::int64_t steps = reversed ? bx - x : x - ax;
         if (steep) {
-            canvas.SetPixel(static_cast<int>(y), static_cast<int>(x), colour);
+            visit(static_cast<int>(y), static_cast<int>(x), steps);
         } else {
-            canvas.SetPixel(static_cast<int>(x), static_cast<int>(y), colour);
+            visit(static_cast<int>(x), static_cast<int>(y), steps);
         }
         error -= dy;
         if (error < 0) {
@@ -97,6 +105,20 @@ void DrawLinePixels(GuideCanvas& canvas, int x0, int y0, int x1, int y1, std::ui
             error += dx;
         }
     }
+}
+
+}  // namespace
+
+void DrawLinePixels(GuideCanvas& canvas, int x0, int y0, int x1, int y1, std::uint32_t colour)
+{
+    WalkLine(x0, y0, x1, y1, [&](int x, int y, std::int64_t) { canvas.SetPixel(x, y, colour); });
+}
+
+void DrawDottedLinePixels(GuideCanvas& canvas, int x0, int y0, int x1, int y1, std::uint32_t colour)
+{
+    WalkLine(x0, y0, x1, y1, [&](int x, int y, std::int64_t steps) {
+        if (steps % 2 == 1) canvas.SetPixel(x, y, colour);
+    });
 }
 
 void DrawAimRing(GuideCanvas& canvas, const GuideFrame& frame, int left, int top, int right,
@@ -134,6 +156,8 @@ PlannerColours PlannerColours::Avoiding(std::uint32_t colourKey)
     colours.blocked = nudge(colours.blocked);
     colours.cueLine = nudge(colours.cueLine);
     colours.bank = nudge(colours.bank);
+    colours.cuePath = nudge(colours.cuePath);
+    colours.scratch = nudge(colours.scratch);
     return colours;
 }
 
@@ -147,11 +171,17 @@ void DrawPlanLine(GuideCanvas& canvas, PlanPoint from, PlanPoint to, std::uint32
                    colour);
 }
 
-// The planner's word on the guide's pocket k for the label.
-const char* PlanLabel(const ShotPlan& plan, int k)
+// The planner's word on the guide's pocket k for the label: the cut of the cue ball's way
+// drawn in the cue line's colour (its kick's when the direct line is blocked).
+const char* PlanLabel(const ShotPlan& plan, int k, char (&kickLabel)[kCutLabelSize])
 {
     switch (plan.cue) {
-    case CueBallState::Found: return plan.pockets[k].cue.label;
+    case CueBallState::Found: {
+        const PocketShot& shot = plan.pockets[k];
+        if (!shot.cue.blocked || !shot.kick.found) return shot.cue.label;
+        FormatCutLabel(shot.kick.cutDegrees, kickLabel, sizeof kickLabel);
+        return kickLabel;
+    }
     case CueBallState::NoWhiteBall: return kPlanNoCueBall;
     case CueBallState::SeveralWhiteBalls: return kPlanSeveralCueBalls;
     case CueBallState::TargetIsCueBall: return kPlanTargetIsCueBall;
@@ -171,12 +201,36 @@ void DrawBanks(GuideCanvas& canvas, const GuideFrame& frame, const ShotPlan& pla
     }
 }
 
+void DrawKick(GuideCanvas& canvas, const KickShot& kick, int goalX, int goalY, std::uint32_t colour)
+{
+    DrawPlanLine(canvas, kick.toCushion.from, kick.toCushion.to, colour);
+    DrawLinePixels(canvas, PixelOf(kick.contact.x), PixelOf(kick.contact.y), goalX, goalY, colour);
+}
+
+// The cue ball after contact, from the aim pixel on.
+void DrawCuePath(GuideCanvas& canvas, const CuePath& path, int aimX, int aimY, std::uint32_t colour)
+{
+    int x = aimX, y = aimY;
+    for (int leg = 0; leg < path.legs && leg < 2; ++leg) {
+        const int nextX = PixelOf(path.points[leg + 1].x), nextY = PixelOf(path.points[leg + 1].y);
+        DrawDottedLinePixels(canvas, x, y, nextX, nextY, colour);
+        x = nextX;
+        y = nextY;
+    }
+}
+
 }  // namespace
 
 std::string PaintGuide(GuideCanvas& canvas, const GuideFrame& frame, int pointerX, int pointerY,
                        const ShotPlan* plan, const PlannerColours& colours)
 {
     const bool planned = frame.targetLocked && Planned(plan);
+    // The pocket the cue ball drops into after contact on the guide's shot (1..6), 0 for none.
+    int scratch = 0;
+    if (planned && frame.tableFound && plan->cue == CueBallState::Found) {
+        const int guide = NearestAimPoint(frame.aimPoints, pointerX, pointerY, frame.scale) - 1;
+        scratch = plan->pockets[guide].after.scratch;
+    }
     if (frame.tableFound) {
         canvas.FrameRectangle(frame.tableLeft, frame.tableTop, frame.tableRight, frame.tableBottom,
                               kGuideBlue);
@@ -185,7 +239,7 @@ std::string PaintGuide(GuideCanvas& canvas, const GuideFrame& frame, int pointer
             const int x = frame.pocketX[k], y = frame.pocketY[k];
             // GDI's box is right/bottom exclusive; the circle's box reaches one pixel further
             // to the right than downward.
-            canvas.FrameEllipse(x - r, y - r, x + r + 1, y + r, kGuideBlue);
+            canvas.FrameEllipse(x - r, y - r, x + r + 1, y + r, k + 1 == scratch ? colours.scratch : kGuideBlue);
         }
     }
     if (frame.targetLocked) {
@@ -209,12 +263,25 @@ std::string PaintGuide(GuideCanvas& canvas, const GuideFrame& frame, int pointer
         if (planned) {
             DrawBanks(canvas, frame, *plan, colours.bank);
             if (plan->cue == CueBallState::Found) {
+                const PocketShot& shot = plan->pockets[k];
+                // The kick first, so that the blocked straight line over it shows whole.
+                if (shot.kick.found) DrawKick(canvas, shot.kick, aimX, aimY, colours.cueLine);
                 // To the pixel the hotkeys put the pointer on.
                 DrawLinePixels(canvas, PixelOf(plan->cueBall.x), PixelOf(plan->cueBall.y), aimX, aimY,
-                               plan->pockets[k].cue.blocked ? colours.blocked : colours.cueLine);
+                               shot.cue.blocked ? colours.blocked : colours.cueLine);
+                DrawCuePath(canvas, shot.after, aimX, aimY, colours.cuePath);
+                if (plan->safetyKick.found) {
+                    const KickShot& kick = plan->safetyKick;
+                    DrawKick(canvas, kick, PixelOf(kick.goal.x), PixelOf(kick.goal.y), colours.cueLine);
+                }
             }
             const std::size_t used = std::strlen(label);
-            std::snprintf(label + used, sizeof label - used, " %s", PlanLabel(*plan, k));
+            char kickLabel[kCutLabelSize];
+            std::snprintf(label + used, sizeof label - used, " %s", PlanLabel(*plan, k, kickLabel));
+            if (scratch != 0) {
+                const std::size_t more = std::strlen(label);
+                std::snprintf(label + more, sizeof label - more, " %s", kPlanScratchWarning);
+            }
         }
     } else {
         std::snprintf(label, sizeof label, "%s", kAimLabelNone);

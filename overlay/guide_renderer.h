@@ -17,10 +17,14 @@ inline constexpr std::uint32_t kGuideOnAim = 0x00FA00FA;   // RGB 250, 0, 250
 inline constexpr std::uint32_t kPlanBlocked = 0x00808080;  // RGB 128, 128, 128: a blocked path
 inline constexpr std::uint32_t kPlanCueLine = 0x0000FFFF;  // RGB 255, 255, 0: the cue ball's line
 inline constexpr std::uint32_t kPlanBank = 0x000080FF;     // RGB 255, 128, 0: a one-cushion bank
+inline constexpr std::uint32_t kPlanCuePath = 0x00FFFFFF;  // RGB 255, 255, 255: the cue ball after contact
+inline constexpr std::uint32_t kPlanScratch = 0x000000FF;  // RGB 255, 0, 0: the pocket it drops into
 struct PlannerColours {
     std::uint32_t blocked = kPlanBlocked;
     std::uint32_t cueLine = kPlanCueLine;
     std::uint32_t bank = kPlanBank;
+    std::uint32_t cuePath = kPlanCuePath;
+    std::uint32_t scratch = kPlanScratch;
     // The colours with any that equals `colourKey` moved by one step of blue, so that no
     // planner pixel is keyed out.
     static PlannerColours Avoiding(std::uint32_t colourKey);
@@ -30,6 +34,10 @@ struct PlannerColours {
 inline constexpr char kPlanNoCueBall[] = "无母球";
 inline constexpr char kPlanSeveralCueBalls[] = "母球不唯一";
 inline constexpr char kPlanTargetIsCueBall[] = "目标为母球";
+// After the cut angle when the cue ball's path after contact ends in a pocket: the players'
+// word for the cue ball pocketed, short enough that the whole label (up to "瞄准点：X1023 Y579
+// 切角 84° 洗袋") shows in the docked main window, which "母球落袋" would overrun.
+inline constexpr char kPlanScratchWarning[] = "洗袋";
 
 inline constexpr char kFmtAimLabel[] = "瞄准点的屏幕坐标：X%d Y%d";
 // With the planner's word after it the label says the same in fewer characters, so that the
@@ -70,6 +78,11 @@ private:
 // Integer Bresenham line; both end points drawn.
 void DrawLinePixels(GuideCanvas& canvas, int x0, int y0, int x1, int y1, std::uint32_t colour);
 
+// The same line's pixels, every other one: those an odd number of steps from (x0, y0), so the
+// first end point (where the line starts from something drawn) is left as it is. Half the ink
+// of a line, so it reads as the thinner one; no two of its pixels share an edge.
+void DrawDottedLinePixels(GuideCanvas& canvas, int x0, int y0, int x1, int y1, std::uint32_t colour);
+
 // One-pixel ring of radius ballRadius in the box, leaving out pixels inside any aim disc.
 void DrawAimRing(GuideCanvas& canvas, const GuideFrame& frame, int left, int top, int right,
                  int bottom, std::uint32_t colour = kGuideBlue);
@@ -79,6 +92,12 @@ void DrawAimRing(GuideCanvas& canvas, const GuideFrame& frame, int left, int top
 // With a plan of the locked ball (the shot planner switched on), also: blocked pockets' rings
 // in the blocked colour instead of blue; the cue ball's line to the aim point of the guide's
 // pocket (in the blocked colour when its path is blocked); the label as "瞄准点：X%d Y%d" and
-// the planner's word (cut angle, or why there is none); the best banks' rings and legs. Without a plan the drawing is exactly the guide's.
+// the planner's word (cut angle, or why there is none); the best banks' rings and legs. For the
+// guide's pocket, when the cue ball has one: its kick (both legs, in the cue line's colour, the
+// second to the aim pixel; the label then gives the kick's cut) and its path after contact,
+// dotted, from the aim pixel; when that path
+// drops into a pocket, that pocket's circle in the scratch colour and "洗袋" after the cut
+// angle. A safety kick in the cue line's colour, to the target's centre. Without a plan the
+// drawing is exactly the guide's.
 std::string PaintGuide(GuideCanvas& canvas, const GuideFrame& frame, int pointerX, int pointerY,
                        const ShotPlan* plan = nullptr, const PlannerColours& colours = PlannerColours());

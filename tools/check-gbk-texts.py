@@ -27,6 +27,7 @@ EXPECTED = {
         "瞄准点：X%d Y%d",                                  # shot planner, aim label
         "切角 ",                                            # shot planner, cut label
         "无母球",                                           # shot planner, no cue ball
+        "洗袋",                                             # shot planner, scratch warning
     ],
     "tools/analyser/stardust-analyse.exe": [
         "星尘助手",                                         # product name

@@ -7,7 +7,8 @@
 # OUT_DIR/screenshot-alt-d.png (after ALT+D, the pointer on the aim point); then the main window
 # with the status lines of a game window of the wrong size and of a table that is not green;
 # last the shot planner switched on, on a table where a ball stands before every pocket
-# (OUT_DIR/planner.png).
+# (OUT_DIR/planner.png), then on a shot whose cue ball runs on into a pocket
+# (OUT_DIR/planner-paths.png).
 # The user guide's pictures go to OUT_DIR/guide/, named as in docs/ (tools/demo.sh
 # --update-docs copies every file there): each moment of play as the table cut from the screen
 # (NAME.png) and the main window beside it (NAME-main.png), both at their natural size so that
@@ -173,6 +174,17 @@ scene planner "$out/planner.png" || { echo "demo: the pictures of the planner we
 # The rings around the target, doubled pixel for pixel: thin grey on green is hard to see at
 # the page's scale.
 convert "$out/planner.png" -crop 240x170+180+315 +repage -filter point -resize 200% "$guide/planner-detail.png"
+echo "demo: planner label: $(drive text 1137 | iconv -f GBK -t UTF-8)"
+
+# The cue ball after contact: the red target sent into pocket 2 from an aim point at right
+# angles to pocket 1, the cue ball coming in 45 degrees off: it runs on into pocket 1, whose
+# circle turns red, and the label warns.
+"$wine" "$game" --send "clear;ball 926.9 273.4 13.5 e62828;ball 949.9 351.5" || exit 1
+xdotool mousemove 920 300
+rm -f "$out/planner-paths.png"
+best_shot "#FF0000" "$out/planner-paths.png"
+[ -f "$out/planner-paths.png" ] || { echo "demo: no scratch drawn by the planner"; exit 1; }
+scene planner-paths "$out/planner-paths.png" || { echo "demo: the pictures of the planner's paths were not cut"; exit 1; }
 echo "demo: planner label: $(drive text 1137 | iconv -f GBK -t UTF-8)"
 drive tick 1162 0
 echo "demo: screenshots in $out"

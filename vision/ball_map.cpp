@@ -1,20 +1,75 @@
 #include "vision/ball_map.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "vision/recognition.h"
 
 namespace {
 
-bool IsWhitePixel(std::uint32_t colour)
+struct Shade {
+    int brightness;  // the largest channel
+    int spread;      // largest minus smallest channel
+};
+
+Shade ShadeOf(std::uint32_t colour)
 {
     const int r = static_cast<int>(colour & 0xFF);
     const int g = static_cast<int>((colour >> 8) & 0xFF);
     const int b = static_cast<int>((colour >> 16) & 0xFF);
-    return r >= kWhiteChannelMin && g >= kWhiteChannelMin && b >= kWhiteChannelMin;
+    const int high = std::max(r, std::max(g, b)), low = std::min(r, std::min(g, b));
+    return Shade{high, high - low};
 }
 
 }  // namespace
+
+// The white test of the header on the core of a ball centred at (centreX, centreY), capture
+// pixels; `label` marks the ball's own pixels in the region whose top-left capture pixel is
+// (regionX, regionY).
+void BallMap::TestWhite(const CaptureImage& image, int regionX, int regionY, float centreX, float centreY,
+                        std::uint16_t label, MapArea* area) const
+{
+    const double core = static_cast<double>(m_ballRadius) - kWhiteCoreInset;
+    if (!(core > 0.0)) return;
+    const double core2 = core * core;
+    const int x0 = static_cast<int>(std::ceil(centreX - core)), x1 = static_cast<int>(std::floor(centreX + core));
+    const int y0 = static_cast<int>(std::ceil(centreY - core)), y1 = static_cast<int>(std::floor(centreY + core));
+    int histogram[256] = {};
+    int count = 0;
+    for (int y = y0; y <= y1; ++y) {
+        for (int x = x0; x <= x1; ++x) {
+            const double dx = x - static_cast<double>(centreX), dy = y - static_cast<double>(centreY);
+            if (dx * dx + dy * dy > core2) continue;
+            ++count;
+            ++histogram[ShadeOf(GetCapturePixel(image, x, y)).brightness];
+        }
+    }
+    if (count == 0) return;
+    // The level that the brightest tenth of the core reaches.
+    int level = 255;
+    for (int above = 0; level > 0; --level) {
+        above += histogram[level];
+        if (10LL * above >= count) break;
+    }
+    int white = 0;
+    for (int y = y0; y <= y1; ++y) {
+        for (int x = x0; x <= x1; ++x) {
+            const double dx = x - static_cast<double>(centreX), dy = y - static_cast<double>(centreY);
+            if (dx * dx + dy * dy > core2) continue;
+            const std::int64_t rx = static_cast<std::int64_t>(x) - regionX, ry = static_cast<std::int64_t>(y) - regionY;
+            if (rx < 0 || ry < 0 || rx >= m_regionWidth || ry >= m_regionHeight ||
+                m_labels[static_cast<std::size_t>(ry * m_regionWidth + rx)] != label)
+                continue;
+            const Shade shade = ShadeOf(GetCapturePixel(image, x, y));
+            if (100 * shade.spread <= kWhiteSpreadPercent * shade.brightness &&
+                100 * shade.brightness >= kWhiteRelativePercent * level)
+                ++white;
+        }
+    }
+    area->corePixelCount = count;
+    area->whitePixelCount = white;
+    area->white = level >= kWhiteBrightMin && 100LL * white >= 1LL * kWhiteSharePercent * count;
+}
 
 void BallMap::Clear(MapStatus status)
 {
@@ -93,7 +148,7 @@ bool BallMap::Build(const TableSnapshot& table, const CaptureImage& image)
         int head = 0, tail = 0;
         m_queue[static_cast<std::size_t>(tail++)] = start;
         m_labels[static_cast<std::size_t>(start)] = label;
-        int minX = w, minY = h, maxX = -1, maxY = -1, white = 0;
+        int minX = w, minY = h, maxX = -1, maxY = -1;
         while (head < tail) {
             const int p = m_queue[static_cast<std::size_t>(head++)];
             const int px = p % w, py = p / w;
@@ -101,7 +156,6 @@ bool BallMap::Build(const TableSnapshot& table, const CaptureImage& image)
             maxX = std::max(maxX, px);
             minY = std::min(minY, py);
             maxY = std::max(maxY, py);
-            if (IsWhitePixel(GetCapturePixel(image, cx0 + px, cy0 + py))) ++white;
             const int neighbours[4] = {px > 0 ? p - 1 : -1, px + 1 < w ? p + 1 : -1, py > 0 ? p - w : -1,
                                        py + 1 < h ? p + w : -1};
             for (int n : neighbours) {
@@ -131,7 +185,6 @@ bool BallMap::Build(const TableSnapshot& table, const CaptureImage& image)
         area.top = static_cast<std::int32_t>(m_regionTop + minY);
         area.bottom = static_cast<std::int32_t>(m_regionTop + maxY);
         area.pixelCount = tail;
-        area.whitePixelCount = white;
         if (widthFits && heightFits) {
             // Seed: the area's pixel nearest the bounding-box centre (the first one met on a tie).
             const int centre2X = minX + maxX, centre2Y = minY + maxY;  // doubled, no fractions
@@ -153,7 +206,9 @@ bool BallMap::Build(const TableSnapshot& table, const CaptureImage& image)
                 area.kind = MapAreaKind::Ball;
                 area.centreX = static_cast<float>(ball.left + ball.right) * 0.5f;
                 area.centreY = static_cast<float>(ball.top + ball.bottom) * 0.5f;
-                area.white = 100LL * white >= 1LL * kWhiteSharePercent * tail;
+                // The bounds are screen pixels; the test reads the capture.
+                TestWhite(image, cx0, cy0, area.centreX - static_cast<float>(windowLeft),
+                          area.centreY - static_cast<float>(windowTop), label, &area);
             }
         }
         if (area.white) {

@@ -20,10 +20,19 @@
 // - Every other area (touching balls, a ball cut by the play-area edge to a sliver, a ball
 //   the scans measure out of tolerance) is an obstacle: it keeps its bounding box and its
 //   pixels block paths, but it has no centre.
-// - A ball is white when at least 60% of its pixels have red, green and blue all at 200 or
-//   more: shading darkens the rim of the cue ball, and a coloured ball's highlight or a
-//   striped ball's white caps stay well below that share. The cue ball is the one white
-//   ball; none or several give no cue ball.
+// - The white test looks at a ball's core: the pixels within (radius - kWhiteCoreInset) of
+//   its centre, which leaves out the rim, where games shade the ball darkest and blend it
+//   with the cloth. A pixel's brightness is its largest channel, its colour spread the
+//   largest minus the smallest channel. The ball's own brightness is the level that the
+//   brightest tenth of its core reaches. The ball is white when that level is at least
+//   kWhiteBrightMin and at least kWhiteSharePercent of the core are pixels of the ball whose
+//   spread is at most kWhiteSpreadPercent of their brightness and whose brightness is at least
+//   kWhiteRelativePercent of the ball's. So shading (a white whose brightness falls from the
+//   centre to 70 % at the rim) and a highlight keep the cue ball white, while a yellow or any
+//   coloured ball (large spread), its white highlight (a small part of the ball), a striped
+//   ball (white caps, a coloured band across the middle), a black ball with a highlight (dark
+//   against its own brightest pixels) and a flat black one (not bright) are never white.
+//   The cue ball is the one white ball; none or several give no cue ball.
 //
 // Bounds: at most kMaxMapAreas areas are recorded; pixels of further areas still block
 // (AreaAt reports kUncountedArea). The flood fill is iterative and every pixel is labelled
@@ -37,8 +46,11 @@
 
 inline constexpr int kMaxMapAreas = 48;               // a snooker table has 22 balls
 inline constexpr std::int64_t kMaxMapPixels = 2048 * 1024;  // a play area is about 970 x 506
-inline constexpr int kWhiteChannelMin = 200;          // each of red, green, blue
-inline constexpr int kWhiteSharePercent = 60;
+inline constexpr int kWhiteCoreInset = 2;          // pixels inside the rim
+inline constexpr int kWhiteBrightMin = 150;        // the ball's own brightness, 0..255
+inline constexpr int kWhiteSpreadPercent = 20;     // of a pixel's brightness
+inline constexpr int kWhiteRelativePercent = 55;   // of the ball's brightness
+inline constexpr int kWhiteSharePercent = 90;      // of the core's pixels
 
 enum class MapAreaKind : std::int32_t {
     Ball = 1,      // has a centre
@@ -49,7 +61,8 @@ struct MapArea {
     MapAreaKind kind = MapAreaKind::Obstacle;
     std::int32_t left = 0, top = 0, right = 0, bottom = 0;  // bounding box, inclusive, screen
     std::int32_t pixelCount = 0;
-    std::int32_t whitePixelCount = 0;
+    std::int32_t corePixelCount = 0;   // balls only: pixels of the white test's core
+    std::int32_t whitePixelCount = 0;  // balls only: of them, those that pass as white
     bool white = false;     // balls only: the white-ball test above
     float centreX = 0.0f;   // balls only: the lock's measured centre, screen pixels
     float centreY = 0.0f;
@@ -115,6 +128,8 @@ private:
     static constexpr std::uint16_t kUnvisitedLabel = 0xFFFF;
 
     void Clear(MapStatus status);
+    void TestWhite(const CaptureImage& image, int regionX, int regionY, float centreX, float centreY,
+                   std::uint16_t label, MapArea* area) const;
 
     MapStatus m_status = MapStatus::NoTable;
     float m_ballRadius = 0.0f;

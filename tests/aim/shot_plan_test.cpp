@@ -2,6 +2,7 @@
 // the reasons for no plan.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -424,6 +425,262 @@ TEST(ShotPlan, APocketsHoleDoesNotBlockItButABallBeforeItsMouthDoes)
         ASSERT_TRUE(pass.Run(target.x, target.y));
         EXPECT_TRUE(pass.plan.pockets[0].blocked) << "layout " << layout;
     }
+}
+
+// --- The cue ball after contact, scratches and kicks ---
+
+constexpr double kPi = 3.14159265358979323846;
+
+struct Vec {
+    double x, y;
+};
+Vec Unit(double x, double y)
+{
+    const double l = std::hypot(x, y);
+    return {x / l, y / l};
+}
+Vec Rotate(Vec v, double degrees)
+{
+    const double a = degrees * kPi / 180.0;
+    return {v.x * std::cos(a) - v.y * std::sin(a), v.x * std::sin(a) + v.y * std::cos(a)};
+}
+double Dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y; }
+
+// Distance from point p to the segment a-b.
+double SegmentDistance(PlanPoint p, PlanPoint a, PlanPoint b)
+{
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double t = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+}
+
+// No mapped ball but the left-out ones comes within a diameter (less a pixel for the pixel
+// rule) of the segment.
+void ExpectClear(const ShotPlan& plan, PlanPoint a, PlanPoint b, int leftOutA, int leftOutB, const char* what)
+{
+    for (int i = 0; i < plan.areaCount; ++i) {
+        if (i == leftOutA || i == leftOutB || plan.areas[i].kind != MapAreaKind::Ball) continue;
+        EXPECT_GT(SegmentDistance({plan.areas[i].centreX, plan.areas[i].centreY}, a, b), 26.0) << what << ", ball " << i;
+    }
+}
+
+TEST(ShotPlan, CueBallAfterContactStopsWhereItWouldTouchABall)
+{
+    // Target (500, 300) into pocket 2 (983, 64); the cue ball comes in at 40 degrees and leaves
+    // at right angles to the target's way, down to the right. A blue ball stands on that way,
+    // 150 from the aim point and 5 to its side.
+    Pass probe;
+    probe.image = PaintTable(TableScene{1, 0, {}});
+    ASSERT_TRUE(probe.Run(0, 0));
+    const PlanPoint target{500, 300}, pocket = probe.PocketInCapture(1);
+    const Vec n = Unit(pocket.x - target.x, pocket.y - target.y);
+    const PlanPoint aim{static_cast<float>(target.x - 27 * n.x), static_cast<float>(target.y - 27 * n.y)};
+    const Vec d = Rotate(n, 40.0), e = Rotate(n, 90.0);
+    const double cueX = aim.x - 150 * d.x, cueY = aim.y - 150 * d.y;
+    const double blueX = aim.x + 150 * e.x + 5 * n.x, blueY = aim.y + 150 * e.y + 5 * n.y;
+    Pass pass;
+    pass.image = PaintTable(TableScene{1, 0,
+                                       {PaintedBall{target.x, target.y, 13.5, kRed}, PaintedBall{cueX, cueY, 13.5, kWhiteBall},
+                                        PaintedBall{blueX, blueY, 13.5, kBlue}}});
+    ASSERT_TRUE(pass.Run(target.x, target.y));
+    ASSERT_EQ(pass.plan.cue, CueBallState::Found);
+    const PocketShot& shot = pass.plan.pockets[1];
+    ASSERT_FALSE(shot.cue.blocked);
+    EXPECT_NEAR(shot.cue.cutDegrees, 40.0, 0.5);
+    const CuePath& path = shot.after;
+    EXPECT_EQ(path.end, CuePathEnd::Ball);
+    EXPECT_EQ(path.endArea, pass.map.AreaAt(std::lround(blueX), std::lround(blueY)));
+    ASSERT_EQ(path.legs, 1);
+    EXPECT_EQ(path.points[0].x, shot.aim.x);
+    EXPECT_EQ(path.points[0].y, shot.aim.y);
+    // Along the tangent of the measured centres: at right angles to aim -> target.
+    const Vec way = Unit(path.points[1].x - path.points[0].x, path.points[1].y - path.points[0].y);
+    const Vec measured = Unit(pass.plan.target.x - shot.aim.x, pass.plan.target.y - shot.aim.y);
+    EXPECT_NEAR(Dot(way, measured), 0.0, 1e-4);
+    EXPECT_GT(Dot(way, e), 0.999);
+    // It stops where the centres are one diameter apart (the pixel rule stops it a little later:
+    // the blue ball's pixels lie within its radius).
+    const MapArea& blue = pass.map.Area(path.endArea);
+    const double along = (blue.centreX - shot.aim.x) * way.x + (blue.centreY - shot.aim.y) * way.y;
+    const double across = std::fabs((blue.centreX - shot.aim.x) * way.y - (blue.centreY - shot.aim.y) * way.x);
+    const double touch = along - std::sqrt(27.0 * 27.0 - across * across);
+    const double run = std::hypot(path.points[1].x - shot.aim.x, path.points[1].y - shot.aim.y);
+    EXPECT_GE(run, touch - 0.01);
+    EXPECT_LE(run, touch + 1.5);
+}
+
+TEST(ShotPlan, CueBallDropsIntoThePocketItRunsInto)
+{
+    // The aim point G for pocket 2 on the circle over pocket 1 and pocket 2 (so G -> pocket 1
+    // is at right angles to G -> pocket 2): G = (512, 64) + 471 (cos 30, sin 30). The cue ball
+    // comes in 45 degrees off the target's way, on the side that sends it on to pocket 1.
+    const PlanPoint g{static_cast<float>(512 + 471 * std::cos(kPi / 6)), static_cast<float>(64 + 471 * std::sin(kPi / 6))};
+    const Vec n = Unit(983 - g.x, 64 - g.y);
+    const Vec d = Rotate(n, -45.0);
+    const double targetX = g.x + 27 * n.x, targetY = g.y + 27 * n.y;
+    const double cueX = g.x - 60 * d.x, cueY = g.y - 60 * d.y;
+    for (bool holes : {false, true}) {
+        Pass pass;
+        pass.image = PaintTable(TableScene{
+            1, 0, {PaintedBall{targetX, targetY, 13.5, kRed}, PaintedBall{cueX, cueY, 13.5, kWhiteBall}}});
+        if (holes) {  // dark holes in the pockets: not balls that stop the cue ball
+            for (int k = 0; k < kPockets; ++k) {
+                const PlanPoint p = pass.PocketInCapture(k);
+                PaintBall(pass.image, PaintedBall{p.x, p.y, 20.0, kBlack});
+            }
+        }
+        ASSERT_TRUE(pass.Run(targetX, targetY));
+        ASSERT_EQ(pass.plan.cue, CueBallState::Found);
+        const PocketShot& shot = pass.plan.pockets[1];
+        ASSERT_FALSE(shot.cue.blocked);
+        EXPECT_NEAR(shot.cue.cutDegrees, 45.0, 0.5);
+        const CuePath& path = shot.after;
+        EXPECT_EQ(path.end, CuePathEnd::Pocket) << "holes " << holes;
+        EXPECT_EQ(path.scratch, 1) << "holes " << holes;
+        ASSERT_EQ(path.legs, 1);
+        // It reaches the top cushion line (65.5) within the mouth of pocket 1 (41, 64).
+        EXPECT_NEAR(path.points[1].y, 65.5, 1e-3);
+        EXPECT_LE(std::hypot(path.points[1].x - 41.0, path.points[1].y - 64.0), 27.0);
+    }
+}
+
+// Where a one-cushion route from a to b meets a cushion line, by mirroring b across it.
+PlanPoint MirrorContact(PlanPoint a, PlanPoint b, bool horizontal, double line)
+{
+    if (horizontal) {
+        const double share = (line - a.y) / (2 * line - b.y - a.y);
+        return {static_cast<float>(a.x + (b.x - a.x) * share), static_cast<float>(line)};
+    }
+    const double share = (line - a.x) / (2 * line - b.x - a.x);
+    return {static_cast<float>(line), static_cast<float>(a.y + (b.y - a.y) * share)};
+}
+
+TEST(ShotPlan, KickWhenTheCueBallsStraightLineIsBlocked)
+{
+    // Target (500, 300) into pocket 1; a black ball on the cue ball's straight line from
+    // (700, 400) to the aim point. The best kick comes off the bottom right cushion (4):
+    // 50 degrees at the cushion, against about 34 off the top and flatter off the sides.
+    Pass pass;
+    pass.image = PaintTable(TableScene{1, 0,
+                                       {PaintedBall{500, 300, 13.5, kRed}, PaintedBall{612, 356, 13.5, kBlack},
+                                        PaintedBall{700, 400, 13.5, kWhiteBall}}});
+    ASSERT_TRUE(pass.Run(500, 300));
+    ASSERT_EQ(pass.plan.cue, CueBallState::Found);
+    const ShotPlan& plan = pass.plan;
+    const PocketShot& shot = plan.pockets[0];
+    ASSERT_TRUE(shot.cue.blocked);
+    ASSERT_TRUE(shot.kick.found);
+    EXPECT_EQ(shot.kick.cushion, 4);
+    const PlanPoint contact = MirrorContact(plan.cueBall, shot.aim, true, 544.5);
+    EXPECT_NEAR(shot.kick.contact.x, contact.x, 1e-2);
+    EXPECT_EQ(shot.kick.contact.y, 544.5f);
+    EXPECT_NEAR(shot.kick.cushionDegrees,
+                std::acos(Dot(Unit(plan.cueBall.x - contact.x, plan.cueBall.y - contact.y),
+                              Unit(shot.aim.x - contact.x, shot.aim.y - contact.y))) *
+                    180.0 / kPi,
+                1e-3);
+    ExpectClear(plan, shot.kick.toCushion.from, shot.kick.toCushion.to, plan.cueArea, -1, "first leg");
+    ExpectClear(plan, shot.kick.toGoal.from, shot.kick.toGoal.to, plan.cueArea, plan.targetArea, "second leg");
+    EXPECT_EQ(shot.kick.goal.x, shot.aim.x);
+    // Its cut, and the way after contact: from the kick's contact, not from the cue ball.
+    const Vec in = Unit(shot.aim.x - contact.x, shot.aim.y - contact.y);
+    const Vec n = Unit(plan.target.x - shot.aim.x, plan.target.y - shot.aim.y);
+    EXPECT_NEAR(shot.kick.cutDegrees, std::acos(Dot(in, n)) * 180.0 / kPi, 1e-3);
+    const Vec tangent = Unit(in.x - Dot(in, n) * n.x, in.y - Dot(in, n) * n.y);
+    ASSERT_GE(shot.after.legs, 1);
+    const Vec way = Unit(shot.after.points[1].x - shot.aim.x, shot.after.points[1].y - shot.aim.y);
+    EXPECT_GT(Dot(way, tangent), 0.9999);
+
+    // A ball on that kick's first leg: another route, clear again, or none.
+    const PlanPoint middle{(shot.kick.toCushion.from.x + shot.kick.toCushion.to.x) / 2,
+                           (shot.kick.toCushion.from.y + shot.kick.toCushion.to.y) / 2};
+    PaintBall(pass.image, PaintedBall{middle.x, middle.y, 13.5, kYellow});
+    ASSERT_TRUE(pass.Run(500, 300));
+    const KickShot& second = pass.plan.pockets[0].kick;
+    ASSERT_TRUE(second.found);
+    EXPECT_NE(second.cushion, 4);
+    ExpectClear(pass.plan, second.toCushion.from, second.toCushion.to, pass.plan.cueArea, -1, "first leg, second kick");
+    ExpectClear(pass.plan, second.toGoal.from, second.toGoal.to, pass.plan.cueArea, pass.plan.targetArea,
+                "second leg, second kick");
+
+    // The cue ball shut in by eight balls: no straight line and no kick anywhere, and none to
+    // the target itself either.
+    Pass shut;
+    shut.image = PaintTable(TableScene{1, 0, {PaintedBall{500, 300, 13.5, kRed}, PaintedBall{700, 400, 13.5, kWhiteBall}}});
+    for (int i = 0; i < 8; ++i)
+        PaintBall(shut.image, PaintedBall{700 + 40 * std::cos(i * kPi / 4), 400 + 40 * std::sin(i * kPi / 4), 13.5, kBlue});
+    ASSERT_TRUE(shut.Run(500, 300));
+    ASSERT_EQ(shut.plan.cue, CueBallState::Found);
+    for (int k = 0; k < kPockets; ++k) {
+        EXPECT_TRUE(shut.plan.pockets[k].cue.blocked) << k + 1;
+        EXPECT_FALSE(shut.plan.pockets[k].kick.found) << k + 1;
+        EXPECT_EQ(shut.plan.pockets[k].after.end, CuePathEnd::None) << k + 1;
+    }
+    EXPECT_FALSE(shut.plan.pocketable);
+    EXPECT_FALSE(shut.plan.safetyKick.found);
+}
+
+TEST(ShotPlan, SafetyKickOnlyWhenNothingCanBeMadeAndTheTargetCannotBeHitStraight)
+{
+    // A wall (a bar, x 400..401, y 160..556) between the cue ball at (650, 300) and the target
+    // at (150, 400), open over the top; a black ball before pocket 3. No pocket can be made:
+    // pockets 2, 4, 5 and 6 lie behind the wall or a ball, pocket 1 cannot be cut from where
+    // the cue ball can come. The kick off the top cushion into the target is the one way to
+    // hit it: mirror the target across the line y = 65.5.
+    const auto scene = [](double cueX, double cueY) {
+        PixelImage image = PaintTable(TableScene{1, 0,
+                                                 {PaintedBall{150, 400, 13.5, kRed}, PaintedBall{cueX, cueY, 13.5, kWhiteBall},
+                                                  PaintedBall{78.4, 465.7, 13.5, kBlack}}});
+        image.FillRect(400, 160, 402, 557, kBlack);
+        return image;
+    };
+    Pass pass;
+    pass.image = scene(650, 300);
+    ASSERT_TRUE(pass.Run(150, 400));
+    const ShotPlan& plan = pass.plan;
+    ASSERT_EQ(plan.cue, CueBallState::Found);
+    EXPECT_FALSE(plan.pocketable);
+    for (int k = 0; k < kPockets; ++k) {
+        const PocketShot& shot = plan.pockets[k];
+        EXPECT_TRUE(shot.blocked || !(shot.kick.found || (!shot.cue.blocked && shot.cue.makeable))) << k + 1;
+    }
+    for (int b = 0; b < plan.bankCount; ++b) EXPECT_TRUE(plan.banks[b].cue.blocked || !plan.banks[b].cue.makeable);
+    ASSERT_TRUE(plan.safetyKick.found);
+    const KickShot& kick = plan.safetyKick;
+    EXPECT_EQ(kick.cushion, 1);
+    const PlanPoint contact = MirrorContact(plan.cueBall, plan.target, true, 65.5);
+    EXPECT_NEAR(kick.contact.x, contact.x, 1e-2);
+    EXPECT_EQ(kick.contact.y, 65.5f);
+    EXPECT_EQ(kick.goal.x, plan.target.x);
+    EXPECT_EQ(kick.goal.y, plan.target.y);
+    EXPECT_NEAR(kick.pathLength,
+                std::hypot(contact.x - plan.cueBall.x, contact.y - plan.cueBall.y) +
+                    std::hypot(plan.target.x - contact.x, plan.target.y - contact.y),
+                1e-2);
+    // Both legs pass the wall's top end (400..401, 160) by more than a radius.
+    for (const PlanSegment& leg : {kick.toCushion, kick.toGoal}) {
+        EXPECT_GT(SegmentDistance({400, 160}, leg.from, leg.to), 13.5);
+        EXPECT_GT(SegmentDistance({401, 160}, leg.from, leg.to), 13.5);
+    }
+    ExpectClear(plan, kick.toCushion.from, kick.toCushion.to, plan.cueArea, -1, "first leg");
+    ExpectClear(plan, kick.toGoal.from, kick.toGoal.to, plan.cueArea, plan.targetArea, "second leg");
+
+    // The cue ball on the target's side of the wall: it hits the target straight, no kick.
+    Pass straight;
+    straight.image = scene(300, 200);
+    ASSERT_TRUE(straight.Run(150, 400));
+    ASSERT_EQ(straight.plan.cue, CueBallState::Found);
+    EXPECT_FALSE(PathBlocked(straight.map, straight.plan.cueBall, straight.plan.target, 13.5f, straight.plan.targetArea,
+                             straight.plan.cueArea, nullptr));
+    EXPECT_FALSE(straight.plan.safetyKick.found);
+
+    // Something can be made (the black ball gone: pocket 3 from the straight line): no kick.
+    Pass open;
+    open.image = PaintTable(TableScene{1, 0, {PaintedBall{150, 400, 13.5, kRed}, PaintedBall{300, 200, 13.5, kWhiteBall}}});
+    open.image.FillRect(400, 160, 402, 557, kBlack);
+    ASSERT_TRUE(open.Run(150, 400));
+    EXPECT_TRUE(open.plan.pocketable);
+    EXPECT_FALSE(open.plan.safetyKick.found);
 }
 
 }  // namespace

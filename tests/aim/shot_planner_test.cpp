@@ -315,4 +315,369 @@ TEST(ShotGeometry, CutLabelInAShortBufferKeepsWholePieces)
     EXPECT_STREQ(room, "");
 }
 
+// --- The cue ball after contact, the scratch rule and kicks, on an empty map ---
+
+constexpr double kPi = 3.14159265358979323846;
+
+struct Vec {
+    double x, y;
+};
+Vec Rotate(Vec v, double degrees)
+{
+    const double a = degrees * kPi / 180.0;
+    return {v.x * std::cos(a) - v.y * std::sin(a), v.x * std::sin(a) + v.y * std::cos(a)};
+}
+PlanPoint Along(PlanPoint p, Vec v, double s)
+{
+    return {static_cast<float>(p.x + v.x * s), static_cast<float>(p.y + v.y * s)};
+}
+
+// A layout-1 table at the origin: cushion lines top 65.5, bottom 544.5, left 41.5, right
+// 983.5; pockets (41, 64), (983, 64), (41, 546), (983, 546), (513, 56), (513, 555); one
+// table length is 997 - 28 = 969.
+struct EmptyTable {
+    TableSnapshot t;
+    Cushion cushions[kCushions];
+    PlanPoint pockets[kPockets];
+    BallMap map;  // never built: nothing on the table
+    EmptyTable()
+    {
+        SetTableGeometry(t, 1);
+        CushionsOf(t, cushions);
+        PlanPocketPoints(t, pockets);
+    }
+    // The cue ball meets the target at `aim` with the given cut, coming from the side that
+    // sends it off along `leave` (a unit vector): the target leaves at right angles to it.
+    CuePath Shot(PlanPoint aim, Vec leave, double cutDegrees) const
+    {
+        const double side = cutDegrees >= 0 ? 1.0 : -1.0;
+        const Vec n = Rotate(leave, -side * 90.0);  // the target's way
+        const Vec d = Rotate(n, cutDegrees);         // the cue ball's approach
+        const PlanPoint target = Along(aim, n, 27.0);
+        const PlanPoint cue = Along(aim, d, -150.0);
+        return TraceCueAfterContact(map, cushions, pockets, cue, aim, target, 13.5f, 969.0, -1, -1);
+    }
+};
+
+TEST(CueAfterContact, LeavesAlongTheTangentOrStopsOnAStraightShot)
+{
+    // The target leaves at 20 degrees below the x axis (towards the lower right); the cue ball
+    // comes in at the cut either side of that way.
+    EmptyTable e;
+    const PlanPoint aim{500, 300};
+    const Vec n = Rotate({1, 0}, 20.0);
+    const struct {
+        double cut;
+        CuePathEnd end;
+    } cases[] = {{0.0, CuePathEnd::StopsAtContact},  {4.9, CuePathEnd::StopsAtContact}, {-4.9, CuePathEnd::StopsAtContact},
+                 {5.1, CuePathEnd::Cushion},         {30.0, CuePathEnd::Cushion},       {-30.0, CuePathEnd::Cushion},
+                 {60.0, CuePathEnd::Cushion},        {-60.0, CuePathEnd::Cushion},      {84.0, CuePathEnd::Cushion},
+                 {-84.0, CuePathEnd::Cushion},       {85.5, CuePathEnd::None},          {-120.0, CuePathEnd::None}};
+    for (const auto& c : cases) {
+        const Vec d = Rotate(n, c.cut);
+        const PlanPoint target = Along(aim, n, 27.0);
+        const PlanPoint cue = Along(aim, d, -150.0);
+        const CuePath path = TraceCueAfterContact(e.map, e.cushions, e.pockets, cue, aim, target, 13.5f, 969.0, -1, -1);
+        EXPECT_EQ(path.end, c.end) << c.cut;
+        if (c.end != CuePathEnd::Cushion) {
+            EXPECT_EQ(path.legs, 0) << c.cut;
+            continue;
+        }
+        // At right angles to the target's way, on the side the cue ball came from: the
+        // target's way turned by 90 degrees towards the cut.
+        const Vec want = Rotate(n, c.cut > 0 ? 90.0 : -90.0);
+        ASSERT_GE(path.legs, 1) << c.cut;
+        EXPECT_EQ(path.points[0].x, aim.x);
+        EXPECT_EQ(path.points[0].y, aim.y);
+        const double gx = path.points[1].x - aim.x, gy = path.points[1].y - aim.y;
+        const double length = std::hypot(gx, gy);
+        EXPECT_NEAR(gx / length, want.x, 1e-4) << c.cut;
+        EXPECT_NEAR(gy / length, want.y, 1e-4) << c.cut;
+        // It runs to the first cushion line in that direction: top (65.5) for the cut one way,
+        // bottom (544.5) for the other.
+        const double line = want.y < 0 ? 65.5 : 544.5;
+        EXPECT_NEAR(path.points[1].y, line, 1e-3) << c.cut;
+        EXPECT_NEAR(length, (line - aim.y) / want.y, 1e-2) << c.cut;
+    }
+}
+
+TEST(CueAfterContact, ReflectsOffEachOfTheSixCushions)
+{
+    EmptyTable e;
+    // Leaving at 45 degrees towards each cushion, far from its pockets; contact where the
+    // straight line meets the cushion line, then on with one component turned over.
+    const struct {
+        PlanPoint aim;
+        Vec leave;
+        int cushion;
+        PlanPoint contact;
+        Vec after;
+    } cases[] = {
+        {{300, 200}, {-1, -1}, 1, {300 - 134.5f, 65.5f}, {-1, 1}},
+        {{700, 200}, {1, -1}, 2, {700 + 134.5f, 65.5f}, {1, 1}},
+        {{300, 400}, {-1, 1}, 3, {300 - 144.5f, 544.5f}, {-1, -1}},
+        {{700, 400}, {1, 1}, 4, {700 + 144.5f, 544.5f}, {1, -1}},
+        {{200, 300}, {-1, 0.5}, 5, {41.5f, 300 + 79.25f}, {1, 0.5}},
+        {{800, 300}, {1, -0.5}, 6, {983.5f, 300 - 91.75f}, {-1, -0.5}},
+    };
+    for (const auto& c : cases) {
+        const double norm = std::hypot(c.leave.x, c.leave.y);
+        const CuePath path = e.Shot(c.aim, {c.leave.x / norm, c.leave.y / norm}, 40.0);
+        ASSERT_EQ(path.legs, 2) << "cushion " << c.cushion;
+        EXPECT_EQ(path.cushion, c.cushion);
+        EXPECT_NEAR(path.points[1].x, c.contact.x, 1e-3) << "cushion " << c.cushion;
+        EXPECT_NEAR(path.points[1].y, c.contact.y, 1e-3) << "cushion " << c.cushion;
+        const double gx = path.points[2].x - path.points[1].x, gy = path.points[2].y - path.points[1].y;
+        const double length = std::hypot(gx, gy);
+        const double an = std::hypot(c.after.x, c.after.y);
+        EXPECT_NEAR(gx / length, c.after.x / an, 1e-4) << "cushion " << c.cushion;
+        EXPECT_NEAR(gy / length, c.after.y / an, 1e-4) << "cushion " << c.cushion;
+        // Equal angles: the same angle to the cushion line before and after.
+        const double ix = path.points[1].x - c.aim.x, iy = path.points[1].y - c.aim.y;
+        const bool horizontal = c.cushion <= 4;
+        const double before = std::atan2(std::fabs(horizontal ? iy : ix), std::fabs(horizontal ? ix : iy));
+        const double afterAngle = std::atan2(std::fabs(horizontal ? gy : gx), std::fabs(horizontal ? gx : gy));
+        EXPECT_NEAR(before, afterAngle, 1e-4) << "cushion " << c.cushion;
+    }
+}
+
+TEST(CueAfterContact, RunsOneTableLengthInAllAndStopsAtTheSecondCushion)
+{
+    EmptyTable e;
+    // Straight to the right cushion (483.5 away), back along the same line: one table length
+    // (969) ends 485.5 into the way back.
+    const CuePath along = e.Shot({500, 300}, {1, 0}, 30.0);
+    ASSERT_EQ(along.legs, 2);
+    EXPECT_EQ(along.end, CuePathEnd::Length);
+    EXPECT_EQ(along.cushion, 6);
+    EXPECT_NEAR(along.points[1].x, 983.5, 1e-3);
+    EXPECT_NEAR(along.points[2].x, 983.5 - (969.0 - 483.5), 1e-2);
+    EXPECT_NEAR(along.points[2].y, 300.0, 1e-3);
+    // Straight up and down the short way: the top cushion (234.5 away), then the bottom one
+    // (479 on), 713.5 in all: it ends on the second cushion line.
+    const CuePath across = e.Shot({300, 300}, {0, -1}, 30.0);
+    ASSERT_EQ(across.legs, 2);
+    EXPECT_EQ(across.end, CuePathEnd::Cushion);
+    EXPECT_EQ(across.cushion, 1);  // the reflection's
+    EXPECT_NEAR(across.points[2].y, 544.5, 1e-3);
+    // A shorter length ends on the first leg.
+    // (Coming up and to the right at 45 degrees, the target straight up: off to the right.)
+    const CuePath shortRun = TraceCueAfterContact(e.map, e.cushions, e.pockets, {350, 450}, {500, 300}, {500, 273},
+                                                  13.5f, 100.0, -1, -1);
+    EXPECT_EQ(shortRun.end, CuePathEnd::Length);
+    ASSERT_EQ(shortRun.legs, 1);
+    EXPECT_NEAR(shortRun.points[1].x, 600.0, 1e-3);
+    EXPECT_NEAR(shortRun.points[1].y, 300.0, 1e-3);
+}
+
+TEST(CueAfterContact, ScratchesInEachPocketsMouthAndNotJustOutside)
+{
+    // Straight at a cushion line beside a pocket: the ball reaches the line at `along` from
+    // the pocket's own coordinate on it. The mouth is one diameter (27) round the pocket
+    // point, so on a line `gap` from the pocket the edge lies sqrt(27^2 - gap^2) along it.
+    EmptyTable e;
+    const struct {
+        int pocket;
+        bool horizontal;  // along a top or bottom line (else a left or right one)
+        double line;      // the cushion line the ball runs to
+        double inward;    // +1 or -1: the side of the pocket towards the table along the line
+    } cases[] = {
+        {1, true, 65.5, 1},    {1, false, 41.5, 1},   {2, true, 65.5, -1},  {2, false, 983.5, 1},
+        {3, true, 544.5, 1},   {3, false, 41.5, -1},  {4, true, 544.5, -1}, {4, false, 983.5, -1},
+        {5, true, 65.5, 1},    {5, true, 65.5, -1},   {6, true, 544.5, 1},  {6, true, 544.5, -1},
+    };
+    for (const auto& c : cases) {
+        const PlanPoint p = e.pockets[c.pocket - 1];
+        const double gap = std::fabs(c.line - (c.horizontal ? p.y : p.x));
+        const double edge = std::sqrt(27.0 * 27.0 - gap * gap);
+        for (const auto& [offset, in] : {std::pair{edge - 0.5, true}, std::pair{edge + 0.5, false}}) {
+            const double at = (c.horizontal ? p.x : p.y) + c.inward * offset;
+            // Start 150 inside the table, run straight at the line.
+            const double middle = c.horizontal ? 305.0 : 512.0;
+            const double start = c.line + (middle > c.line ? 150.0 : -150.0);
+            const PlanPoint aim = c.horizontal ? PlanPoint{static_cast<float>(at), static_cast<float>(start)}
+                                               : PlanPoint{static_cast<float>(start), static_cast<float>(at)};
+            const Vec leave = c.horizontal ? Vec{0, middle > c.line ? -1.0 : 1.0} : Vec{middle > c.line ? -1.0 : 1.0, 0};
+            const CuePath path = e.Shot(aim, leave, 30.0);
+            EXPECT_EQ(path.scratch, in ? c.pocket : 0) << "pocket " << c.pocket << " line " << c.line << " at " << at;
+            if (in) {
+                EXPECT_EQ(path.end, CuePathEnd::Pocket);
+                ASSERT_EQ(path.legs, 1);
+                // It drops where it comes nearest the pocket: level with the pocket point, or
+                // at the cushion line when the point lies beyond it.
+                const double across = c.horizontal ? p.y : p.x;
+                const double nearest = start < c.line ? std::min(across, c.line) : std::max(across, c.line);
+                EXPECT_NEAR(c.horizontal ? path.points[1].y : path.points[1].x, nearest, 1e-3) << "pocket " << c.pocket;
+            } else {
+                EXPECT_NE(path.end, CuePathEnd::Pocket);
+            }
+        }
+    }
+}
+
+TEST(CueAfterContact, PocketEnteredOnlyWhenRunningTowardsIt)
+{
+    EmptyTable e;
+    const PlanPoint p5 = e.pockets[4];  // (513, 56)
+    PlanPoint drop{};
+    // Passing 26.9 and 27.1 from the pocket point, on a line parallel to the top cushion.
+    EXPECT_EQ(PocketEntered(e.pockets, 13.5f, {400, 56 + 26.9f}, {600, 56 + 26.9f}, &drop), 5);
+    EXPECT_NEAR(drop.x, 513.0, 1e-3);
+    EXPECT_NEAR(drop.y, 56 + 26.9, 1e-3);
+    EXPECT_EQ(PocketEntered(e.pockets, 13.5f, {400, 56 + 27.1f}, {600, 56 + 27.1f}, nullptr), 0);
+    // Starting inside the mouth: running away is no scratch, running towards the pocket is.
+    EXPECT_EQ(PocketEntered(e.pockets, 13.5f, {p5.x + 10, 66}, {p5.x + 200, 66}, nullptr), 0);
+    EXPECT_EQ(PocketEntered(e.pockets, 13.5f, {p5.x + 10, 66}, {p5.x - 200, 66}, nullptr), 5);
+    // Ending before the mouth: nothing; of two mouths on the way, the first one entered.
+    EXPECT_EQ(PocketEntered(e.pockets, 13.5f, {300, 66}, {513 - 28, 66}, nullptr), 0);
+    EXPECT_EQ(PocketEntered(e.pockets, 13.5f, {700, 66}, {30, 66}, &drop), 5);
+    EXPECT_EQ(PocketEntered(e.pockets, 13.5f, {400, 66}, {1000, 66}, nullptr), 5);
+    EXPECT_EQ(PocketEntered(e.pockets, 13.5f, {600, 66}, {1000, 66}, nullptr), 2);
+    EXPECT_EQ(PocketEntered(e.pockets, 13.5f, {NAN, 66}, {1000, 66}, nullptr), 0);
+}
+
+// The contact of a one-cushion route from a to b off a line, by reflection: b mirrored across
+// the line, then where the straight line from a to the mirror crosses it.
+PlanPoint MirrorContact(PlanPoint a, PlanPoint b, bool horizontal, double line)
+{
+    if (horizontal) {
+        const double mirrored = 2 * line - b.y;
+        const double share = (line - a.y) / (mirrored - a.y);
+        return {static_cast<float>(a.x + (b.x - a.x) * share), static_cast<float>(line)};
+    }
+    const double mirrored = 2 * line - b.x;
+    const double share = (line - a.x) / (mirrored - a.x);
+    return {static_cast<float>(line), static_cast<float>(a.y + (b.y - a.y) * share)};
+}
+// Whether a point lies within one diameter (27) of a pocket point: in its mouth.
+bool InSomeMouth(const EmptyTable& e, PlanPoint p)
+{
+    for (const PlanPoint& pocket : e.pockets)
+        if (std::hypot(p.x - pocket.x, p.y - pocket.y) <= 27.0) return true;
+    return false;
+}
+double AngleAt(PlanPoint at, PlanPoint a, PlanPoint b)
+{
+    const double ax = a.x - at.x, ay = a.y - at.y, bx = b.x - at.x, by = b.y - at.y;
+    return std::acos((ax * bx + ay * by) / (std::hypot(ax, ay) * std::hypot(bx, by))) * 180.0 / kPi;
+}
+
+// The empty table's cushion lines with their spans between the pocket points.
+struct CushionLine {
+    int number;
+    bool horizontal;
+    double line, from, to;
+};
+constexpr CushionLine kLines[] = {{1, true, 65.5, 41, 513},   {2, true, 65.5, 513, 983}, {3, true, 544.5, 41, 513},
+                                  {4, true, 544.5, 513, 983}, {5, false, 41.5, 64, 546}, {6, false, 983.5, 64, 546}};
+
+// The contact of a route from a off the line to b, when it is one a kick may take: a and b on
+// the table's side, the contact strictly inside the span and outside every mouth.
+bool KickContact(const EmptyTable& e, const CushionLine& l, PlanPoint a, PlanPoint b, PlanPoint* contact)
+{
+    const bool sameSide = l.horizontal ? (a.y - l.line) * (b.y - l.line) > 0 : (a.x - l.line) * (b.x - l.line) > 0;
+    *contact = MirrorContact(a, b, l.horizontal, l.line);
+    const double along = l.horizontal ? contact->x : contact->y;
+    return sameSide && l.from < along && along < l.to && !InSomeMouth(e, *contact);
+}
+
+TEST(Kicks, RankedByTheAngleAtTheCushionThenTheShorterPath)
+{
+    EmptyTable e;
+    const struct {
+        const char* what;
+        PlanPoint cue, goal;
+    } cases[] = {
+        // Angles 2 atan(472.44 / A) with A + B = 958 and A B = 472.44^2: 99.5 off the top,
+        // 80.5 off the bottom, both 9.5 from a right angle: the shorter (top) path wins.
+        {"a tie of angles", {100, 265.5f}, {572.44f, 265.5f}},
+        {"assorted", {700, 400}, {524, 312.3f}},
+        {"near the left", {120, 150}, {200, 480}},
+    };
+    for (const auto& c : cases) {
+        int bestNumber = 0;
+        double bestKey = 1e9, bestLength = 1e9;
+        PlanPoint bestContact{};
+        for (const CushionLine& l : kLines) {
+            PlanPoint contact;
+            if (!KickContact(e, l, c.cue, c.goal, &contact)) continue;
+            const double key = std::round(std::fabs(AngleAt(contact, c.cue, c.goal) - 90.0));
+            const double length = std::hypot(contact.x - c.cue.x, contact.y - c.cue.y) +
+                                   std::hypot(c.goal.x - contact.x, c.goal.y - contact.y);
+            if (key < bestKey || (key == bestKey && length < bestLength)) {
+                bestNumber = l.number;
+                bestKey = key;
+                bestLength = length;
+                bestContact = contact;
+            }
+        }
+        const KickShot kick = BestKick(e.map, e.cushions, e.pockets, c.cue, c.goal, c.goal, nullptr, 13.5f, -1, -1);
+        ASSERT_TRUE(kick.found) << c.what;
+        EXPECT_EQ(kick.cushion, bestNumber) << c.what;
+        EXPECT_NEAR(kick.contact.x, bestContact.x, 1e-3) << c.what;
+        EXPECT_NEAR(kick.contact.y, bestContact.y, 1e-3) << c.what;
+        EXPECT_NEAR(kick.pathLength, bestLength, 1e-2) << c.what;
+        EXPECT_NEAR(KickAngleKey(kick.cushionDegrees), bestKey, 1e-9) << c.what;
+        EXPECT_EQ(kick.toCushion.from.x, c.cue.x);
+        EXPECT_EQ(kick.toGoal.to.y, c.goal.y);
+    }
+    // The tie's numbers, worked out by hand.
+    const KickShot tie = BestKick(e.map, e.cushions, e.pockets, {100, 265.5f}, {572.44f, 265.5f}, {572.44f, 265.5f},
+                                  nullptr, 13.5f, -1, -1);
+    EXPECT_EQ(tie.cushion, 1);  // the contact lies at x = 336.22, left of the middle pocket
+    EXPECT_NEAR(tie.cushionDegrees, 2 * std::atan(472.44 / 400.0) * 180.0 / kPi, 1e-3);
+    EXPECT_NEAR(tie.pathLength, std::hypot(472.44, 400.0), 1e-2);
+    EXPECT_EQ(KickAngleKey(99.49), 9.0);
+    EXPECT_EQ(KickAngleKey(80.5), 10.0);
+    EXPECT_EQ(KickAngleKey(90.0), 0.0);
+}
+
+TEST(Kicks, APocketKickNeedsAMakeableCutFromItsContact)
+{
+    EmptyTable e;
+    // The target at (500, 300) for pocket 1; its aim point one diameter behind.
+    const PlanPoint target{500, 300}, pocket = e.pockets[0];
+    const PlanPoint aim = GhostBallAim(target, pocket, 27.0f);
+    int skipped = 0;
+    for (const PlanPoint cue : {PlanPoint{700, 400}, PlanPoint{300, 150}, PlanPoint{450, 200}, PlanPoint{800, 120},
+                                PlanPoint{150, 500}}) {
+        int bestNumber = 0;
+        double bestKey = 1e9, bestLength = 1e9, bestCut = 0;
+        for (const CushionLine& l : kLines) {
+            PlanPoint contact;
+            if (!KickContact(e, l, cue, aim, &contact)) continue;
+            // The cut: between the cue ball's way in (contact -> aim) and the target's (-> pocket).
+            const double cut =
+                std::acos(((aim.x - contact.x) * (pocket.x - target.x) + (aim.y - contact.y) * (pocket.y - target.y)) /
+                          (std::hypot(aim.x - contact.x, aim.y - contact.y) *
+                           std::hypot(pocket.x - target.x, pocket.y - target.y))) *
+                180.0 / kPi;
+            const double key = std::round(std::fabs(AngleAt(contact, cue, aim) - 90.0));
+            const double length =
+                std::hypot(contact.x - cue.x, contact.y - cue.y) + std::hypot(aim.x - contact.x, aim.y - contact.y);
+            const bool better = key < bestKey || (key == bestKey && length < bestLength);
+            if (cut >= 85.0) {
+                skipped += better ? 1 : 0;  // it would have won without the cut's condition
+                continue;
+            }
+            if (better) {
+                bestNumber = l.number;
+                bestKey = key;
+                bestLength = length;
+                bestCut = cut;
+            }
+        }
+        const KickShot kick = BestKick(e.map, e.cushions, e.pockets, cue, aim, target, &pocket, 13.5f, -1, -1);
+        EXPECT_EQ(kick.found, bestNumber != 0) << cue.x << "," << cue.y;
+        EXPECT_EQ(kick.cushion, kick.found ? bestNumber : 0) << cue.x << "," << cue.y;
+        if (kick.found) {
+            EXPECT_NEAR(kick.cutDegrees, bestCut, 1e-3) << cue.x << "," << cue.y;
+            EXPECT_NEAR(kick.pathLength, bestLength, 1e-2) << cue.x << "," << cue.y;
+        }
+    }
+    EXPECT_GT(skipped, 0) << "some route was left out for its cut";
+    // From (700, 400): off the bottom right cushion, 50 degrees at the cushion.
+    EXPECT_EQ(BestKick(e.map, e.cushions, e.pockets, {700, 400}, aim, target, &pocket, 13.5f, -1, -1).cushion, 4);
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // The shot planner end to end: the box ticked in the panel of the real program, the plan's
 // drawing on the screen pixel for pixel (grey rings of blocked pockets, the cue ball's line,
-// the banks), the cut angle in the aim label, and the switch remembered in qv.ini.
+// the banks, the cue ball's path after contact with a scratch's red pocket, a kick), the cut
+// angle and the scratch warning in the aim label, and the switch remembered in qv.ini.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "aim/shot_planner.h"
 #include "res/resource.h"
@@ -107,6 +109,29 @@ protected:
         BallMap map;
         ShotPlan plan;
     };
+    // Starts the assistant, ticks the planner and starts the robot; then the screen must show
+    // `picture` over the clean game exactly and the aim label `label`.
+    void ExpectPlanOnScreen(const PixelImage& clean, const PixelImage& picture, const std::string& label)
+    {
+        ASSERT_TRUE(app.Start());
+        TickPlanner();
+        app.Click(IDC_START);
+        ASSERT_NE(app.WaitLog(kMsgGameNormal), std::string::npos) << app.Log();
+        EXPECT_EQ(WaitForExactPicture(clean, picture, 200), 0);
+        WaitUntil([&] { return app.Text(IDC_AIM_LABEL) == label; }, 5000);
+        EXPECT_EQ(app.Text(IDC_AIM_LABEL), label);
+    }
+    // The player sees all of each text in the aim label of the docked main window.
+    void ExpectLabelShowsWhole(const std::vector<std::string>& texts)
+    {
+        const int shown = VisibleWidth(app.Control(IDC_AIM_LABEL));
+        for (const std::string& text : texts) {
+            const int width = PanelTextWidth(text);
+            EXPECT_GT(width, 0);
+            EXPECT_LE(width, shown) << "the label is cut off at " << shown << " pixels: " << text;
+        }
+    }
+
     // Waits until the game shows `balls` balls (it paints a moment after a command).
     static void Plan(Expected& e, int pointerX, int pointerY, int balls)
     {
@@ -150,13 +175,7 @@ TEST_F(PlannerE2E, BlockedPocketCueLineAndCutAngleOnTheScreen)
     const int k = NearestAimPoint(e.table, 505, 305) - 1;
     EXPECT_NE(label.find(e.plan.pockets[k].cue.label), std::string::npos) << "the cut angle follows the aim point";
     // The player sees all of it in the docked main window, also the longest planner word.
-    const int shown = VisibleWidth(app.Control(IDC_AIM_LABEL));
-    const std::string longest = label.substr(0, label.rfind(' ') + 1) + kPlanSeveralCueBalls;
-    for (const std::string& text : {label, longest}) {
-        const int width = PanelTextWidth(text);
-        EXPECT_GT(width, 0);
-        EXPECT_LE(width, shown) << "the label is cut off at " << shown << " pixels: " << text;
-    }
+    ExpectLabelShowsWhole({label, label.substr(0, label.rfind(' ') + 1) + kPlanSeveralCueBalls});
 
     // Switched off while running: the designed drawing and label come back.
     std::string designedLabel;
@@ -196,6 +215,56 @@ TEST_F(PlannerE2E, WhenOnlyBanksAreClearTheyAreDrawn)
     app.Click(IDC_START);
     ASSERT_NE(app.WaitLog(kMsgGameNormal), std::string::npos) << app.Log();
     EXPECT_EQ(WaitForExactPicture(e.clean, picture, 200), 0);
+}
+
+TEST_F(PlannerE2E, TheCueBallsPathAndTheScratchWarningOnTheScreen)
+{
+    // The target sent into pocket 2 from an aim point on the circle over pockets 1 and 2: the
+    // cue ball, coming in 45 degrees off the target's way, runs on into pocket 1. The pointer
+    // on that aim point picks pocket 2.
+    ASSERT_TRUE(game.Start("pos 0 0;layout 1;ball 926.9 273.4 13.5 e62828;ball 949.9 351.5"));
+    SetCursorPos(920, 300);
+    Expected e;
+    Plan(e, 920, 300, 2);
+    ASSERT_EQ(e.plan.cue, CueBallState::Found);
+    ASSERT_EQ(NearestAimPoint(e.table, 920, 300), 2);
+    ASSERT_EQ(e.plan.pockets[1].after.scratch, 1);
+    std::string label;
+    const PixelImage picture = ExpectedGuide(e.table, 920, 300, &label, &e.plan);
+    ASSERT_TRUE(HasColour(picture, kPlanScratch)) << "pocket 1's circle is red";
+    ASSERT_TRUE(HasColour(picture, kPlanCuePath)) << "the cue ball's path is drawn";
+    ASSERT_NE(label.find(kPlanScratchWarning), std::string::npos) << "the label warns";
+
+    ExpectPlanOnScreen(e.clean, picture, label);
+    if (HasFatalFailure()) return;
+    // All of it shows in the docked main window, also with four-digit coordinates and the
+    // widest cut angle.
+    char widest[128], cut[kCutLabelSize];
+    FormatCutLabel(84.5, cut, sizeof cut);
+    std::snprintf(widest, sizeof widest, kFmtPlanAimLabel, 1023, 579);
+    ExpectLabelShowsWhole({label, std::string(widest) + " " + cut + " " + kPlanScratchWarning});
+}
+
+TEST_F(PlannerE2E, AKickWhenTheCueBallsStraightLineIsBlocked)
+{
+    // A black ball on the cue ball's straight line to pocket 1's aim point: the kick off the
+    // bottom cushion, drawn in the cue line's colour, its cut in the label.
+    ASSERT_TRUE(game.Start("pos 0 0;layout 1;ball 500 300 13.5 e62828;ball 612 356 13.5 0a0a0a;ball 700 400"));
+    SetCursorPos(524, 312);
+    Expected e;
+    Plan(e, 524, 312, 3);
+    ASSERT_EQ(NearestAimPoint(e.table, 524, 312), 1);
+    const PocketShot& shot = e.plan.pockets[0];
+    ASSERT_TRUE(shot.cue.blocked);
+    ASSERT_TRUE(shot.kick.found);
+    std::string label;
+    const PixelImage picture = ExpectedGuide(e.table, 524, 312, &label, &e.plan);
+    ASSERT_TRUE(HasColour(picture, kPlanCueLine)) << "the kick is drawn";
+    char kickCut[kCutLabelSize];
+    FormatCutLabel(shot.kick.cutDegrees, kickCut, sizeof kickCut);
+    ASSERT_NE(label.find(kickCut), std::string::npos);
+
+    ExpectPlanOnScreen(e.clean, picture, label);
 }
 
 TEST_F(PlannerE2E, TheSwitchIsRememberedInQvIni)

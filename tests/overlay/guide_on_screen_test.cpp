@@ -195,4 +195,60 @@ TEST(MapPlanToScreen, ThePlansPointsGoWhereTheGuidesDo)
     EXPECT_EQ(mapped.status, PlanStatus::Planned);
 }
 
+TEST(MapPlanToScreen, TheCueBallsPathsAndKicksGoThereToo)
+{
+    ShotPlan plan;
+    plan.status = PlanStatus::Planned;
+    plan.cue = CueBallState::Found;
+    for (int k = 0; k < kPockets; ++k) {
+        CuePath& after = plan.pockets[k].after;
+        after.end = CuePathEnd::Cushion;
+        after.legs = 2;
+        after.scratch = k % 2 == 0 ? k + 1 : 0;
+        after.points[0] = {310.0f + k, 260.0f};
+        after.points[1] = {400.5f, 65.5f + k};
+        after.points[2] = {600.25f, 544.5f};
+        KickShot& kick = plan.pockets[k].kick;
+        kick.found = true;
+        kick.cushion = 4;
+        kick.contact = {632.5f + k, 544.5f};
+        kick.goal = {524.0f, 312.25f};
+        kick.toCushion = {{700.0f, 400.0f}, kick.contact};
+        kick.toGoal = {kick.contact, kick.goal};
+        kick.pathLength = 500.0f;
+    }
+    plan.safetyKick = plan.pockets[0].kick;
+    plan.safetyKick.goal = {150.0f, 400.0f};
+    plan.safetyKick.toGoal = {plan.safetyKick.contact, plan.safetyKick.goal};
+
+    ScreenMapping screen;
+    screen.originX = -40;
+    screen.originY = 20;
+    screen.scale = 3000;  // 125 %
+    const ShotPlan mapped = MapPlanToScreen(plan, screen);
+    const auto expect = [&](PlanPoint got, PlanPoint game, const char* what, int k) {
+        EXPECT_FLOAT_EQ(got.x, static_cast<float>(-40 + 1.25 * (game.x + 40))) << what << " " << k;
+        EXPECT_FLOAT_EQ(got.y, static_cast<float>(20 + 1.25 * (game.y - 20))) << what << " " << k;
+    };
+    for (int k = 0; k < kPockets; ++k) {
+        for (int i = 0; i < 3; ++i) expect(mapped.pockets[k].after.points[i], plan.pockets[k].after.points[i], "path", k);
+        EXPECT_EQ(mapped.pockets[k].after.scratch, plan.pockets[k].after.scratch);
+        EXPECT_EQ(mapped.pockets[k].after.legs, 2);
+        const KickShot& kick = mapped.pockets[k].kick;
+        const KickShot& game = plan.pockets[k].kick;
+        expect(kick.contact, game.contact, "kick contact", k);
+        expect(kick.goal, game.goal, "kick goal", k);
+        expect(kick.toCushion.from, game.toCushion.from, "kick first leg", k);
+        expect(kick.toCushion.to, game.toCushion.to, "kick first leg", k);
+        expect(kick.toGoal.from, game.toGoal.from, "kick second leg", k);
+        expect(kick.toGoal.to, game.toGoal.to, "kick second leg", k);
+        EXPECT_EQ(kick.cushion, 4);
+        EXPECT_EQ(kick.pathLength, 500.0f) << "lengths stay in the game's pixels";
+    }
+    expect(mapped.safetyKick.contact, plan.safetyKick.contact, "safety contact", 0);
+    expect(mapped.safetyKick.goal, plan.safetyKick.goal, "safety goal", 0);
+    expect(mapped.safetyKick.toGoal.to, plan.safetyKick.toGoal.to, "safety second leg", 0);
+    expect(mapped.safetyKick.toCushion.from, plan.safetyKick.toCushion.from, "safety first leg", 0);
+}
+
 }  // namespace

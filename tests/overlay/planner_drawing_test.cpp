@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -31,9 +33,11 @@ struct PlannedTable {
     ShotPlan plan;
     PixelImage image;
 
-    explicit PlannedTable(const std::vector<PaintedBall>& balls, int pointerX, int pointerY)
+    explicit PlannedTable(const std::vector<PaintedBall>& balls, int pointerX, int pointerY,
+                          void (*more)(PixelImage&) = nullptr)
     {
         image = PaintTable(TableScene{1, 0, balls});
+        if (more != nullptr) more(image);
         table.gameWindow = 1;
         const PassVerdict verdict = RecognizeCapture(table, image.View(), pointerX, pointerY);
         EXPECT_TRUE(verdict.locked);
@@ -119,9 +123,10 @@ TEST(PlannerDrawing, BlockedPocketsRingsTurnGreyAndTheCueLineRunsToTheAimPoint)
                 if (ring.Pixel(x, y) != kGuideBlue || designed.Pixel(x, y) != kGuideBlue) continue;
                 ++pixels;
                 const std::uint32_t want = t.plan.pockets[k].blocked ? kPlanBlocked : kGuideBlue;
-                // The aim line and the cue line may cross a ring: those pixels are theirs.
+                // The aim line, the cue line and the cue ball's path after contact may cross a
+                // ring: those pixels are theirs.
                 const std::uint32_t got = planned.Pixel(x, y);
-                asWanted += got == want || got == kPlanCueLine || got == kPlanBank ? 1 : 0;
+                asWanted += got == want || got == kPlanCueLine || got == kPlanBank || got == kPlanCuePath ? 1 : 0;
             }
         }
         EXPECT_GT(pixels, 20) << "pocket " << k + 1;
@@ -160,7 +165,24 @@ TEST(PlannerDrawing, ABlockedCueLineIsGreyAndBanksAreOrange)
     std::string label;
     const PixelImage planned = Draw(t.table, 505, 305, &t.plan, &label);
     if (t.plan.pockets[k].cue.blocked) {
-        EXPECT_EQ(CountColour(planned, kPlanCueLine), 0);
+        // No yellow on the straight line; yellow only where a kick runs.
+        const KickShot& kick = t.plan.pockets[k].kick;
+        PixelImage legs(kCaptureWidth, kCaptureHeight, kNothing);
+        RasterCanvas legsCanvas(legs);
+        if (kick.found) {
+            DrawLinePixels(legsCanvas, static_cast<int>(kick.toCushion.from.x), static_cast<int>(kick.toCushion.from.y),
+                           static_cast<int>(kick.contact.x), static_cast<int>(kick.contact.y), kPlanCueLine);
+            DrawLinePixels(legsCanvas, static_cast<int>(kick.contact.x), static_cast<int>(kick.contact.y),
+                           RoundCoord(frame.aimPoints[k].x), RoundCoord(frame.aimPoints[k].y), kPlanCueLine);
+        }
+        for (int y = 0; y < planned.height; ++y) {
+            for (int x = 0; x < planned.width; ++x) {
+                if (planned.Pixel(x, y) == kPlanCueLine) {
+                    EXPECT_EQ(legs.Pixel(x, y), kPlanCueLine) << x << "," << y;
+                }
+            }
+        }
+        EXPECT_EQ(CountColour(planned, kPlanCueLine) > 0, kick.found);
         EXPECT_EQ(planned.Pixel(static_cast<int>(t.plan.cueBall.x), static_cast<int>(t.plan.cueBall.y)),
                   kPlanBlocked);
     } else {
@@ -193,6 +215,190 @@ TEST(PlannerDrawing, NoCueBallIsSaidInTheLabel)
     }
 }
 
+// The pixels a one-pixel line sets, in order from (x0, y0).
+std::vector<CanvasCall> LineFrom(int x0, int y0, int x1, int y1)
+{
+    RecordingCanvas line;
+    DrawLinePixels(line, x0, y0, x1, y1, kPlanCuePath);
+    std::vector<CanvasCall> pixels = line.calls;
+    if (!pixels.empty() && (pixels.front().a != x0 || pixels.front().b != y0))
+        pixels.assign(line.calls.rbegin(), line.calls.rend());
+    return pixels;
+}
+
+TEST(PlannerDrawing, DottedLinesSetEveryOtherPixelFromTheSecondOn)
+{
+    const struct {
+        int x0, y0, x1, y1;
+    } cases[] = {{10, 10, 30, 10}, {30, 10, 10, 10}, {10, 10, 10, 31}, {10, 31, 10, 10}, {5, 5, 25, 15},
+                 {25, 15, 5, 5},   {5, 40, 12, 3},   {12, 3, 5, 40},   {7, 7, 7, 7},     {7, 7, 8, 7}};
+    for (const auto& c : cases) {
+        const std::vector<CanvasCall> line = LineFrom(c.x0, c.y0, c.x1, c.y1);
+        std::vector<CanvasCall> want;
+        for (std::size_t i = 1; i < line.size(); i += 2) want.push_back(line[i]);
+        RecordingCanvas dotted;
+        DrawDottedLinePixels(dotted, c.x0, c.y0, c.x1, c.y1, kPlanCuePath);
+        std::vector<CanvasCall> got = dotted.calls;
+        std::sort(got.begin(), got.end());
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(got, want) << c.x0 << "," << c.y0 << " to " << c.x1 << "," << c.y1;
+        // No two of them share an edge, so a screen copy holding them finds specks only.
+        for (const CanvasCall& a : got)
+            for (const CanvasCall& b : got)
+                EXPECT_NE(std::abs(a.a - b.a) + std::abs(a.b - b.b), 1) << c.x0 << "," << c.y0;
+    }
+}
+
+// The scratch shot of the planner's tests: target into pocket 2, the cue ball on to pocket 1.
+PlannedTable ScratchTable(int* pointerX, int* pointerY)
+{
+    const double pi = 3.14159265358979323846;
+    const double gx = 512 + 471 * std::cos(pi / 6), gy = 64 + 471 * std::sin(pi / 6);
+    const double nl = std::hypot(983 - gx, 64 - gy), nx = (983 - gx) / nl, ny = (64 - gy) / nl;
+    const double dx = nx * std::cos(-pi / 4) - ny * std::sin(-pi / 4), dy = nx * std::sin(-pi / 4) + ny * std::cos(-pi / 4);
+    *pointerX = static_cast<int>(gx);
+    *pointerY = static_cast<int>(gy);
+    return PlannedTable({Ball(gx + 27 * nx, gy + 27 * ny, kRedBall), Ball(gx - 60 * dx, gy - 60 * dy, kWhiteBall)},
+                        static_cast<int>(gx), static_cast<int>(gy));
+}
+
+TEST(PlannerDrawing, AScratchTurnsThatPocketRedAndIsSaidInTheLabel)
+{
+    int px = 0, py = 0;
+    PlannedTable t = ScratchTable(&px, &py);
+    ASSERT_EQ(t.plan.status, PlanStatus::Planned);
+    const GuideFrame frame = GuideFrame::Read(t.table);
+    const int k = NearestAimPoint(frame.aimPoints, px, py) - 1;
+    ASSERT_EQ(k, 1) << "the pointer picks pocket 2";
+    const CuePath& path = t.plan.pockets[k].after;
+    ASSERT_EQ(path.scratch, 1);
+    ASSERT_EQ(path.legs, 1);
+
+    RecordingCanvas recorded;
+    const std::string label = PaintGuide(recorded, frame, px, py, &t.plan);
+    const std::vector<CanvasCall> circles = recorded.Of(CanvasCall::kEllipse);
+    ASSERT_EQ(circles.size(), 6u);
+    for (int p = 0; p < 6; ++p) EXPECT_EQ(circles[p].colour, p == 0 ? kPlanScratch : kGuideBlue) << "pocket " << p + 1;
+    // The designed circles otherwise: the same boxes.
+    RecordingCanvas designedCalls;
+    std::string designedLabel;
+    PaintGuide(designedCalls, frame, px, py);
+    const std::vector<CanvasCall> designedCircles = designedCalls.Of(CanvasCall::kEllipse);
+    for (int p = 0; p < 6; ++p) {
+        EXPECT_EQ(circles[p].a, designedCircles[p].a);
+        EXPECT_EQ(circles[p].d, designedCircles[p].d);
+    }
+    // "切角 N° 洗袋": the cut angle, a blank and the warning (GBK).
+    Draw(t.table, px, py, nullptr, &designedLabel);
+    EXPECT_EQ(label, PlannedLabel(designedLabel, std::string(t.plan.pockets[k].cue.label) + " \xCF\xB4\xB4\xFC"));
+
+    // The path: dotted, from the aim pixel to where the ball drops, every white pixel on it.
+    std::string unused;
+    const PixelImage planned = Draw(t.table, px, py, &t.plan, &unused);
+    const int aimX = RoundCoord(frame.aimPoints[k].x), aimY = RoundCoord(frame.aimPoints[k].y);
+    RecordingCanvas dotted;
+    DrawDottedLinePixels(dotted, aimX, aimY, static_cast<int>(path.points[1].x), static_cast<int>(path.points[1].y),
+                         kPlanCuePath);
+    EXPECT_GT(dotted.calls.size(), 300u);
+    for (const CanvasCall& pixel : dotted.calls) EXPECT_EQ(planned.Pixel(pixel.a, pixel.b), kPlanCuePath) << pixel;
+    EXPECT_EQ(CountColour(planned, kPlanCuePath), static_cast<int>(dotted.calls.size()));
+    EXPECT_EQ(planned.Pixel(aimX, aimY), kPlanCueLine) << "the cue line still ends on the aim pixel";
+
+    // Pointing at another pocket whose path drops nowhere: no red, no warning.
+    for (int other = 0; other < 6; ++other) {
+        if (t.plan.pockets[other].after.scratch != 0) continue;
+        const int ox = RoundCoord(frame.aimPoints[other].x), oy = RoundCoord(frame.aimPoints[other].y);
+        if (NearestAimPoint(frame.aimPoints, ox, oy) - 1 != other) continue;
+        std::string otherLabel, otherDesigned;
+        const PixelImage image = Draw(t.table, ox, oy, &t.plan, &otherLabel);
+        Draw(t.table, ox, oy, nullptr, &otherDesigned);
+        EXPECT_EQ(CountColour(image, kPlanScratch), 0) << "pocket " << other + 1;
+        EXPECT_EQ(otherLabel.find("\xCF\xB4\xB4\xFC"), std::string::npos) << otherLabel;
+    }
+}
+
+TEST(PlannerDrawing, TheKickIsDrawnInTheCueLinesColourWithItsCut)
+{
+    // The kick scene of the planner's tests: pocket 1's straight cue line blocked by a black
+    // ball, the kick off cushion 4.
+    PlannedTable t({Ball(500, 300, kRedBall), Ball(612, 356, kBlackBall), Ball(700, 400, kWhiteBall)}, 524, 312);
+    ASSERT_EQ(t.plan.status, PlanStatus::Planned);
+    const GuideFrame frame = GuideFrame::Read(t.table);
+    ASSERT_EQ(NearestAimPoint(frame.aimPoints, 524, 312), 1);
+    const PocketShot& shot = t.plan.pockets[0];
+    ASSERT_TRUE(shot.cue.blocked);
+    ASSERT_TRUE(shot.kick.found);
+    std::string label, designedLabel;
+    const PixelImage planned = Draw(t.table, 524, 312, &t.plan, &label);
+    Draw(t.table, 524, 312, nullptr, &designedLabel);
+
+    const int aimX = RoundCoord(frame.aimPoints[0].x), aimY = RoundCoord(frame.aimPoints[0].y);
+    const int cx = static_cast<int>(shot.kick.contact.x), cy = static_cast<int>(shot.kick.contact.y);
+    PixelImage legs(kCaptureWidth, kCaptureHeight, kNothing);
+    RasterCanvas legsCanvas(legs);
+    DrawLinePixels(legsCanvas, static_cast<int>(t.plan.cueBall.x), static_cast<int>(t.plan.cueBall.y), cx, cy, kPlanCueLine);
+    DrawLinePixels(legsCanvas, cx, cy, aimX, aimY, kPlanCueLine);
+    PixelImage straight(kCaptureWidth, kCaptureHeight, kNothing);
+    RasterCanvas straightCanvas(straight);
+    DrawLinePixels(straightCanvas, static_cast<int>(t.plan.cueBall.x), static_cast<int>(t.plan.cueBall.y), aimX, aimY,
+                   kPlanBlocked);
+    int yellow = 0;
+    for (int y = 0; y < planned.height; ++y) {
+        for (int x = 0; x < planned.width; ++x) {
+            // The blocked straight line is drawn over the kick, whole.
+            if (straight.Pixel(x, y) == kPlanBlocked) {
+                EXPECT_EQ(planned.Pixel(x, y), kPlanBlocked) << x << "," << y;
+            } else if (legs.Pixel(x, y) == kPlanCueLine && planned.Pixel(x, y) != kPlanCuePath) {
+                EXPECT_EQ(planned.Pixel(x, y), kPlanCueLine) << x << "," << y;
+            }
+            if (planned.Pixel(x, y) == kPlanCueLine) {
+                ++yellow;
+                EXPECT_EQ(legs.Pixel(x, y), kPlanCueLine) << "yellow off the kick at " << x << "," << y;
+            }
+        }
+    }
+    EXPECT_GT(yellow, 300);
+    // The label gives the kick's cut, not the blocked straight line's.
+    char kickCut[kCutLabelSize];
+    FormatCutLabel(shot.kick.cutDegrees, kickCut, sizeof kickCut);
+    EXPECT_EQ(label, PlannedLabel(designedLabel, kickCut));
+    EXPECT_STRNE(kickCut, shot.cue.label);
+}
+
+TEST(PlannerDrawing, ASafetyKickRunsToTheTargetsCentre)
+{
+    // The wall scene of the planner's tests: nothing can be made, the target only off the top
+    // cushion.
+    PlannedTable t({Ball(150, 400, kRedBall), Ball(650, 300, kWhiteBall), Ball(78.4, 465.7, kBlackBall)}, 155, 405,
+                   [](PixelImage& image) { image.FillRect(400, 160, 402, 557, kBlackBall); });
+    ASSERT_EQ(t.plan.status, PlanStatus::Planned);
+    ASSERT_TRUE(t.plan.safetyKick.found);
+    std::string label;
+    const PixelImage planned = Draw(t.table, 155, 405, &t.plan, &label);
+    const KickShot& kick = t.plan.safetyKick;
+    const int cx = static_cast<int>(kick.contact.x), cy = static_cast<int>(kick.contact.y);
+    RecordingCanvas legs;
+    DrawLinePixels(legs, static_cast<int>(t.plan.cueBall.x), static_cast<int>(t.plan.cueBall.y), cx, cy, kPlanCueLine);
+    DrawLinePixels(legs, cx, cy, static_cast<int>(t.plan.target.x), static_cast<int>(t.plan.target.y), kPlanCueLine);
+    int onLegs = 0;
+    for (const CanvasCall& pixel : legs.calls) onLegs += planned.Pixel(pixel.a, pixel.b) == kPlanCueLine ? 1 : 0;
+    // All of both legs but where the guide's own lines cross them.
+    EXPECT_GT(onLegs, static_cast<int>(legs.calls.size()) - 20);
+    EXPECT_EQ(planned.Pixel(cx, cy), kPlanCueLine);
+}
+
+TEST(PlannerDrawing, TheNewColoursStepAsideFromTheColourKeyToo)
+{
+    const PlannerColours white = PlannerColours::Avoiding(MakeColour(255, 255, 255));
+    EXPECT_EQ(white.cuePath, MakeColour(255, 255, 254));
+    EXPECT_EQ(white.scratch, kPlanScratch);
+    const PlannerColours red = PlannerColours::Avoiding(MakeColour(255, 0, 0) | 0xFF000000u);
+    EXPECT_EQ(red.scratch, MakeColour(255, 0, 1));
+    EXPECT_EQ(red.cuePath, kPlanCuePath);
+    const std::uint32_t all[] = {kPlanBlocked, kPlanCueLine, kPlanBank, kPlanCuePath, kPlanScratch, kGuideBlue, kGuideOnAim};
+    for (std::uint32_t colour : all) EXPECT_EQ(std::count(std::begin(all), std::end(all), colour), 1) << std::hex << colour;
+}
+
 TEST(PlannerDrawing, ColoursStepAsideFromTheColourKey)
 {
     struct Case {
@@ -211,6 +417,8 @@ TEST(PlannerDrawing, ColoursStepAsideFromTheColourKey)
         EXPECT_EQ(got.blocked, c.want.blocked) << std::hex << c.key;
         EXPECT_EQ(got.cueLine, c.want.cueLine) << std::hex << c.key;
         EXPECT_EQ(got.bank, c.want.bank) << std::hex << c.key;
+        EXPECT_EQ(got.cuePath, kPlanCuePath) << std::hex << c.key;
+        EXPECT_EQ(got.scratch, kPlanScratch) << std::hex << c.key;
         for (std::uint32_t colour : {got.blocked, got.cueLine, got.bank}) {
             EXPECT_NE(colour, c.key & 0x00FFFFFF);
             EXPECT_NE(colour, kGuideBlue);

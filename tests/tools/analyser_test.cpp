@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -471,6 +472,131 @@ TEST(AnalyseImage, PlanReportsBlockedPocketsTheCueBallAndBanksAndDrawsThem)
     EXPECT_EQ(planned.label.compare(plannedStart + colon.size(), coordinates.size() + 1, coordinates + " "), 0)
         << planned.label;
     EXPECT_GT(planned.label.size(), plannedStart + colon.size() + coordinates.size() + 1);
+}
+
+// A block of the text verdict: from the line starting with `head` to the next line that does
+// not start with two blanks.
+std::string TextBlock(const std::string& text, const std::string& head)
+{
+    const std::size_t start = text.find("\n" + head);
+    if (start == std::string::npos) return "";
+    std::size_t end = start + 1;
+    do {
+        end = text.find('\n', end);
+        if (end == std::string::npos) return text.substr(start + 1);
+        ++end;
+    } while (text.compare(end, 2, "  ") == 0);
+    return text.substr(start + 1, end - start - 1);
+}
+
+// The JSON object of pocket `number` in the plan.
+std::string PocketJson(const std::string& json, int number)
+{
+    const std::string head = "{\"number\":" + std::to_string(number) + ",";
+    const std::size_t start = json.find(head);
+    if (start == std::string::npos) return "";
+    const std::size_t end = json.find("{\"number\":" + std::to_string(number + 1) + ",", start);
+    return json.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+TEST(AnalyseImage, PlanReportsTheCueBallAfterContactScratchesAndKicks)
+{
+    const double pi = 3.14159265358979323846;
+    // The scratch shot: target into pocket 2, the cue ball on into pocket 1 (the aim point on
+    // the circle over both pockets), the pointer on that aim point.
+    const double gx = 512 + 471 * std::cos(pi / 6), gy = 64 + 471 * std::sin(pi / 6);
+    const double nl = std::hypot(983 - gx, 64 - gy), nx = (983 - gx) / nl, ny = (64 - gy) / nl;
+    const double dx = nx * std::cos(-pi / 4) - ny * std::sin(-pi / 4), dy = nx * std::sin(-pi / 4) + ny * std::cos(-pi / 4);
+    TableScene scratch;
+    scratch.layout = 1;
+    scratch.balls = {PaintedBall{gx + 27 * nx, gy + 27 * ny, 13.5, MakeColour(230, 40, 40)},
+                     PaintedBall{gx - 60 * dx, gy - 60 * dy, 13.5, kWhiteBall}};
+    AnalyserOptions options = Options(0, 0, static_cast<int>(gx), static_cast<int>(gy));
+    options.plan = true;
+    FrameVerdict verdict;
+    PixelImage annotated;
+    std::string error;
+    ASSERT_TRUE(AnalyseImage(Painted(scratch), options, &verdict, &annotated, &error)) << error;
+    ASSERT_EQ(verdict.nearest, 2);
+    const CuePath& path = verdict.plan.pockets[1].after;
+    ASSERT_EQ(path.scratch, 1);
+
+    const std::string text = FormatVerdictText(verdict);
+    const std::string pocket2 = TextBlock(text, "pocket 2: aim ");
+    char after[160];
+    std::snprintf(after, sizeof after, "\n  cue ball after contact: %.1f,%.1f -> %.1f,%.1f, ends: pocket, scratch pocket 1\n",
+                  static_cast<double>(path.points[0].x), static_cast<double>(path.points[0].y),
+                  static_cast<double>(path.points[1].x), static_cast<double>(path.points[1].y));
+    EXPECT_NE(pocket2.find(after), std::string::npos) << pocket2;
+    // Pocket 3 lies behind the cue ball's way in: no cut, no path.
+    EXPECT_NE(TextBlock(text, "pocket 3: aim ").find("(cannot be made)\n  cue ball after contact: no path\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("pocketable: yes\n"), std::string::npos) << text;
+    // The label ends in the warning (GBK "洗袋").
+    const std::string warning = "\xCF\xB4\xB4\xFC";
+    ASSERT_GE(verdict.label.size(), warning.size());
+    EXPECT_EQ(verdict.label.substr(verdict.label.size() - warning.size()), warning);
+    EXPECT_NE(text.find(ForTerminal(verdict.label)), std::string::npos);
+
+    const std::string json = FormatVerdictJson(verdict);
+    const std::string json2 = PocketJson(json, 2);
+    EXPECT_NE(json2.find("\"after\":{\"end\":\"pocket\",\"path\":[["), std::string::npos) << json2;
+    EXPECT_NE(json2.find("\"scratch\":1}"), std::string::npos) << json2;
+    EXPECT_NE(json2.find("\"kick\":null"), std::string::npos) << json2;
+    EXPECT_NE(json.find("\"pocketable\":true,\"safetyKick\":null"), std::string::npos) << json;
+
+    // The image: pocket 1's circle red, the dotted path white.
+    int red = 0, white = 0;
+    for (int y = 0; y < kCaptureHeight; ++y) {
+        for (int x = 0; x < kCaptureWidth; ++x) {
+            red += annotated.Pixel(x, y) == kPlanScratch ? 1 : 0;
+            white += annotated.Pixel(x, y) == kPlanCuePath ? 1 : 0;
+        }
+    }
+    EXPECT_GT(red, 40);
+    EXPECT_GT(white, 300);
+
+    // The kick: pocket 1's straight cue line blocked by a black ball, off cushion 4.
+    TableScene kick;
+    kick.layout = 1;
+    kick.balls = {PaintedBall{500, 300, 13.5, MakeColour(230, 40, 40)}, PaintedBall{612, 356, 13.5, MakeColour(10, 10, 10)},
+                  PaintedBall{700, 400, 13.5, kWhiteBall}};
+    options = Options(0, 0, 524, 312);
+    options.plan = true;
+    ASSERT_TRUE(AnalyseImage(Painted(kick), options, &verdict, nullptr, &error)) << error;
+    const KickShot& k = verdict.plan.pockets[0].kick;
+    ASSERT_TRUE(k.found);
+    ASSERT_EQ(k.cushion, 4);
+    const std::string kickText = FormatVerdictText(verdict);
+    char line[160];
+    std::snprintf(line, sizeof line, "\n  kick cushion 4, contact %.1f,544.5, angle at the cushion %.1f deg, path %.1f, cut %.1f deg\n",
+                  static_cast<double>(k.contact.x), static_cast<double>(k.cushionDegrees),
+                  static_cast<double>(k.pathLength), static_cast<double>(k.cutDegrees));
+    EXPECT_NE(TextBlock(kickText, "pocket 1: aim ").find(line), std::string::npos) << kickText;
+    EXPECT_NE(TextBlock(kickText, "pocket 1: aim ").find(", cue path blocked"), std::string::npos);
+    const std::string kickJson = PocketJson(FormatVerdictJson(verdict), 1);
+    char object[96];
+    std::snprintf(object, sizeof object, "\"kick\":{\"cushion\":4,\"contact\":[%.9g,544.5]",
+                  static_cast<double>(k.contact.x));
+    EXPECT_NE(kickJson.find(object), std::string::npos) << kickJson;
+
+    // Nothing to make and the target behind a wall: the safety kick.
+    TableScene wall;
+    wall.layout = 1;
+    wall.balls = {PaintedBall{150, 400, 13.5, MakeColour(230, 40, 40)}, PaintedBall{650, 300, 13.5, kWhiteBall},
+                  PaintedBall{78.4, 465.7, 13.5, MakeColour(10, 10, 10)}};
+    PixelImage walled = Painted(wall);
+    walled.FillRect(400, 160, 402, 557, MakeColour(10, 10, 10));
+    options = Options(0, 0, 155, 405);
+    options.plan = true;
+    ASSERT_TRUE(AnalyseImage(walled, options, &verdict, nullptr, &error)) << error;
+    ASSERT_TRUE(verdict.plan.safetyKick.found);
+    const std::string wallText = FormatVerdictText(verdict);
+    EXPECT_NE(wallText.find("pocketable: no\nsafety kick cushion 1, contact "), std::string::npos) << wallText;
+    EXPECT_NE(wallText.find(", to the target\n"), std::string::npos) << wallText;
+    EXPECT_NE(FormatVerdictJson(verdict).find("\"pocketable\":false,\"safetyKick\":{\"cushion\":1,\"contact\":["),
+              std::string::npos);
 }
 
 TEST(VerdictFormats, JsonOfAFrameWithoutTable)

@@ -201,6 +201,132 @@ TEST(BallMap, ShadedAndStripedBallsAndTheCueBall)
     }
 }
 
+// How a ball of the white-test table is drawn.
+enum class Style { Flat, Lit, LitNoHighlight, LitDim, Striped, FlatStriped, NarrowStriped };
+
+void PaintStyled(PixelImage& image, Style style, double x, double y, double r, std::uint32_t colour,
+                 std::uint32_t band = 0)
+{
+    LitBall lit;
+    lit.centreX = x;
+    lit.centreY = y;
+    lit.radius = r;
+    lit.colour = colour;
+    switch (style) {
+    case Style::Flat: PaintBall(image, PaintedBall{x, y, r, colour}); return;
+    case Style::Lit: break;
+    case Style::LitNoHighlight: lit.highlight = false; break;
+    case Style::LitDim:  // a darker game: no gain at the centre, 60 % at the rim
+        lit.centreGain = 1.0;
+        lit.rimGain = 0.6;
+        break;
+    case Style::Striped:
+    case Style::FlatStriped:
+    case Style::NarrowStriped:
+        lit.striped = true;
+        lit.stripeColour = band;
+        if (style == Style::FlatStriped) {
+            lit.centreGain = lit.rimGain = 1.0;
+            lit.highlight = false;
+        }
+        if (style == Style::NarrowStriped) lit.stripeHalfWidth = 0.3;
+        break;
+    }
+    PaintLitBall(image, lit);
+}
+
+const std::uint32_t kGameWhite = MakeColour(235, 235, 230);
+
+TEST(BallMap, WhiteTestHoldsForShadedCueBallsAndNeverForOthers)
+{
+    const struct {
+        const char* what;
+        Style style;
+        std::uint32_t colour, band;
+        bool white;
+    } cases[] = {
+        {"flat pure white", Style::Flat, kWhiteBall, 0, true},
+        {"flat game white", Style::Flat, kGameWhite, 0, true},
+        {"shaded game white with a highlight", Style::Lit, kGameWhite, 0, true},
+        {"shaded game white without a highlight", Style::LitNoHighlight, kGameWhite, 0, true},
+        {"dim shaded white", Style::LitDim, MakeColour(220, 220, 214), 0, true},
+        {"shaded bluish white", Style::Lit, MakeColour(225, 232, 245), 0, true},
+        {"flat yellow", Style::Flat, kYellow, 0, false},
+        {"shaded yellow", Style::Lit, kYellow, 0, false},
+        {"shaded pale yellow", Style::Lit, MakeColour(245, 225, 150), 0, false},
+        {"shaded red with its highlight", Style::Lit, kRed, 0, false},
+        {"shaded blue with its highlight", Style::Lit, kBlue, 0, false},
+        {"shaded black with its highlight", Style::Lit, kBlack, 0, false},
+        {"flat black", Style::Flat, kBlack, 0, false},
+        {"flat grey", Style::Flat, MakeColour(110, 110, 110), 0, false},
+        {"striped blue, shaded", Style::Striped, kGameWhite, kBlue, false},
+        {"striped red, flat", Style::FlatStriped, kGameWhite, kRed, false},
+        {"striped yellow, shaded", Style::Striped, kGameWhite, kYellow, false},
+        {"striped purple, narrow band", Style::NarrowStriped, kGameWhite, kPurple, false},
+    };
+    for (int layout : {1, 2}) {
+        const double r = RadiusOf(layout);
+        for (const auto& c : cases) {
+            for (const auto& [x, y] : {std::pair{400.0, 300.0}, std::pair{611.5, 247.25}, std::pair{250.3, 420.7}}) {
+                PixelImage image = PaintTable(TableScene{layout, 0, {}});
+                PaintStyled(image, c.style, x, y, r, c.colour, c.band);
+                TableSnapshot table;
+                ASSERT_TRUE(FindTable(table, image));
+                BallMap map;
+                ASSERT_TRUE(map.Build(table, image.View()));
+                ASSERT_EQ(map.BallCount(), 1) << layout << ": " << c.what;
+                const MapArea& ball = map.Area(0);
+                EXPECT_EQ(ball.white, c.white) << layout << ": " << c.what << " at " << x << "," << y << " ("
+                                               << ball.whitePixelCount << " of " << ball.corePixelCount << ")";
+                EXPECT_EQ(map.CueState(), c.white ? CueBallState::Found : CueBallState::NoWhiteBall) << c.what;
+                // Anti-aliasing and shading keep the centre.
+                EXPECT_LE(std::fabs(ball.centreX - x), 0.75) << layout << ": " << c.what;
+                EXPECT_LE(std::fabs(ball.centreY - y), 0.75) << layout << ": " << c.what;
+            }
+        }
+    }
+}
+
+TEST(BallMap, ShadedCueBallIsFoundAmongShadedAndStripedBalls)
+{
+    // Three frames of a game that shades its balls, each with one cue ball.
+    const struct {
+        double cueX, cueY;
+    } frames[] = {{300, 300}, {720.5, 180.5}, {505.25, 455.75}};
+    for (int layout : {1, 2}) {
+        const double r = RadiusOf(layout);
+        for (const auto& f : frames) {
+            PixelImage image = PaintTable(TableScene{layout, 0, {}});
+            PaintStyled(image, Style::Lit, f.cueX, f.cueY, r, kGameWhite);
+            PaintStyled(image, Style::Lit, 200, 200, r, kRed);
+            PaintStyled(image, Style::Lit, 860, 420, r, kYellow);
+            PaintStyled(image, Style::Lit, 420, 160, r, kBlack);
+            PaintStyled(image, Style::Striped, 620, 330, r, kGameWhite, kBlue);
+            PaintStyled(image, Style::Striped, 180, 450, r, kGameWhite, kYellow);
+            TableSnapshot table;
+            ASSERT_TRUE(FindTable(table, image));
+            BallMap map;
+            ASSERT_TRUE(map.Build(table, image.View()));
+            ASSERT_EQ(map.BallCount(), 6) << layout;
+            ASSERT_EQ(map.CueState(), CueBallState::Found) << layout << " cue at " << f.cueX << "," << f.cueY;
+            EXPECT_EQ(map.CueBall(), map.AreaAt(std::lround(f.cueX), std::lround(f.cueY)));
+
+            // The hard case it is: fewer than 60 % of the cue ball's pixels have every channel
+            // at 200 or more.
+            const MapArea& cue = map.Area(map.CueBall());
+            int bright = 0;
+            for (int y = cue.top; y <= cue.bottom; ++y) {
+                for (int x = cue.left; x <= cue.right; ++x) {
+                    if (map.AreaAt(x, y) != map.CueBall()) continue;
+                    const std::uint32_t p = image.Pixel(x, y);
+                    bright += (p & 0xFF) >= 200 && ((p >> 8) & 0xFF) >= 200 && ((p >> 16) & 0xFF) >= 200 ? 1 : 0;
+                }
+            }
+            EXPECT_LT(100 * bright, 60 * cue.pixelCount) << layout;
+        }
+    }
+}
+
 TEST(BallMap, TouchingBallsAreOneObstacleWithoutCentre)
 {
     // Centres 27 apart: the discs' pixels meet along the row, as for the lock.

@@ -32,8 +32,10 @@ const char kAnalyserUsage[] =
     "                 its capture round(1024 S) x round(580 S); an image of that size is taken\n"
     "                 as such a capture without the option. Reports in both frames\n"
     "  --plan         also run the shot planner: the balls on the table, the cue ball, for each\n"
-    "                 pocket its aim point, whether the path is blocked and the cut angle, and\n"
-    "                 the best one-cushion banks (drawn in the --out image as the overlay does)\n"
+    "                 pocket its aim point, whether the path is blocked and the cut angle, the\n"
+    "                 cue ball's kick when its line is blocked and its path after contact (with\n"
+    "                 the pocket of a scratch), the best one-cushion banks and, when nothing can\n"
+    "                 be made, the safety kick (drawn in the --out image as the overlay does)\n"
     "  --json         print the verdict as JSON instead of text\n"
     "  --out FILE     write the image with the guide drawing (and a yellow cross at the\n"
     "                 pointer) as PNG\n"
@@ -348,6 +350,44 @@ const char* CueStateName(CueBallState state)
     return "?";
 }
 
+const char* CuePathEndName(CuePathEnd end)
+{
+    switch (end) {
+    case CuePathEnd::None: return "none";
+    case CuePathEnd::StopsAtContact: return "stops at contact";
+    case CuePathEnd::Ball: return "ball";
+    case CuePathEnd::Cushion: return "cushion";
+    case CuePathEnd::Length: return "table length";
+    case CuePathEnd::Pocket: return "pocket";
+    }
+    return "?";
+}
+
+std::string KickText(const KickShot& kick)
+{
+    std::string out = Format("kick cushion %d, contact %.1f,%.1f", kick.cushion, static_cast<double>(kick.contact.x),
+                             static_cast<double>(kick.contact.y));
+    out += Format(", angle at the cushion %.1f deg, path %.1f", static_cast<double>(kick.cushionDegrees),
+                  static_cast<double>(kick.pathLength));
+    return out;
+}
+
+std::string CuePathText(const CuePath& path)
+{
+    std::string out = "cue ball after contact: ";
+    if (path.end == CuePathEnd::None) return out + "no path";
+    if (path.end == CuePathEnd::StopsAtContact) return out + "stops at contact";
+    out += Format("%.1f,%.1f", static_cast<double>(path.points[0].x), static_cast<double>(path.points[0].y));
+    for (int i = 1; i <= path.legs && i < 3; ++i) {
+        out += Format(" -> %.1f,%.1f", static_cast<double>(path.points[i].x), static_cast<double>(path.points[i].y));
+        if (i == 1 && path.legs == 2) out += Format(" (cushion %d)", path.cushion);  // where it turns
+    }
+    out += Format(", ends: %s", CuePathEndName(path.end));
+    if (path.end == CuePathEnd::Ball && path.endArea >= 0) out += Format(" %d", path.endArea + 1);
+    if (path.scratch != 0) out += Format(", scratch pocket %d", path.scratch);
+    return out;
+}
+
 std::string FormatPlanText(const ShotPlan& plan)
 {
     std::string out = Format("plan: %s; %d ball(s) and obstacle(s) mapped", PlanStatusName(plan.status), plan.areaCount);
@@ -376,6 +416,10 @@ std::string FormatPlanText(const ShotPlan& plan)
         if (plan.cue == CueBallState::Found) {
             out += Format(", cut %.1f deg%s%s", static_cast<double>(shot.cue.cutDegrees),
                           shot.cue.makeable ? "" : " (cannot be made)", shot.cue.blocked ? ", cue path blocked" : "");
+            if (shot.kick.found)
+                out += Format("\n  %s, cut %.1f deg", KickText(shot.kick).c_str(),
+                              static_cast<double>(shot.kick.cutDegrees));
+            out += "\n  " + CuePathText(shot.after);
         }
         out += "\n";
     }
@@ -392,10 +436,37 @@ std::string FormatPlanText(const ShotPlan& plan)
         }
         out += "\n";
     }
+    if (plan.cue == CueBallState::Found) {
+        out += Format("pocketable: %s\n", plan.pocketable ? "yes" : "no");
+        if (plan.safetyKick.found) out += "safety " + KickText(plan.safetyKick) + ", to the target\n";
+    }
     return out;
 }
 
 std::string JsonPoint(PlanPoint p) { return "[" + JsonFloat(p.x) + "," + JsonFloat(p.y) + "]"; }
+
+std::string KickJson(const KickShot& kick)
+{
+    if (!kick.found) return "null";
+    return Format("{\"cushion\":%d,\"contact\":%s,\"goal\":%s,\"cushionAngle\":%s,\"path\":%s,\"cut\":%s}",
+                  kick.cushion, JsonPoint(kick.contact).c_str(), JsonPoint(kick.goal).c_str(),
+                  JsonFloat(kick.cushionDegrees).c_str(), JsonFloat(kick.pathLength).c_str(),
+                  JsonFloat(kick.cutDegrees).c_str());
+}
+
+std::string CuePathJson(const CuePath& path)
+{
+    std::string out = Format("{\"end\":\"%s\",\"path\":[", CuePathEndName(path.end));
+    if (path.legs > 0) {
+        for (int i = 0; i <= path.legs && i < 3; ++i) out += (i ? "," : "") + JsonPoint(path.points[i]);
+    }
+    out += "]";
+    out += path.cushion != 0 ? Format(",\"cushion\":%d", path.cushion) : std::string(",\"cushion\":null");
+    // Areas are numbered from 1 as in the lists of balls and obstacles; null for one beyond them.
+    if (path.end == CuePathEnd::Ball)
+        out += path.endArea >= 0 ? Format(",\"area\":%d", path.endArea + 1) : std::string(",\"area\":null");
+    return out + "}";
+}
 
 std::string FormatPlanJson(const ShotPlan& plan)
 {
@@ -431,6 +502,9 @@ std::string FormatPlanJson(const ShotPlan& plan)
             if (cue) {
                 out += Format(",\"cut\":%s,\"makeable\":%s,\"cueBlocked\":%s", JsonFloat(shot.cue.cutDegrees).c_str(),
                               shot.cue.makeable ? "true" : "false", shot.cue.blocked ? "true" : "false");
+                out += ",\"kick\":" + KickJson(shot.kick) + ",\"after\":" + CuePathJson(shot.after);
+                out += shot.after.scratch != 0 ? Format(",\"scratch\":%d", shot.after.scratch)
+                                               : std::string(",\"scratch\":null");
             }
             out += "}";
         }
@@ -444,6 +518,10 @@ std::string FormatPlanJson(const ShotPlan& plan)
             out += "}";
         }
         out += "]";
+        if (cue) {
+            out += Format(",\"pocketable\":%s,\"safetyKick\":", plan.pocketable ? "true" : "false");
+            out += KickJson(plan.safetyKick);
+        }
     }
     return out + "}";
 }

@@ -20,6 +20,64 @@ void PaintBall(PixelImage& image, const PaintedBall& ball)
     }
 }
 
+namespace {
+
+int Channel(std::uint32_t colour, int shift) { return static_cast<int>((colour >> shift) & 0xFF); }
+
+// The lit ball's colour at a point (dx, dy) from its centre, channels unrounded.
+void LitColour(const LitBall& ball, double dx, double dy, double out[3])
+{
+    const double r = ball.radius;
+    const double share = std::min(std::hypot(dx, dy) / r, 1.0);
+    const double gain = ball.centreGain + (ball.rimGain - ball.centreGain) * share;
+    const std::uint32_t base = ball.striped && std::fabs(dy) <= ball.stripeHalfWidth * r ? ball.stripeColour : ball.colour;
+    // The highlight: a spot of a quarter radius, 0.35 radius up and left, white at its middle.
+    const double spot = std::hypot(dx + 0.35 * r, dy + 0.35 * r) / (0.25 * r);
+    const double white = ball.highlight && spot < 1.0 ? 0.9 * (1.0 - spot * spot) : 0.0;
+    for (int c = 0; c < 3; ++c) {
+        const double lit = std::min(Channel(base, 8 * c) * gain, 255.0);
+        out[c] = lit + (255.0 - lit) * white;
+    }
+}
+
+}  // namespace
+
+void PaintLitBall(PixelImage& image, const LitBall& ball)
+{
+    constexpr int kSamples = 4;
+    const double r = ball.radius;
+    const int left = static_cast<int>(std::floor(ball.centreX - r - 1));
+    const int right = static_cast<int>(std::ceil(ball.centreX + r + 1));
+    const int top = static_cast<int>(std::floor(ball.centreY - r - 1));
+    const int bottom = static_cast<int>(std::ceil(ball.centreY + r + 1));
+    for (int y = top; y <= bottom; ++y) {
+        for (int x = left; x <= right; ++x) {
+            double sum[3] = {0.0, 0.0, 0.0};
+            int inside = 0;
+            for (int i = 0; i < kSamples; ++i) {
+                for (int j = 0; j < kSamples; ++j) {
+                    const double dx = x - 0.5 + (j + 0.5) / kSamples - ball.centreX;
+                    const double dy = y - 0.5 + (i + 0.5) / kSamples - ball.centreY;
+                    if (dx * dx + dy * dy > r * r) continue;
+                    double colour[3];
+                    LitColour(ball, dx, dy, colour);
+                    for (int c = 0; c < 3; ++c) sum[c] += colour[c];
+                    ++inside;
+                }
+            }
+            if (inside == 0) continue;
+            const double coverage = static_cast<double>(inside) / (kSamples * kSamples);
+            const std::uint32_t under = image.Pixel(x, y);
+            int channels[3];
+            for (int c = 0; c < 3; ++c) {
+                const double v = sum[c] / inside * coverage + Channel(under, 8 * c) * (1.0 - coverage);
+                channels[c] = static_cast<int>(std::floor(std::min(std::max(v, 0.0), 255.0) + 0.5));
+            }
+            image.SetPixel(x, y, MakeColour(channels[0], channels[1], channels[2]));
+        }
+    }
+}
+
 PixelImage PaintTable(const TableScene& scene, int width, int height)
 {
     PixelImage image(width, height, kFrameColour);

@@ -34,6 +34,27 @@ PixelImage PaintTable(const TableScene& scene, int width = kCaptureWidth, int he
 // Paints a disc onto an existing image.
 void PaintBall(PixelImage& image, const PaintedBall& ball);
 
+// A ball as many 2D games draw one: lit from the front, so its brightness falls from
+// `centreGain` times its colour at the centre to `rimGain` times at the rim (every channel
+// clamped to 255), a soft white highlight up and to the left of the centre, and an
+// anti-aliased rim: each pixel is sampled 4 x 4 times over its square (pixel (x, y) covers
+// x - 0.5 .. x + 0.5) and blended with what lies under it by the share of samples inside the
+// disc. A striped ball has the band |y - centreY| <= stripeHalfWidth * radius in
+// `stripeColour` and its caps in `colour` (white for the game's striped balls).
+struct LitBall {
+    double centreX = 0.0;
+    double centreY = 0.0;
+    double radius = 13.5;
+    std::uint32_t colour = MakeColour(235, 235, 230);
+    double centreGain = 1.15;
+    double rimGain = 0.70;
+    bool highlight = true;
+    bool striped = false;
+    std::uint32_t stripeColour = 0;
+    double stripeHalfWidth = 0.5;
+};
+void PaintLitBall(PixelImage& image, const LitBall& ball);
+
 // The picture as a scaled display shows a program that declares no DPI awareness: stretched to
 // width x height with a bilinear filter (pixel centres aligned, edges clamped), every channel
 // rounded to the nearest level. An empty source or size gives an empty image.

@@ -1,0 +1,72 @@
+// The painter's lit balls, the fixture of the white test: shading from the centre to the rim,
+// the highlight, the anti-aliased rim and the stripes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+#include "tools/painter/table_painter.h"
+
+namespace {
+
+constexpr std::uint32_t kCloth = MakeColour(20, 128, 0);
+
+int Red(std::uint32_t c) { return static_cast<int>(c & 0xFF); }
+int Green(std::uint32_t c) { return static_cast<int>((c >> 8) & 0xFF); }
+int Blue(std::uint32_t c) { return static_cast<int>((c >> 16) & 0xFF); }
+
+TEST(LitBall, ShadingHighlightRimAndStripes)
+{
+    PixelImage image(200, 200, kCloth);
+    LitBall ball;  // the game's white, 115 % at the centre to 70 % at the rim
+    ball.centreX = 100;
+    ball.centreY = 100;
+    ball.radius = 20;
+    PaintLitBall(image, ball);
+
+    // The centre is brighter than the colour itself: every channel clamped at 255.
+    EXPECT_EQ(image.Pixel(100, 100), MakeColour(255, 255, 255));
+    // Two pixels inside the rim (distance 18 of 20 on the axis, samples 17.625 .. 18.375):
+    // about 1.15 - 0.45 * 18 / 20 = 0.745 of the colour.
+    const std::uint32_t nearRim = image.Pixel(118, 100);
+    EXPECT_NEAR(Red(nearRim), 235 * 0.745, 2.0);
+    EXPECT_NEAR(Blue(nearRim), 230 * 0.745, 2.0);
+    // Every pixel fully inside is at least 70 % and stays grey.
+    for (int y = 80; y <= 120; ++y) {
+        for (int x = 80; x <= 120; ++x) {
+            const double d = std::hypot(x - 100.0, y - 100.0);
+            if (d > 19.2) continue;
+            const std::uint32_t p = image.Pixel(x, y);
+            EXPECT_GE(Red(p), static_cast<int>(235 * 0.70)) << x << "," << y;
+            EXPECT_LE(std::abs(Red(p) - Blue(p)), 10) << x << "," << y;
+        }
+    }
+    // The highlight up and to the left is whiter than the same place down and to the right.
+    const std::uint32_t lit = image.Pixel(93, 93), shaded = image.Pixel(107, 107);
+    EXPECT_GE(Blue(lit), 245);
+    EXPECT_GE(Blue(lit), Blue(shaded) + 30);
+    // Anti-aliased rim: the pixel whose square the circle halves (x = 120 covers 119.5 .. 120.5)
+    // lies between the cloth and the ball's rim colour; beyond the disc the cloth is untouched.
+    const std::uint32_t edge = image.Pixel(120, 100);
+    EXPECT_GT(Red(edge), Red(kCloth) + 40);
+    EXPECT_LT(Red(edge), 235 * 0.70 - 40);
+    EXPECT_EQ(image.Pixel(122, 100), kCloth);
+    EXPECT_EQ(image.Pixel(100, 78), kCloth);
+
+    // A striped ball: the band across the middle in its colour, the caps in the ball's.
+    PixelImage striped(200, 200, kCloth);
+    ball.striped = true;
+    ball.stripeColour = MakeColour(30, 60, 200);
+    ball.highlight = false;
+    PaintLitBall(striped, ball);
+    const std::uint32_t band = striped.Pixel(110, 100), cap = striped.Pixel(100, 115);
+    EXPECT_GT(Blue(band), 2 * Red(band));
+    EXPECT_LE(std::abs(Red(cap) - Blue(cap)), 10);
+    EXPECT_GT(Green(cap), 150);
+    // The band reaches half a radius from the middle: row 109 lies inside it, row 111 outside.
+    EXPECT_GT(Blue(striped.Pixel(100, 109)), 2 * Red(striped.Pixel(100, 109)));
+    EXPECT_LE(std::abs(Red(striped.Pixel(100, 111)) - Blue(striped.Pixel(100, 111))), 10);
+}
+
+}  // namespace
