@@ -3,7 +3,7 @@
 // Every field is read and written whole and on its own; no ordering between fields is
 // needed, because each vision pass ends with a repaint request that brings the readers in step.
 #include <atomic>
-#include <cstdint>
+#include <mutex>
 #include <thread>
 #include <type_traits>
 
@@ -29,29 +29,25 @@ private:
 };
 
 // Marks the writes of a group of shared values that a reader needs together (a ball's lock, its
-// centre and its aim points): the writer brackets them, a reader that meets a bracket reads
-// again. Nobody waits on a lock: the bracket lasts microseconds and holds no call that waits for
-// another thread, a reader yields between tries, and after `tries` it keeps its last reading
-// (as every reading was before these brackets) and says so.
-class UpdateSequence {
+// centre and its aim points): the writer brackets them, a reader reads while no bracket is open.
+// The user-interface thread never waits for the writer: it only tries to enter, yields and tries
+// again; the bracket lasts microseconds and holds no call that waits for another thread, and
+// after `tries` the reader keeps a reading taken without it (as every reading was before these
+// brackets) and says so. The fields themselves stay atomic, so even that reading is no data race.
+class UpdateBracket {
 public:
-    void BeginUpdate() noexcept
-    {
-        m_count.fetch_add(1, std::memory_order_relaxed);
-        std::atomic_thread_fence(std::memory_order_release);
-    }
-    void EndUpdate() noexcept { m_count.fetch_add(1, std::memory_order_release); }
+    void BeginUpdate() { m_mutex.lock(); }
+    void EndUpdate() { m_mutex.unlock(); }
 
-    // Runs `read` until a run met no update; false when every try met one.
+    // Runs `read` inside no open bracket; false when every try met one.
     template <typename Read>
     bool ReadTogether(Read&& read, int tries = 10000) const
     {
         for (int i = 0; i < tries; ++i) {
-            const std::uint32_t before = m_count.load(std::memory_order_acquire);
-            if (before % 2 == 0) {
+            if (m_mutex.try_lock()) {
                 read();
-                std::atomic_thread_fence(std::memory_order_acquire);
-                if (m_count.load(std::memory_order_relaxed) == before) return true;
+                m_mutex.unlock();
+                return true;
             }
             std::this_thread::yield();
         }
@@ -60,5 +56,5 @@ public:
     }
 
 private:
-    std::atomic<std::uint32_t> m_count{0};
+    mutable std::mutex m_mutex;
 };

@@ -71,7 +71,7 @@ struct TableSnapshot {
     // Brackets the vision pass's writes of the table geometry, the lock and the aim points, so
     // that the painting and the hotkeys never take a fresh lock with the aim points of an older
     // one (or of none: at the first lock they are still 0, 0).
-    UpdateSequence updates;
+    UpdateBracket updates;
 };
 
 // The one snapshot of the running program.

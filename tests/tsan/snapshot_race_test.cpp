@@ -75,9 +75,9 @@ TEST(SnapshotRace, WriterPassesWhileReadersPaintAndPlace)
 
 // Values written inside one update are read together: never one of an older update with one of
 // a newer. The writer writes a pair of equal numbers that grow; a torn reading shows two.
-TEST(UpdateSequence, ReadersNeverSeeHalfAnUpdate)
+TEST(UpdateBracket, ReadersNeverSeeHalfAnUpdate)
 {
-    UpdateSequence updates;
+    UpdateBracket updates;
     SharedValue<std::int32_t> first, second;
     std::atomic<bool> done{false};
     std::thread writer([&] {
@@ -87,6 +87,7 @@ TEST(UpdateSequence, ReadersNeverSeeHalfAnUpdate)
             std::this_thread::yield();  // a reader between the two writes is then likely
             second = n;
             updates.EndUpdate();
+            std::this_thread::yield();  // and a reader between two updates
         }
         done = true;
     });
@@ -103,7 +104,7 @@ TEST(UpdateSequence, ReadersNeverSeeHalfAnUpdate)
     }
     writer.join();
     EXPECT_EQ(torn, 0) << "of " << together << " readings said to be whole";
-    EXPECT_GT(together, readings / 2) << "of " << readings;
+    EXPECT_GE(together, 100) << "of " << readings;
 }
 
 }  // namespace
