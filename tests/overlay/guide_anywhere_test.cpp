@@ -14,6 +14,7 @@
 #include "overlay/guide_on_screen.h"
 #include "overlay/hotkeys.h"
 #include "overlay/raster_canvas.h"
+#include "tests/overlay/pointer_platform.h"
 #include "tools/painter/table_painter.h"
 #include "vision/ball_map.h"
 #include "vision/display_scale.h"
@@ -22,25 +23,6 @@
 namespace {
 
 constexpr std::uint32_t kNothing = 0x00010203;  // the canvas before drawing
-
-// The pointer the hotkeys read, and where they put it.
-class PointerOnly : public HotkeyPlatform {
-public:
-    int x = 0, y = 0;
-    void Log(const char*) override {}
-    void BringMainWindowToFront() override {}
-    void GetPointer(int* px, int* py) override
-    {
-        *px = x;
-        *py = y;
-    }
-    void SetPointer(int px, int py) override
-    {
-        x = px;
-        y = py;
-    }
-    void ShowMainWindow(bool) override {}
-};
 
 struct Drawn {
     PixelImage picture;  // the screen under the stretched table, its top-left at the window corner
@@ -80,7 +62,7 @@ Drawn DrawAt(int left, int top, std::int32_t scale, int dx, int dy, bool plan)
     out.picture = PixelImage(ScreenSpan(kCaptureWidth, scale), ScreenSpan(kCaptureHeight, scale), kNothing);
     RasterCanvas canvas(out.picture, left, top);
     out.label = PaintGuide(canvas, GuideFrame::Read(table), pointerX, pointerY, plan ? &planned : nullptr);
-    PointerOnly pointer;
+    PointerPlatform pointer;
     pointer.x = pointerX;
     pointer.y = pointerY;
     PlacePointerOnAimPoint(table, pointer);

@@ -12,6 +12,7 @@
 
 #include "overlay/guide_renderer.h"
 #include "overlay/hotkeys.h"
+#include "tests/overlay/pointer_platform.h"
 #include "tests/vision/fake_desktop.h"
 #include "vision/recognition.h"
 #include "vision/status_texts.h"
@@ -476,23 +477,6 @@ TEST_F(VisionLoopTest, OnOneMonitorTheOverlayStaysOverTheWholeScreen)
 // aim points were still 0, 0, at a new ball those of the old one.
 TEST_F(VisionLoopTest, TheLockAndItsAimPointsAreReadTogetherWhenALockIsReported)
 {
-    class Pointer : public HotkeyPlatform {
-    public:
-        int x = 0, y = 0;
-        void Log(const char*) override {}
-        void BringMainWindowToFront() override {}
-        void GetPointer(int* px, int* py) override
-        {
-            *px = x;
-            *py = y;
-        }
-        void SetPointer(int px, int py) override
-        {
-            x = px;
-            y = py;
-        }
-        void ShowMainWindow(bool) override {}
-    };
     services.OpenGame(100, 50);
     services.screen = PaintTable(TableScene{1, 0, {PaintedBall{400, 300, 13.5, kWhiteBall}, PaintedBall{700, 400, 13.5, kWhiteBall}}});
     int checked = 0;
@@ -502,7 +486,7 @@ TEST_F(VisionLoopTest, TheLockAndItsAimPointsAreReadTogetherWhenALockIsReported)
         ASSERT_TRUE(frame.targetLocked);
         for (const AimPoint& a : frame.aimPoints)
             EXPECT_NEAR(std::hypot(a.x - frame.targetX, a.y - frame.targetY), 27.0, 0.01) << line;
-        Pointer pointer;
+        PointerPlatform pointer;
         pointer.x = services.pointerX;
         pointer.y = services.pointerY;
         PlacePointerOnAimPoint(table, pointer);
