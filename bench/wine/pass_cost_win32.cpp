@@ -49,6 +49,11 @@ LRESULT CALLBACK OverlayProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         ++g_paints;
         return 0;
     }
+    // The vision thread's repaint request: this stand-in repaints all of itself every time.
+    if (message == OverlayRefreshMessage()) {
+        InvalidateRect(window, nullptr, TRUE);
+        return 0;
+    }
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
