@@ -187,14 +187,13 @@ void COverlayDlg::Refresh()
     }
 }
 
-bool COverlayDlg::OnRefresh(WPARAM, LPARAM, INT_PTR& result)
+bool COverlayDlg::OnRefresh(WPARAM, LPARAM, INT_PTR&)
 {
     ++g_refreshCount;
     // A hidden overlay (the robot stopped) neither draws nor writes the label; showing it
     // draws everything anew.
     if (IsWindowVisible(m_hWnd)) Refresh();
-    result = 0;
-    return true;
+    return false;  // a posted notice: no result to store (which would be one more system request)
 }
 
 bool COverlayDlg::OnShowWindow(WPARAM, LPARAM, INT_PTR&)
