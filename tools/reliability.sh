@@ -127,7 +127,8 @@ print_cpu_shares() {
 
 # The overlay's paints and refresh requests so far ("paints=N refreshes=M").
 overlay_counts() { "$wine" "$driver" paints 2>/dev/null | tr -d '\r'; }
-count_of() { sed -n "s/.*$1=\([0-9]*\).*/\1/p" <<<"$2"; }
+# One count of such a reading; 0 when the overlay gave none (a build without counts).
+count_of() { local n; n=$(sed -n "s/.*$1=\([0-9]*\).*/\1/p" <<<"$2"); echo "${n:-0}"; }
 
 # Passes (two refresh requests each) and paints between two overlay_counts readings, and the
 # CPU per pass of the three processes since find_processes.

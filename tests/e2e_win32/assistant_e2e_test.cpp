@@ -37,6 +37,22 @@ struct RoadCase {
     int pointerX, pointerY;
 };
 
+// What the assistant should find with the pointer at (x, y), from a clean copy of the game once
+// it has painted: that copy and the snapshot with the aim points; false when nothing locks.
+bool SeeCleanLock(int x, int y, PixelImage* clean, TableSnapshot* expected, PassVerdict* verdict)
+{
+    expected->gameWindow = 1;
+    const bool locked = WaitUntil(
+        [&] {
+            *clean = GrabTable();
+            *verdict = RecognizeCapture(*expected, clean->View(), x, y);
+            return verdict->locked;
+        },
+        5000);
+    if (locked) ComputeAimPoints(*expected);
+    return locked;
+}
+
 class RoadOfOneAim : public AssistantE2E, public testing::WithParamInterface<RoadCase> {};
 
 TEST_P(RoadOfOneAim, LockDrawPlaceAndMarkTheAimPoint)
@@ -47,19 +63,10 @@ TEST_P(RoadOfOneAim, LockDrawPlaceAndMarkTheAimPoint)
     ASSERT_TRUE(game.Start(script));
     SetCursorPos(c.pointerX, c.pointerY);
 
-    // What the assistant should find, from a clean copy of the game once it has painted.
     PixelImage clean;
     TableSnapshot expected;
-    expected.gameWindow = 1;
     PassVerdict verdict;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            clean = GrabTable();
-            verdict = RecognizeCapture(expected, clean.View(), c.pointerX, c.pointerY);
-            return verdict.locked;
-        },
-        5000));
-    ComputeAimPoints(expected);
+    ASSERT_TRUE(SeeCleanLock(c.pointerX, c.pointerY, &clean, &expected, &verdict));
 
     ASSERT_TRUE(app.Start());
     app.Click(kStart);
@@ -113,16 +120,8 @@ TEST_F(AssistantE2E, NoRepaintWhileThePointerIsStillOnALockedBall)
     SetCursorPos(pointerX, pointerY);
     PixelImage clean;
     TableSnapshot expected;
-    expected.gameWindow = 1;
     PassVerdict verdict;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            clean = GrabTable();
-            verdict = RecognizeCapture(expected, clean.View(), pointerX, pointerY);
-            return verdict.locked;
-        },
-        5000));
-    ComputeAimPoints(expected);
+    ASSERT_TRUE(SeeCleanLock(pointerX, pointerY, &clean, &expected, &verdict));
 
     ASSERT_TRUE(app.Start());
     app.Click(kStart);
