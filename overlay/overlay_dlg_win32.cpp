@@ -2,10 +2,15 @@
 
 #include <windowsx.h>
 
+#include <utility>
+#include <vector>
+
 #include "overlay/gdi_canvas_win32.h"
 #include "overlay/guide_on_screen.h"
+#include "overlay/guide_picture.h"
 #include "overlay/hotkeys.h"
 #include "res/resource.h"
+#include "robot/vision_thread_win32.h"
 #include "shell/message_log_win32.h"
 #include "shell/robot_list_dlg_win32.h"
 #include "platform/system_dll_win32.h"
@@ -22,6 +27,47 @@ POINT g_releasePoint = {0, 0};
 std::int32_t g_mainWindowShown = 1;
 
 namespace {
+
+// Where the overlay lies and the colour it erases with: when any of it changes, all of the
+// window is drawn again.
+struct OverlayView {
+    POINT corner = {0, 0};  // the client area's top-left corner on the screen
+    LONG width = 0, height = 0;
+    COLORREF key = 0;
+
+    bool operator==(const OverlayView& o) const
+    {
+        return corner.x == o.corner.x && corner.y == o.corner.y && width == o.width && height == o.height &&
+               key == o.key;
+    }
+};
+
+// What the overlay shows (or will show once the invalidated area is painted), and the picture
+// of the latest state, recorded into the other one and then swapped in. Both keep their memory.
+GuidePicture g_shown, g_next;
+OverlayView g_shownView;
+bool g_shownValid = false;  // false until the first refresh, and while the window is hidden
+HPEN g_guidePen = nullptr;   // one blue pen for the life of the program
+std::vector<PixelRect> g_changed;
+LRESULT g_paintCount = 0, g_refreshCount = 0;
+
+OverlayView CurrentView(HWND window)
+{
+    OverlayView view;
+    ClientToScreen(window, &view.corner);
+    RECT client = {};
+    GetClientRect(window, &client);
+    view.width = client.right - client.left;
+    view.height = client.bottom - client.top;
+    view.key = GetSysColor(COLOR_BTNFACE);
+    return view;
+}
+
+UINT OverlayCountsMessage()
+{
+    static const UINT message = RegisterWindowMessageA(kOverlayCountsMessageName);
+    return message;
+}
 
 class Win32HotkeyPlatform : public HotkeyPlatform {
 public:
@@ -82,6 +128,7 @@ BOOL COverlayDlg::OnInitDialog()
         FreeLibrary(user32);
     }
     ExcludeFromScreenCopies(m_hWnd);
+    if (g_guidePen == nullptr) g_guidePen = CreatePen(PS_SOLID, 1, kGuideBlue);
     SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOOWNERZORDER);
     if (!RegisterHotKey(m_hWnd, kHotkeyAltD, MOD_ALT, 'D')) PutEditStatus(kMsgRegisterAltDFailed);
     if (!RegisterHotKey(m_hWnd, kHotkeyAltF, MOD_ALT, 'F')) PutEditStatus(kMsgRegisterAltFFailed);
@@ -91,6 +138,7 @@ BOOL COverlayDlg::OnInitDialog()
 
 const MessageMapEntry<COverlayDlg> COverlayDlg::kMessageMap[] = {
     {WM_PAINT, 0, 0, &COverlayDlg::OnPaint},
+    {WM_SHOWWINDOW, 0, 0, &COverlayDlg::OnShowWindow},
     {WM_LBUTTONDOWN, 0, 0, &COverlayDlg::OnLButtonDown},
     {WM_LBUTTONUP, 0, 0, &COverlayDlg::OnLButtonUp},
     {WM_HOTKEY, 0, 0, &COverlayDlg::OnHotkey},
@@ -98,31 +146,89 @@ const MessageMapEntry<COverlayDlg> COverlayDlg::kMessageMap[] = {
 
 bool COverlayDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result)
 {
+    // Registered messages have no fixed number for the map.
+    if (message == OverlayRefreshMessage()) return OnRefresh(wParam, lParam, result);
+    if (message == OverlayCountsMessage()) return OnCounts(wParam, lParam, result);
     return DispatchMessageMap(this, kMessageMap, message, wParam, lParam, result);
 }
 
-bool COverlayDlg::OnPaint(WPARAM, LPARAM, INT_PTR& result)
+void COverlayDlg::Refresh()
 {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(m_hWnd, &ps);
-    // The guide is in screen coordinates; the overlay may lie on a monitor away from the screen
-    // origin (left of or above the primary one too), so its own corner becomes the origin.
-    POINT corner = {0, 0};
-    ClientToScreen(m_hWnd, &corner);
-    SetViewportOrgEx(dc, -corner.x, -corner.y, nullptr);
-    if (g_hideAimLines == 0) {
+    const OverlayView view = CurrentView(m_hWnd);
+    if (g_hideAimLines != 0) {
+        g_next.RecordHidden();
+    } else {
         const GuideFrame frame = GuideFrame::Read(g_snapshot);
         POINT pointer = {};
         GetCursorPos(&pointer);
         ShotPlan plan;
         const bool planned = g_plannerOn.Get() != 0 && g_shotPlan.Read(&plan);
         if (planned) plan = MapPlanToScreen(plan, ScreenMapping::Of(g_snapshot));
-        const std::string label = PaintGuideOnDc(dc, frame, pointer.x, pointer.y, planned ? &plan : nullptr,
-                                                 PlannerColours::Avoiding(GetSysColor(COLOR_BTNFACE)));
-        if (label != g_lastAimText) {
-            g_lastAimText = label;
-            if (g_hAimLabel != nullptr) SetWindowTextA(g_hAimLabel, label.c_str());
+        g_next.Record(frame, pointer.x, pointer.y, planned ? &plan : nullptr, PlannerColours::Avoiding(view.key));
+    }
+    if (!g_shownValid || !(view == g_shownView)) {
+        InvalidateRect(m_hWnd, nullptr, TRUE);
+    } else {
+        // Erasing fills with the colour key: the old drawing goes where it changed, and the
+        // paint draws the new one there.
+        ChangedArea(g_shown, g_next, &g_changed);
+        for (const PixelRect& area : g_changed) {
+            RECT r = {area.left - view.corner.x, area.top - view.corner.y, area.right - view.corner.x,
+                      area.bottom - view.corner.y};
+            InvalidateRect(m_hWnd, &r, TRUE);
         }
+    }
+    std::swap(g_shown, g_next);
+    g_shownView = view;
+    g_shownValid = true;
+    // The label follows the drawing; while the guide is hidden it keeps its last text.
+    if (!g_shown.Hidden() && g_shown.Label() != g_lastAimText) {
+        g_lastAimText = g_shown.Label();
+        if (g_hAimLabel != nullptr) SetWindowTextA(g_hAimLabel, g_lastAimText.c_str());
+    }
+}
+
+bool COverlayDlg::OnRefresh(WPARAM, LPARAM, INT_PTR&)
+{
+    ++g_refreshCount;
+    // A hidden overlay (the robot stopped) neither draws nor writes the label; showing it
+    // draws everything anew.
+    if (IsWindowVisible(m_hWnd)) Refresh();
+    return false;  // a posted notice: no result to store (which would be one more system request)
+}
+
+bool COverlayDlg::OnShowWindow(WPARAM, LPARAM, INT_PTR&)
+{
+    g_shownValid = false;  // whatever it showed before, the next refresh draws all of it
+    return false;
+}
+
+bool COverlayDlg::OnCounts(WPARAM which, LPARAM, INT_PTR& result)
+{
+    result = (which == kOverlayRefreshes ? g_refreshCount : g_paintCount) + 1;
+    return true;
+}
+
+bool COverlayDlg::OnPaint(WPARAM, LPARAM, INT_PTR& result)
+{
+    ++g_paintCount;
+    // The paint shows the state of this moment, as a paint always did: what changed since the
+    // last refresh joins the area to paint before painting begins.
+    Refresh();
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(m_hWnd, &ps);
+    // The guide is in screen coordinates; the overlay may lie on a monitor away from the screen
+    // origin (left of or above the primary one too), so its own corner becomes the origin.
+    const POINT corner = g_shownView.corner;
+    SetViewportOrgEx(dc, -corner.x, -corner.y, nullptr);
+    if (!g_shown.Hidden()) {
+        HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+        HGDIOBJ oldPen = SelectObject(dc, g_guidePen);
+        GdiCanvas canvas(dc);
+        g_shown.Replay(canvas, PixelRect{ps.rcPaint.left + corner.x, ps.rcPaint.top + corner.y,
+                                         ps.rcPaint.right + corner.x, ps.rcPaint.bottom + corner.y});
+        SelectObject(dc, oldPen);
+        SelectObject(dc, oldBrush);
     }
     EndPaint(m_hWnd, &ps);
     result = 0;

@@ -23,12 +23,25 @@ protected:
     bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) override;
 
 private:
+    // Records what the overlay should show now (snapshot, pointer, plan, hide box) and, where
+    // it differs from what it shows, invalidates only that area; writes the aim-point label.
+    void Refresh();
+    bool OnRefresh(WPARAM, LPARAM, INT_PTR& result);
+    bool OnShowWindow(WPARAM shown, LPARAM, INT_PTR& result);
+    bool OnCounts(WPARAM which, LPARAM, INT_PTR& result);
     bool OnPaint(WPARAM, LPARAM, INT_PTR& result);
     bool OnLButtonDown(WPARAM, LPARAM lParam, INT_PTR& result);
     bool OnLButtonUp(WPARAM, LPARAM lParam, INT_PTR& result);
     bool OnHotkey(WPARAM id, LPARAM, INT_PTR& result);
     static const MessageMapEntry<COverlayDlg> kMessageMap[];
 };
+
+// For tests and the reliability runs, which count the overlay's paints from outside: sent to
+// the overlay window, the message (registered under this name) answers one more than the
+// number of its paints (wParam kOverlayPaints) or of the refresh requests it has handled
+// (kOverlayRefreshes); a window that does not know it answers 0. Players never see it.
+inline constexpr char kOverlayCountsMessageName[] = "sdOverlayCounts";
+inline constexpr WPARAM kOverlayPaints = 0, kOverlayRefreshes = 1;
 
 extern COverlayDlg g_overlay;
 extern std::int32_t g_hideAimLines;   // written by the panel; painting draws nothing while set

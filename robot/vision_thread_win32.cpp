@@ -33,7 +33,7 @@ public:
     }
     void RequestRepaint() override
     {
-        if (m_config.overlay != nullptr) InvalidateRect(m_config.overlay, nullptr, TRUE);
+        if (m_config.overlay != nullptr) PostMessageA(m_config.overlay, OverlayRefreshMessage(), 0, 0);
     }
     void ShowOverlay(int* screenWidth, int* screenHeight) override
     {
@@ -87,6 +87,12 @@ private:
 const SharedValue<std::int32_t> kDefaultInterval{1};
 
 }  // namespace
+
+UINT OverlayRefreshMessage()
+{
+    static const UINT message = RegisterWindowMessageA("sdOverlayRefresh");
+    return message;
+}
 
 DWORD WINAPI VisionThreadProc(LPVOID parameter)
 {

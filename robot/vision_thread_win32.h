@@ -13,9 +13,14 @@
 // The thread procedure in the platform's form; its parameter is the VisionThread.
 DWORD WINAPI VisionThreadProc(LPVOID parameter);
 
+// What the vision thread posts to the overlay where a pass or a reset may have changed what it
+// shows (its repaint request): the overlay compares that with what it shows and repaints only
+// what changed, on its own thread. A window that does not know the message ignores it.
+UINT OverlayRefreshMessage();
+
 struct VisionThreadConfig {
     TableSnapshot* table = nullptr;
-    HWND overlay = nullptr;  // laid over the screen at start, repainted after every pass
+    HWND overlay = nullptr;  // laid over the screen at start, asked to refresh after every pass
     std::function<void(const char*)> putEditStatus;  // a status line for the message log
     const SharedValue<std::int32_t>* recognitionInterval = nullptr;
     // The shot planner (optional): its switch and where the plans go.

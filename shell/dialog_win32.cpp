@@ -3,10 +3,28 @@
 #include <commctrl.h>
 #include <richedit.h>
 
+#include <mutex>
+#include <unordered_map>
+
 namespace {
 
-constexpr char kDialogProperty[] = "sdDialogObject";
 CShellApp* g_shellApp = nullptr;
+
+// The dialog object of each window made by this layer. Looked up on every message a dialog
+// gets and for every window a queued message passes on its way up: kept in the process, since
+// a window property would be a request to the system each time.
+std::mutex g_dialogsLock;
+std::unordered_map<HWND, CDialog*> g_dialogs;
+
+void SetDialogObject(HWND window, CDialog* dialog)
+{
+    std::lock_guard<std::mutex> lock(g_dialogsLock);
+    if (dialog != nullptr) {
+        g_dialogs[window] = dialog;
+    } else {
+        g_dialogs.erase(window);
+    }
+}
 
 // Messages whose dialog-procedure result is the message result itself.
 bool ReturnsDirectly(UINT message)
@@ -168,7 +186,12 @@ CDialog::~CDialog()
 
 CDialog* CDialog::FromHandle(HWND window)
 {
-    return window != nullptr ? static_cast<CDialog*>(GetPropA(window, kDialogProperty)) : nullptr;
+    if (window == nullptr) {
+        return nullptr;
+    }
+    std::lock_guard<std::mutex> lock(g_dialogsLock);
+    const auto found = g_dialogs.find(window);
+    return found != g_dialogs.end() ? found->second : nullptr;
 }
 
 bool CDialog::RoutePreTranslate(MSG* message)
@@ -295,7 +318,7 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND window, UINT message, WPARAM wParam, L
     if (message == WM_INITDIALOG) {
         self = reinterpret_cast<CDialog*>(lParam);
         self->m_hWnd = window;
-        SetPropA(window, kDialogProperty, self);
+        SetDialogObject(window, self);
         const BOOL focus = self->OnInitDialog();
         if (self->m_modal && self->m_modalEnded) {
             // Ended during its initialisation: it goes before it is ever shown.
@@ -308,7 +331,7 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND window, UINT message, WPARAM wParam, L
         return FALSE;
     }
     if (message == WM_NCDESTROY) {
-        RemovePropA(window, kDialogProperty);
+        SetDialogObject(window, nullptr);
         self->m_hWnd = nullptr;
         return FALSE;
     }

@@ -2,35 +2,80 @@
 # Reliability figures of the assistant as shipped (run by hand, not in CI). Each run is bounded
 # in time and uses only a private X server and Wine session, and loopback.
 #   tools/reliability.sh soak [MINUTES]     the assistant against the simulated game (default 30
-#                                           minutes), the pointer moving among three balls;
+#                                           minutes, and on until the message log has been
+#                                           trimmed and sampled ten times since, at most an
+#                                           hour more), the pointer moving among three balls;
 #                                           process counters every 30 s with start, end and
 #                                           slope; CPU shares of the assistant, X and wineserver
 #   tools/reliability.sh soak-still [MIN]   the same with the pointer held on one ball: no new
 #                                           lines, so what grows is the passes' own doing
 #   tools/reliability.sh cpu [MINUTES]      CPU shares of the assistant, X and wineserver with
-#                                           the pointer held still on a locked ball (default 5)
+#                                           the pointer held still on a locked ball (default 5),
+#                                           the passes and the overlay's paints meanwhile;
+#                                           --rounds N repeats it
+#   tools/reliability.sh profile [SECONDS]  the same situation sampled with perf (default 60 s):
+#                                           CPU of the assistant's threads (painting, capture,
+#                                           recognition), the X server and wineserver
 #   tools/reliability.sh stress [CYCLES]    Start/Stop through the panel (default 1000 cycles)
 #   tools/reliability.sh fuzz [SECONDS]     both fuzz targets with ASan+UBSan (default 1800 s
 #                                           each), executions and findings
 # The program is the shipped i686 build; on a machine whose kernel runs no 32-bit programs the
-# x86_64 build of the same sources stands in, and the output says so.
+# x86_64 build of the same sources stands in, and the output says so. --x86_64 takes the x86_64
+# build anyway; --both (cpu, profile) measures the i686 and the x86_64 build back to back, in
+# turn in every round.
 set -uo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
 mode=${1:-}
+[ $# -gt 0 ] && shift
 out="$here/build/reliability"
 mkdir -p "$out"
+choice=shipped
+rounds=1
+args=()
+case $mode in
+  *-inner) args=("$@") ;;
+  *)
+    while [ $# -gt 0 ]; do
+      case $1 in
+        --x86_64) choice=x86_64 ;;
+        --both) choice=both ;;
+        --rounds) rounds=${2:-}; shift ;;
+        *) args+=("$1") ;;
+      esac
+      [ $# -gt 0 ] && shift
+    done ;;
+esac
+case $rounds in ''|*[!0-9]*|0) echo "reliability: --rounds takes a count" >&2; exit 2 ;; esac
 
-pick_build() {
-  preset=win32
-  if ! why=$(tools/can-run-32bit.sh --why); then
-    preset=win64
-    echo "reliability: $why; the x86_64 build stands in for the shipped i686 one"
-  fi
-  { cmake --preset $preset && cmake --build --preset $preset --target stardust stardust-simgame stardust-driver; } \
-    >"$out/build-$preset.log" 2>&1 || { tail -n 30 "$out/build-$preset.log"; exit 1; }
-  build=build/$preset
+# The presets to measure, each built: win32 (the shipped i686 build) where this machine runs
+# 32-bit programs, win64 otherwise or when asked.
+pick_builds() {
+  local why runs32=1
+  why=$(tools/can-run-32bit.sh --why) || runs32=0
+  case $choice in
+    x86_64) presets=(win64) ;;
+    both)
+      presets=(win32 win64)
+      [ $runs32 = 1 ] || { presets=(win64); echo "reliability: $why; only the x86_64 build can be measured here"; } ;;
+    *)
+      presets=(win32)
+      [ $runs32 = 1 ] || { presets=(win64); echo "reliability: $why; the x86_64 build stands in for the shipped i686 one"; } ;;
+  esac
+  local preset
+  for preset in "${presets[@]}"; do
+    { cmake --preset "$preset" && cmake --build --preset "$preset" --target stardust stardust-simgame stardust-driver; } \
+      >"$out/build-$preset.log" 2>&1 || { tail -n 30 "$out/build-$preset.log"; exit 1; }
+  done
 }
+# One build only (the soak and stress runs).
+pick_build() {
+  [ "$choice" = both ] && { echo "reliability: --both is for cpu and profile" >&2; exit 2; }
+  pick_builds
+  build=build/${presets[0]}
+}
+# What a result line calls the build.
+build_name() { case $1 in *win32) echo "i686 build" ;; *win64) echo "x86_64 build" ;; *) echo "$1" ;; esac; }
 
 # Inside the Wine session: the simulated game with three balls and the assistant, robot started.
 start_assistant() {
@@ -80,8 +125,28 @@ print_cpu_shares() {
       'BEGIN { printf "%s: CPU share of one core over %d s: assistant %.1f %%, X server %.1f %%, wineserver %.1f %%\n", what, s, 100*a/hz/s, 100*x/hz/s, 100*w/hz/s }'
 }
 
+# The overlay's paints and refresh requests so far ("paints=N refreshes=M").
+overlay_counts() { "$wine" "$driver" paints 2>/dev/null | tr -d '\r'; }
+# One count of such a reading; 0 when the overlay gave none (a build without counts).
+count_of() { local n; n=$(sed -n "s/.*$1=\([0-9]*\).*/\1/p" <<<"$2"); echo "${n:-0}"; }
+
+# Passes (two refresh requests each) and paints between two overlay_counts readings, and the
+# CPU per pass of the three processes since find_processes.
+print_pass_figures() {
+  local what=$1 before=$2 after=$3 seconds=$4 hz passes paints
+  hz=$(getconf CLK_TCK)
+  passes=$(( ($(count_of refreshes "$after") - $(count_of refreshes "$before")) / 2 ))
+  paints=$(( $(count_of paints "$after") - $(count_of paints "$before") ))
+  awk -v what="$what" -v s="$seconds" -v hz="$hz" -v n="$passes" -v p="$paints" -v a="$(( $(cpu_ticks "$app") - c_app0 ))" \
+      -v x="$(( $(cpu_ticks "$xvfb") - c_x0 ))" -v w="$(( $(cpu_ticks "$wserver") - c_w0 ))" \
+      'BEGIN { if (n <= 0) { printf "%s: no passes counted (an overlay without counts)\n", what; exit }
+               printf "%s: %d passes (%.2f a second), %d overlay paints; CPU per pass: assistant %.1f ms, X server %.1f ms, wineserver %.1f ms\n",
+                      what, n, n / s, p, 1000*a/hz/n, 1000*x/hz/n, 1000*w/hz/n }'
+}
+
 cpu_inner() {
-  local minutes=$1
+  local minutes=$1 name
+  name="cpu, $(build_name "$build")"
   start_assistant
   trap stop_assistant EXIT
   xdotool mousemove 428 312
@@ -89,10 +154,35 @@ cpu_inner() {
   sleep 10  # the lock line and the first repaints
   "$wine" "$driver" log | iconv -f GBK -t UTF-8 | grep -q '锁定' || { echo "cpu: no ball locked"; exit 1; }
   find_processes
-  local t0
+  local t0 counts0
+  counts0=$(overlay_counts)
   t0=$(date +%s)
   sleep $((minutes * 60))
-  print_cpu_shares cpu "$t0"
+  print_cpu_shares "$name" "$t0"
+  print_pass_figures "$name" "$counts0" "$(overlay_counts)" "$(( $(date +%s) - t0 ))"
+}
+
+# A profile of the three processes while the ball is locked and the pointer still: perf's
+# software clock sampling (hardware counters are often missing in virtual machines), each
+# sample charged to its process or thread and the module it fell into.
+profile_inner() {
+  local seconds=$1 data="$out/profile-$(basename "$build").data" counts0
+  start_assistant
+  trap stop_assistant EXIT
+  xdotool mousemove 428 312
+  "$wine" "$driver" click 1044
+  sleep 10
+  "$wine" "$driver" log | iconv -f GBK -t UTF-8 | grep -q '锁定' || { echo "profile: no ball locked"; exit 1; }
+  find_processes
+  counts0=$(overlay_counts)
+  perf record -q -e cpu-clock -F 997 -o "$data" -p "$app,$xvfb,$wserver" -- sleep "$seconds" >/dev/null 2>&1 ||
+    { echo "profile: perf record failed"; exit 1; }
+  local counts1 passes
+  counts1=$(overlay_counts)
+  passes=$(( ($(count_of refreshes "$counts1") - $(count_of refreshes "$counts0")) / 2 ))
+  echo "profile, $(build_name "$build"): $seconds s, $passes passes, $(( $(count_of paints "$counts1") - $(count_of paints "$counts0") )) overlay paints; samples in $data"
+  perf script -i "$data" -F comm,pid,tid,period,ip,dso 2>/dev/null |
+    python3 "$here/tools/profile_split.py" "$app" "$seconds" "$passes"
 }
 
 # soak_inner MINUTES [still]
@@ -104,23 +194,37 @@ soak_inner() {
   "$wine" "$driver" click 1044
   find_processes
   : >"$samples"
-  local t0 end next_sample=0 i=0 now
+  local t0 end next_sample=0 i=0 now bytes last_bytes=-1 after_trim=-1 told=0
   t0=$(date +%s)
   end=$((t0 + minutes * 60))
   while :; do
     now=$(date +%s)
     if [ "$now" -ge "$next_sample" ]; then
-      echo "t=$((now - t0)) $("$wine" "$driver" counters | tr -d '\r') rss_kb=$(awk '/VmRSS/ {print $2}' "/proc/$app/status" 2>/dev/null) log_bytes=$("$wine" "$driver" log | wc -c)" |
+      bytes=$("$wine" "$driver" log | wc -c)
+      echo "t=$((now - t0)) $("$wine" "$driver" counters | tr -d '\r') rss_kb=$(awk '/VmRSS/ {print $2}' "/proc/$app/status" 2>/dev/null) log_bytes=$bytes" |
         tee -a "$samples"
+      # Samples since the message log's first trim (a sample with fewer bytes than the last).
+      if [ "$after_trim" -ge 0 ]; then
+        after_trim=$((after_trim + 1))
+      elif [ "$last_bytes" -ge 0 ] && [ "$bytes" -lt "$last_bytes" ]; then
+        after_trim=1
+      fi
+      last_bytes=$bytes
       next_sample=$((now + 30))
     fi
-    [ "$now" -ge "$end" ] && break
+    if [ "$now" -ge "$end" ]; then
+      # Memory grows with the log until its first trim; what a run must show is the slope after
+      # it. With new lines coming, go on until ten samples follow the trim (at most an hour).
+      [ "${2:-}" = still ] || [ "$after_trim" -ge 10 ] || [ "$now" -ge $((end + 3600)) ] && break
+      [ $told = 1 ] || echo "soak: $minutes minutes done; on until ten samples after the message log's first trim"
+      told=1
+    fi
     # shellcheck disable=SC2086
     xdotool mousemove ${balls[$((i % ${#balls[@]}))]}
     i=$((i + 1))
     sleep 2
   done
-  echo "soak: $minutes minutes, $i pointer moves; $("$wine" "$driver" log | iconv -f GBK -t UTF-8 | grep -c '锁定' || true) lock lines in the (trimmed) message log at the end"
+  echo "soak: $(( ($(date +%s) - t0) / 60 )) minutes, $i pointer moves; $("$wine" "$driver" log | iconv -f GBK -t UTF-8 | grep -c '锁定' || true) lock lines in the (trimmed) message log at the end"
   print_cpu_shares soak "$t0"
   python3 - "$samples" <<'EOF'
 import re, sys
@@ -171,29 +275,53 @@ stress_inner() {
   "$wine" "$driver" stress "$cycles" 428,312 668,262 328,432
 }
 
+# Runs the inner mode in a private Wine session, bounded in time.
+run_session() {
+  local seconds=$1 prefix=$2
+  shift 2
+  timeout "$seconds" tools/wine-session.sh --prefix "$prefix" -- bash "$0" "$@"
+}
+
 case $mode in
   soak)
     pick_build
-    minutes=${2:-30}
-    exec timeout $((minutes * 60 + 600)) tools/wine-session.sh --prefix "$out/wineprefix" -- bash "$0" soak-inner "$minutes" "$build" ;;
-  soak-inner) build=$3; soak_inner "$2" ;;
+    minutes=${args[0]:-30}
+    run_session $((minutes * 60 + 3600 + 600)) "$out/wineprefix" soak-inner "$minutes" "$build" ;;
+  soak-inner) build=${args[1]}; soak_inner "${args[0]}" ;;
   soak-still)
     pick_build
-    minutes=${2:-30}
-    exec timeout $((minutes * 60 + 600)) tools/wine-session.sh --prefix "$out/wineprefix-still" -- bash "$0" soak-still-inner "$minutes" "$build" ;;
-  soak-still-inner) build=$3; soak_inner "$2" still ;;
+    minutes=${args[0]:-30}
+    run_session $((minutes * 60 + 3600 + 600)) "$out/wineprefix-still" soak-still-inner "$minutes" "$build" ;;
+  soak-still-inner) build=${args[1]}; soak_inner "${args[0]}" still ;;
   cpu)
-    pick_build
-    minutes=${2:-5}
-    exec timeout $((minutes * 60 + 600)) tools/wine-session.sh --prefix "$out/wineprefix" -- bash "$0" cpu-inner "$minutes" "$build" ;;
-  cpu-inner) build=$3; cpu_inner "$2" ;;
+    pick_builds
+    minutes=${args[0]:-5}
+    rc=0
+    for round in $(seq "$rounds"); do
+      [ "$rounds" -gt 1 ] && echo "cpu: round $round of $rounds"
+      for preset in "${presets[@]}"; do
+        run_session $((minutes * 60 + 600)) "$out/wineprefix" cpu-inner "$minutes" "build/$preset" || rc=1
+      done
+    done
+    exit $rc ;;
+  cpu-inner) build=${args[1]}; cpu_inner "${args[0]}" ;;
+  profile)
+    command -v perf >/dev/null || { echo "profile: perf is not installed (tools/setup.sh installs it)"; exit 1; }
+    pick_builds
+    seconds=${args[0]:-60}
+    rc=0
+    for preset in "${presets[@]}"; do
+      run_session $((seconds + 600)) "$out/wineprefix" profile-inner "$seconds" "build/$preset" || rc=1
+    done
+    exit $rc ;;
+  profile-inner) build=${args[1]}; profile_inner "${args[0]}" ;;
   stress)
     pick_build
-    cycles=${2:-1000}
-    exec timeout $((cycles * 5 + 600)) tools/wine-session.sh --prefix "$out/wineprefix" -- bash "$0" stress-inner "$cycles" "$build" ;;
-  stress-inner) build=$3; stress_inner "$2" ;;
+    cycles=${args[0]:-1000}
+    run_session $((cycles * 5 + 600)) "$out/wineprefix" stress-inner "$cycles" "$build" ;;
+  stress-inner) build=${args[1]}; stress_inner "${args[0]}" ;;
   fuzz)
-    seconds=${2:-1800}
+    seconds=${args[0]:-1800}
     bash tools/setup.sh >/dev/null
     { cmake --preset fuzz && cmake --build --preset fuzz --target fuzz_all; } >"$out/build-fuzz.log" 2>&1 ||
       { tail -n 30 "$out/build-fuzz.log"; exit 1; }
@@ -209,5 +337,5 @@ case $mode in
       total=$((total + ${runs:-0}))
     done
     echo "fuzz: $total executions in all" ;;
-  *) sed -n '2,17p' "$0"; exit 2 ;;
+  *) sed -n '2,25p' "$0"; exit 2 ;;
 esac

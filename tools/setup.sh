@@ -13,6 +13,7 @@ packages=(
   wine wine64 xvfb xdotool imagemagick x11-apps x11-xserver-utils fonts-wqy-microhei locales
   nginx openssl python3 nsis osslsigncode zip unzip file
   chromium
+  linux-perf
 )
 
 # The shipped program is 32-bit: Debian's 32-bit Wine runs it (as 64-bit Windows runs it for

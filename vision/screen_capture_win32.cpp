@@ -36,49 +36,54 @@ HBITMAP CaptureScreenBitmap(HDC screenDC, int x, int y, int width, int height)
 bool ScreenCapture::Take(int left, int top, int width, int height)
 {
     Release();
-    m_screenDC = GetDC(nullptr);
-    if (m_screenDC == nullptr) {
+    m_screenDC = width > 0 && height > 0 ? GetDC(nullptr) : nullptr;
+    // Only a 32-bit screen gives pixels in the layout the recognition reads: elsewhere the copy
+    // is refused, as a bitmap compatible with such a screen (not 32 bits per pixel) would be.
+    if (m_screenDC == nullptr || GetDeviceCaps(m_screenDC, BITSPIXEL) != 32) {
         Free();
         return false;
     }
-    // The previous pass's bitmap and block are used again when the size is the same: making and
-    // dropping them on every pass costs more than the whole recognition.
+    // The copy goes straight into the pixels of a DIB section, kept with its memory DC for the
+    // next pass of the same size: a device bitmap would need one more copy of its 2.4 MB into
+    // a block on every pass (GetBitmapBits), and making them anew more than the recognition.
     BITMAP description{};
-    if (m_bitmap != nullptr &&
-        (GetObjectA(m_bitmap, sizeof(description), &description) == 0 || description.bmWidth != width ||
-         description.bmHeight != height || !CopyScreenInto(m_screenDC, m_bitmap, left, top, width, height))) {
-        DeleteObject(m_bitmap);
-        m_bitmap = nullptr;
-    }
+    if (m_bitmap != nullptr && (m_width != width || m_height != height)) FreeSection();
     if (m_bitmap == nullptr) {
-        m_bitmap = CaptureScreenBitmap(m_screenDC, left, top, width, height);
+        BITMAPINFO info = {};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;  // top row first
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        m_memoryDC = CreateCompatibleDC(m_screenDC);
+        m_bitmap = m_memoryDC != nullptr
+                       ? CreateDIBSection(m_screenDC, &info, DIB_RGB_COLORS, &m_pixels, nullptr, 0)
+                       : nullptr;
+        if (m_bitmap == nullptr || m_pixels == nullptr) {
+            Free();
+            return false;
+        }
+        m_previous = SelectObject(m_memoryDC, m_bitmap);
+        m_width = width;
+        m_height = height;
     }
-    if (m_bitmap == nullptr || GetObjectA(m_bitmap, sizeof(description), &description) == 0 ||
-        description.bmBitsPixel != 32 || description.bmWidth != width || description.bmHeight != height ||
-        description.bmWidthBytes <= 0 || description.bmHeight <= 0) {
+    // Equal source and destination sizes: a straight copy, no scaling. Where the rectangle
+    // leaves the screen the copy holds whatever the screen DC yields there.
+    StretchBlt(m_memoryDC, 0, 0, width, height, m_screenDC, left, top, width, height, SRCCOPY);
+    GdiFlush();  // the copy is in the section's memory before anyone reads it
+    if (GetObjectA(m_bitmap, sizeof(description), &description) == 0 || description.bmBitsPixel != 32 ||
+        description.bmWidth != width || description.bmHeight != height || description.bmWidthBytes <= 0) {
         Free();
         return false;
     }
     const SIZE_T size = static_cast<SIZE_T>(description.bmHeight) * static_cast<SIZE_T>(description.bmWidthBytes);
-    if (m_block != nullptr && GlobalSize(m_block) != size) {
-        GlobalFree(m_block);
-        m_block = nullptr;
-    }
-    if (m_block == nullptr) {
-        m_block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
-    }
-    void* pixels = m_block ? GlobalLock(m_block) : nullptr;
-    if (pixels == nullptr) {
-        Free();
-        return false;
-    }
-    const LONG copied = GetBitmapBits(m_bitmap, static_cast<LONG>(size), pixels);
     m_image.width = description.bmWidth;
     m_image.height = description.bmHeight;
     m_image.widthBytes = description.bmWidthBytes;
     m_image.bitsPixel = description.bmBitsPixel;
-    m_image.bits = static_cast<const std::uint8_t*>(pixels);
-    if (copied <= 0 || static_cast<SIZE_T>(copied) != size || !m_image.Fits(size)) {
+    m_image.bits = static_cast<const std::uint8_t*>(m_pixels);
+    if (!m_image.Fits(size)) {
         Free();
         return false;
     }
@@ -87,9 +92,6 @@ bool ScreenCapture::Take(int left, int top, int width, int height)
 
 void ScreenCapture::Release()
 {
-    if (m_block != nullptr && m_image.bits != nullptr) {
-        GlobalUnlock(m_block);
-    }
     m_image = CaptureImage{};
     if (m_screenDC != nullptr) {
         ReleaseDC(nullptr, m_screenDC);
@@ -100,14 +102,23 @@ void ScreenCapture::Release()
 void ScreenCapture::Free()
 {
     Release();
-    if (m_block != nullptr) {
-        GlobalFree(m_block);
-        m_block = nullptr;
+    FreeSection();
+}
+
+void ScreenCapture::FreeSection()
+{
+    if (m_memoryDC != nullptr) {
+        if (m_previous != nullptr) SelectObject(m_memoryDC, m_previous);
+        DeleteDC(m_memoryDC);
+        m_memoryDC = nullptr;
     }
+    m_previous = nullptr;
     if (m_bitmap != nullptr) {
         DeleteObject(m_bitmap);
         m_bitmap = nullptr;
     }
+    m_pixels = nullptr;
+    m_width = m_height = 0;
 }
 
 namespace {

@@ -10,9 +10,10 @@
 // the screen DC. The caller owns the bitmap. Null when a DC or the bitmap cannot be made.
 HBITMAP CaptureScreenBitmap(HDC screenDC, int x, int y, int width, int height);
 
-// The capture of one pass: screen DC, bitmap and pixel block. Release ends the pass (the
-// pixels are no longer read, the DC goes back); bitmap and block stay for the next pass of the
-// same size and are freed by Free, at the latest when the object goes.
+// The capture of one pass: the screen DC and a 32-bit DIB section (with its memory DC) that
+// receives the copy and whose pixels are read in place. Release ends the pass (the pixels are
+// no longer read, the screen DC goes back); the section stays for the next pass of the same
+// size and is freed by Free, at the latest when the object goes.
 class ScreenCapture {
 public:
     ScreenCapture() = default;
@@ -20,9 +21,9 @@ public:
     ScreenCapture(const ScreenCapture&) = delete;
     ScreenCapture& operator=(const ScreenCapture&) = delete;
 
-    // Copies the screen rectangle and its pixels. On any failure (no DC, no bitmap, no
-    // memory, a bitmap that is not 32 bits per pixel, fewer bytes copied) everything held is
-    // freed and false is returned: the pass is skipped, nothing is read.
+    // Copies the screen rectangle. On any failure (no DC, a screen that is not 32 bits per
+    // pixel, no bitmap, no memory, a failed copy) everything held is freed and false is
+    // returned: the pass is skipped, nothing is read.
     bool Take(int left, int top, int width, int height);
     void Release();
     void Free();
@@ -30,9 +31,14 @@ public:
     const CaptureImage& Image() const { return m_image; }
 
 private:
+    void FreeSection();
+
     HDC m_screenDC = nullptr;
+    HDC m_memoryDC = nullptr;
     HBITMAP m_bitmap = nullptr;
-    HGLOBAL m_block = nullptr;
+    HGDIOBJ m_previous = nullptr;  // what the memory DC held before the section
+    void* m_pixels = nullptr;      // the section's pixels
+    int m_width = 0, m_height = 0;
     CaptureImage m_image;
 };
 

@@ -49,6 +49,11 @@ LRESULT CALLBACK OverlayProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         ++g_paints;
         return 0;
     }
+    // The vision thread's repaint request: this stand-in repaints all of itself every time.
+    if (message == OverlayRefreshMessage()) {
+        InvalidateRect(window, nullptr, TRUE);
+        return 0;
+    }
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
@@ -68,8 +73,10 @@ int main(int argc, char** argv)
     // 1. Copy vs pass, CPU time of this thread.
     double copyMs = 0, passMs = 0;
     int locked = 0;
+    // One capture object for all copies, as the vision thread keeps it: its memory is made on
+    // the first copy and used again by every later one.
+    ScreenCapture capture;
     for (int i = 0; i < copies; ++i) {
-        ScreenCapture capture;
         const double t0 = ThreadCpuMs();
         if (!capture.Take(0, 0, 1024, 580)) return std::fprintf(stderr, "capture failed\n"), 1;
         const double t1 = ThreadCpuMs();
@@ -80,6 +87,7 @@ int main(int argc, char** argv)
         }
         passMs += ThreadCpuMs() - t1;
         copyMs += t1 - t0;
+        capture.Release();
     }
     // Thread times tick coarsely; the totals over many passes carry the figure.
     std::printf("passes: %d (locked %d)\n", copies, locked);

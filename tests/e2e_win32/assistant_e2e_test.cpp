@@ -37,6 +37,22 @@ struct RoadCase {
     int pointerX, pointerY;
 };
 
+// What the assistant should find with the pointer at (x, y), from a clean copy of the game once
+// it has painted: that copy and the snapshot with the aim points; false when nothing locks.
+bool SeeCleanLock(int x, int y, PixelImage* clean, TableSnapshot* expected, PassVerdict* verdict)
+{
+    expected->gameWindow = 1;
+    const bool locked = WaitUntil(
+        [&] {
+            *clean = GrabTable();
+            *verdict = RecognizeCapture(*expected, clean->View(), x, y);
+            return verdict->locked;
+        },
+        5000);
+    if (locked) ComputeAimPoints(*expected);
+    return locked;
+}
+
 class RoadOfOneAim : public AssistantE2E, public testing::WithParamInterface<RoadCase> {};
 
 TEST_P(RoadOfOneAim, LockDrawPlaceAndMarkTheAimPoint)
@@ -47,19 +63,10 @@ TEST_P(RoadOfOneAim, LockDrawPlaceAndMarkTheAimPoint)
     ASSERT_TRUE(game.Start(script));
     SetCursorPos(c.pointerX, c.pointerY);
 
-    // What the assistant should find, from a clean copy of the game once it has painted.
     PixelImage clean;
     TableSnapshot expected;
-    expected.gameWindow = 1;
     PassVerdict verdict;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            clean = GrabTable();
-            verdict = RecognizeCapture(expected, clean.View(), c.pointerX, c.pointerY);
-            return verdict.locked;
-        },
-        5000));
-    ComputeAimPoints(expected);
+    ASSERT_TRUE(SeeCleanLock(c.pointerX, c.pointerY, &clean, &expected, &verdict));
 
     ASSERT_TRUE(app.Start());
     app.Click(kStart);
@@ -90,6 +97,65 @@ TEST_P(RoadOfOneAim, LockDrawPlaceAndMarkTheAimPoint)
 
 INSTANTIATE_TEST_SUITE_P(Layouts, RoadOfOneAim,
                          testing::Values(RoadCase{1, 400, 300, 420, 310}, RoadCase{2, 600.5, 250.5, 575, 240}));
+
+// Paints and refresh requests of the running overlay so far.
+struct OverlayCounts {
+    long long paints = -1, refreshes = -1;
+};
+OverlayCounts ReadCounts(HWND main)
+{
+    OverlayCounts c;
+    EXPECT_TRUE(ReadOverlayCounts(FindAssistantOverlay(main), &c.paints, &c.refreshes));
+    return c;
+}
+
+// With the pointer held still on a locked ball nothing the overlay shows changes: once the
+// guide is drawn, the passes go on (each asks the overlay to refresh) and nothing is painted.
+// A change that the snapshot does not show, the pointer put on the aim point, is painted at
+// once, exactly, and then the overlay is still again.
+TEST_F(AssistantE2E, NoRepaintWhileThePointerIsStillOnALockedBall)
+{
+    ASSERT_TRUE(game.Start("pos 0 0;layout 1;ball 400 300"));
+    const int pointerX = 420, pointerY = 310;
+    SetCursorPos(pointerX, pointerY);
+    PixelImage clean;
+    TableSnapshot expected;
+    PassVerdict verdict;
+    ASSERT_TRUE(SeeCleanLock(pointerX, pointerY, &clean, &expected, &verdict));
+
+    ASSERT_TRUE(app.Start());
+    app.Click(kStart);
+    ASSERT_NE(app.WaitLog(LockLine(verdict.lock)), std::string::npos) << app.Log();
+    std::string label;
+    EXPECT_EQ(WaitForExactPicture(clean, ExpectedGuide(expected, pointerX, pointerY, &label)), 0);
+    Sleep(1000);  // the passes that follow the first drawing
+
+    const OverlayCounts drawn = ReadCounts(app.Main());
+    EXPECT_GT(drawn.paints, 0);
+    Sleep(5000);
+    const OverlayCounts still = ReadCounts(app.Main());
+    // A pass takes the 200 ms interval, the work and the 200 ms pause: about ten in 5 s.
+    EXPECT_GE(still.refreshes - drawn.refreshes, 2 * 6) << "the passes went on";
+    EXPECT_EQ(still.paints, drawn.paints) << "painted although nothing changed";
+    EXPECT_EQ(WaitForExactPicture(clean, ExpectedGuide(expected, pointerX, pointerY, &label), 1), 0);
+
+    const int k = NearestAimPoint(expected, pointerX, pointerY) - 1;
+    const AimPoint aim = expected.aimPoints[k].Load();
+    PressAlt('D');
+    POINT p = {};
+    ASSERT_TRUE(
+        WaitUntil([&] { return GetCursorPos(&p) && p.x == RoundCoord(aim.x) && p.y == RoundCoord(aim.y); }, 3000));
+    const PixelImage onAim = ExpectedGuide(expected, p.x, p.y, &label);
+    ASSERT_TRUE(HasColour(onAim, kGuideOnAim));
+    EXPECT_EQ(WaitForExactPicture(clean, onAim), 0);
+    Sleep(1000);
+    const OverlayCounts onAimDrawn = ReadCounts(app.Main());
+    EXPECT_GT(onAimDrawn.paints, still.paints);
+    Sleep(3000);
+    const OverlayCounts onAimStill = ReadCounts(app.Main());
+    EXPECT_GE(onAimStill.refreshes - onAimDrawn.refreshes, 2 * 3);
+    EXPECT_EQ(onAimStill.paints, onAimDrawn.paints);
+}
 
 TEST_F(AssistantE2E, ValidationMessagesInOrder)
 {

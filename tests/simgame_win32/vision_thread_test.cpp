@@ -23,6 +23,7 @@ constexpr COLORREF kKeyColour = RGB(1, 2, 3);
 std::mutex g_linesLock;
 std::vector<std::string> g_lines;
 std::atomic<int> g_paints{0};
+std::atomic<int> g_refreshes{0};
 
 LRESULT CALLBACK OverlayProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -36,6 +37,10 @@ LRESULT CALLBACK OverlayProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         DeleteObject(key);
         EndPaint(window, &ps);
         ++g_paints;
+        return 0;
+    }
+    if (message == OverlayRefreshMessage()) {
+        ++g_refreshes;
         return 0;
     }
     if (message == kStatusMessage) {
@@ -102,6 +107,7 @@ TEST_F(VisionThreadTest, LocksTheBallAtThePointerAndStopsCleanly)
 {
     StartGame("pos 0 0;layout 1;ball 400 300");
     SetCursorPos(400, 300);
+    const int refreshesBefore = g_refreshes.load();
     VisionThread thread;
     ASSERT_TRUE(thread.Start(config));
     char locked[256];
@@ -112,6 +118,8 @@ TEST_F(VisionThreadTest, LocksTheBallAtThePointerAndStopsCleanly)
     ASSERT_TRUE(Contains(lines, locked));
     EXPECT_EQ(table.targetLocked.Get(), 1);
     EXPECT_GT(g_paints.load(), 0);
+    // Every pass asks the overlay to refresh: after the table search and at its end.
+    EXPECT_GE(g_refreshes.load() - refreshesBefore, 2);
     RECT r;
     GetWindowRect(overlay, &r);
     EXPECT_EQ(r.left, 0);
@@ -124,9 +132,12 @@ TEST_F(VisionThreadTest, LocksTheBallAtThePointerAndStopsCleanly)
     EXPECT_FALSE(thread.Running());
     // After the stop nothing more happens: the pointer leaves the ball, no pass sees it.
     const std::size_t count = Lines().size();
+    Pump(0);  // requests posted before the stop
+    const int refreshes = g_refreshes.load();
     SetCursorPos(900, 100);
     Pump(800);
     EXPECT_EQ(Lines().size(), count);
+    EXPECT_EQ(g_refreshes.load(), refreshes);
     EXPECT_EQ(table.targetLocked.Get(), 1);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "overlay/overlay_dlg_win32.h"
 #include "res/resource.h"
 
 // The main window carries this property (its single-instance marker).
@@ -87,4 +88,40 @@ inline std::string ReadMessageBox(HWND main)
         if (std::string(cls) == "Static") text += ReadWindowText(child);
     }
     return text;
+}
+
+// The assistant's overlay: the one layered top-level window of the main window's process.
+inline HWND FindAssistantOverlay(HWND main)
+{
+    struct Search {
+        DWORD process;
+        HWND found;
+    } search{0, nullptr};
+    GetWindowThreadProcessId(main, &search.process);
+    EnumWindows(
+        [](HWND w, LPARAM param) CALLBACK -> BOOL {
+            auto* s = reinterpret_cast<Search*>(param);
+            DWORD process = 0;
+            GetWindowThreadProcessId(w, &process);
+            if (process != s->process || (GetWindowLongPtrA(w, GWL_EXSTYLE) & WS_EX_LAYERED) == 0) return TRUE;
+            s->found = w;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// How often the overlay has painted and how many refresh requests it has handled (the vision
+// thread sends two a pass); false when the overlay does not answer.
+inline bool ReadOverlayCounts(HWND overlay, long long* paints, long long* refreshes)
+{
+    const UINT message = RegisterWindowMessageA(kOverlayCountsMessageName);
+    DWORD_PTR p = 0, r = 0;
+    if (overlay == nullptr ||
+        !SendMessageTimeoutA(overlay, message, kOverlayPaints, 0, SMTO_ABORTIFHUNG, 5000, &p) ||
+        !SendMessageTimeoutA(overlay, message, kOverlayRefreshes, 0, SMTO_ABORTIFHUNG, 5000, &r) || p == 0 || r == 0)
+        return false;
+    *paints = static_cast<long long>(p) - 1;
+    *refreshes = static_cast<long long>(r) - 1;
+    return true;
 }

@@ -14,6 +14,8 @@
 //   stardust-driver hold-alt-d SECONDS    holds the ALT+D hotkey (as another program would)
 //   stardust-driver counters              prints the assistant's process counters (memory,
 //                                         handles, GDI and USER objects, threads)
+//   stardust-driver paints                prints how often the overlay has painted and how
+//                                         many refresh requests (two a pass) it has handled
 //   stardust-driver stress CYCLES X,Y...  Start/Stop stress through the panel, the pointer
 //                                         moved among the given points (balls)
 // Exit code 0 on success, 2 when the window or control is not there.
@@ -65,6 +67,12 @@ int main(int argc, char** argv)
         return 0;
     }
     if (command == "counters") return PrintProcessCounters(main);
+    if (command == "paints") {
+        long long paints = 0, refreshes = 0;
+        if (!ReadOverlayCounts(FindAssistantOverlay(main), &paints, &refreshes)) return Fail("the overlay does not answer");
+        std::printf("paints=%lld refreshes=%lld\n", paints, refreshes);
+        return 0;
+    }
     if (command == "stress") {
         std::vector<POINT> points;
         for (int i = 3; i < argc; ++i) {

@@ -95,22 +95,87 @@ constexpr std::size_t kPebGdiTableOffset = 0xF8;
 constexpr std::size_t kPebGdiTableOffset = 0x94;
 #endif
 
-// Objects in use in the GDI handle table of `process`; -1 when it cannot be read.
-long long GdiObjectsInTable(HANDLE process)
+// Reads a value of type T at `address` of `process`; false when it cannot be read.
+template <class T>
+bool ReadValue(HANDLE process, std::uintptr_t address, T* value)
+{
+    SIZE_T read = 0;
+    return address != 0 && ReadProcessMemory(process, reinterpret_cast<const void*>(address), value, sizeof *value, &read) &&
+           read == sizeof *value;
+}
+
+#ifndef _WIN64
+// The address of a thread's environment block; 0 when it cannot be asked.
+std::uintptr_t ThreadEnvironmentBlock(DWORD threadId)
+{
+    struct ThreadBasicInformation {  // THREAD_BASIC_INFORMATION
+        NTSTATUS exitStatus;
+        PVOID teb;
+        CLIENT_ID clientId;
+        ULONG_PTR affinity;
+        LONG priority, basePriority;
+    } info = {};
+    HANDLE thread = OpenThread(THREAD_QUERY_INFORMATION, FALSE, threadId);
+    if (thread == nullptr) return 0;
+    const NTSTATUS status =
+        NtQueryInformationThread(thread, static_cast<THREADINFOCLASS>(0), &info, sizeof info, nullptr);
+    CloseHandle(thread);
+    return status == 0 ? reinterpret_cast<std::uintptr_t>(info.teb) : 0;
+}
+#endif
+
+// Where `process` (one of its threads: `threadId`) keeps its GDI handle table; 0 when unknown.
+// The environment block of the process's own kind names it. A 32-bit program that Wine runs
+// on a 64-bit system is the exception: Wine names the table only in the 64-bit process block it
+// keeps beside the 32-bit one. That one is reached from a thread's 32-bit block, whose field
+// at 0xF70 holds the 64-bit thread block's address, whose field at 0x60 holds the 64-bit
+// process block's; the table's address is at 0xF8 there (all of it below 4 GB).
+std::uintptr_t GdiTableAddress(HANDLE process, DWORD threadId)
 {
     PROCESS_BASIC_INFORMATION basic = {};
-    if (NtQueryInformationProcess(process, ProcessBasicInformation, &basic, sizeof basic, nullptr) != 0 ||
-        basic.PebBaseAddress == nullptr) {
-        return -1;
+    std::uintptr_t table = 0;
+    if (NtQueryInformationProcess(process, ProcessBasicInformation, &basic, sizeof basic, nullptr) == 0 &&
+        ReadValue(process, reinterpret_cast<std::uintptr_t>(basic.PebBaseAddress) + kPebGdiTableOffset, &table) &&
+        table != 0) {
+        return table;
     }
-    void* table = nullptr;
-    if (!ReadProcessMemory(process, reinterpret_cast<const char*>(basic.PebBaseAddress) + kPebGdiTableOffset,
-                           &table, sizeof table, nullptr) ||
-        table == nullptr) {
-        return -1;
+#ifndef _WIN64
+    std::uint32_t teb64 = 0, peb64 = 0;
+    std::uint64_t table64 = 0;
+    const std::uintptr_t teb = ThreadEnvironmentBlock(threadId);
+    if (teb != 0 && ReadValue(process, teb + 0xF70, &teb64) && ReadValue(process, std::uintptr_t{teb64} + 0x60, &peb64) &&
+        ReadValue(process, std::uintptr_t{peb64} + 0xF8, &table64) && table64 != 0 && table64 < (1ull << 32)) {
+        return static_cast<std::uintptr_t>(table64);
     }
+#else
+    (void)threadId;
+#endif
+    return 0;
+}
+
+// A thread of the process; 0 when none is listed.
+DWORD AnyThreadOf(DWORD processId)
+{
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return 0;
+    THREADENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    DWORD found = 0;
+    for (BOOL more = Thread32First(snapshot, &entry); more && found == 0; more = Thread32Next(snapshot, &entry)) {
+        if (entry.th32OwnerProcessID == processId) found = entry.th32ThreadID;
+    }
+    CloseHandle(snapshot);
+    return found;
+}
+
+// Objects in use in the GDI handle table of `process`; -1 when it cannot be read.
+long long GdiObjectsInTable(HANDLE process, DWORD threadId)
+{
+    const std::uintptr_t table = GdiTableAddress(process, threadId);
+    if (table == 0) return -1;
     std::vector<GdiTableEntry> entries(kGdiTableEntries);
-    if (!ReadProcessMemory(process, table, entries.data(), entries.size() * sizeof(GdiTableEntry), nullptr)) {
+    if (!ReadProcessMemory(process, reinterpret_cast<const void*>(table), entries.data(),
+                           entries.size() * sizeof(GdiTableEntry), nullptr)) {
         return -1;
     }
     long long used = 0;
@@ -118,17 +183,19 @@ long long GdiObjectsInTable(HANDLE process)
     return used;
 }
 
-// The table is read only where this process sees its own objects in it the same way: ten new
-// pens make ten more entries, and deleting them takes them away again.
+// The table is read only where this process sees its own objects in it the same way, found
+// the same way as another process's: ten new pens make ten more entries, and deleting them
+// takes them away again.
 bool GdiTableReadable()
 {
-    const long long before = GdiObjectsInTable(GetCurrentProcess());
+    const DWORD thread = GetCurrentThreadId();
+    const long long before = GdiObjectsInTable(GetCurrentProcess(), thread);
     if (before < 0) return false;
     HPEN pens[10];
     for (HPEN& pen : pens) pen = CreatePen(PS_SOLID, 1, RGB(1, 2, 3));
-    const long long with = GdiObjectsInTable(GetCurrentProcess());
+    const long long with = GdiObjectsInTable(GetCurrentProcess(), thread);
     for (HPEN pen : pens) DeleteObject(pen);
-    return with == before + 10 && GdiObjectsInTable(GetCurrentProcess()) == before;
+    return with == before + 10 && GdiObjectsInTable(GetCurrentProcess(), thread) == before;
 }
 
 // Counting the windows of one process: its id and the count so far.
@@ -262,7 +329,7 @@ int PrintProcessCounters(HWND main)
     }
     PrintCounter("gdi", gdiAnswered, gdi);
     if (!gdiAnswered) {
-        const long long inTable = GdiTableReadable() ? GdiObjectsInTable(process) : -1;
+        const long long inTable = GdiTableReadable() ? GdiObjectsInTable(process, AnyThreadOf(processId)) : -1;
         PrintCounter("gdi_in_table", inTable > 0, static_cast<unsigned long long>(inTable));
     }
     PrintCounter("user", userAnswered, user);
