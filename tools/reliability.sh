@@ -22,7 +22,8 @@
 # The program is the shipped i686 build; on a machine whose kernel runs no 32-bit programs the
 # x86_64 build of the same sources stands in, and the output says so. --x86_64 takes the x86_64
 # build anyway; --both (cpu, profile) measures the i686 and the x86_64 build back to back, in
-# turn in every round.
+# turn in every round. --build DIR (cpu, profile; may be repeated) measures builds made before
+# instead, for example of two commits back to back: each DIR a build folder of a Windows preset.
 set -uo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
@@ -33,6 +34,7 @@ mkdir -p "$out"
 choice=shipped
 rounds=1
 args=()
+given=()
 case $mode in
   *-inner) args=("$@") ;;
   *)
@@ -41,6 +43,7 @@ case $mode in
         --x86_64) choice=x86_64 ;;
         --both) choice=both ;;
         --rounds) rounds=${2:-}; shift ;;
+        --build) given+=("${2:-}"); shift ;;
         *) args+=("$1") ;;
       esac
       [ $# -gt 0 ] && shift
@@ -51,7 +54,15 @@ case $rounds in ''|*[!0-9]*|0) echo "reliability: --rounds takes a count" >&2; e
 # The presets to measure, each built: win32 (the shipped i686 build) where this machine runs
 # 32-bit programs, win64 otherwise or when asked.
 pick_builds() {
-  local why runs32=1
+  local why runs32=1 dir
+  if [ ${#given[@]} -gt 0 ]; then
+    for dir in "${given[@]}"; do
+      [ -f "$dir/app/stardust.exe" ] && [ -f "$dir/tools/driver/stardust-driver.exe" ] ||
+        { echo "reliability: $dir holds no built assistant and driver" >&2; exit 2; }
+    done
+    builds=("${given[@]}")
+    return
+  fi
   why=$(tools/can-run-32bit.sh --why) || runs32=0
   case $choice in
     x86_64) presets=(win64) ;;
@@ -67,15 +78,21 @@ pick_builds() {
     { cmake --preset "$preset" && cmake --build --preset "$preset" --target stardust stardust-simgame stardust-driver; } \
       >"$out/build-$preset.log" 2>&1 || { tail -n 30 "$out/build-$preset.log"; exit 1; }
   done
+  builds=("${presets[@]/#/build/}")
 }
 # One build only (the soak and stress runs).
 pick_build() {
   [ "$choice" = both ] && { echo "reliability: --both is for cpu and profile" >&2; exit 2; }
+  [ ${#given[@]} -le 1 ] || { echo "reliability: one --build for soak and stress" >&2; exit 2; }
   pick_builds
-  build=build/${presets[0]}
+  build=${builds[0]}
 }
 # What a result line calls the build.
-build_name() { case $1 in *win32) echo "i686 build" ;; *win64) echo "x86_64 build" ;; *) echo "$1" ;; esac; }
+build_name() {
+  local name
+  case $1 in *win32) name="i686 build" ;; *win64) name="x86_64 build" ;; *) name=$1 ;; esac
+  case $1 in build/*) echo "$name" ;; *) echo "$name in $1" ;; esac
+}
 
 # Inside the Wine session: the simulated game with three balls and the assistant, robot started.
 start_assistant() {
@@ -299,8 +316,8 @@ case $mode in
     rc=0
     for round in $(seq "$rounds"); do
       [ "$rounds" -gt 1 ] && echo "cpu: round $round of $rounds"
-      for preset in "${presets[@]}"; do
-        run_session $((minutes * 60 + 600)) "$out/wineprefix" cpu-inner "$minutes" "build/$preset" || rc=1
+      for dir in "${builds[@]}"; do
+        run_session $((minutes * 60 + 600)) "$out/wineprefix" cpu-inner "$minutes" "$dir" || rc=1
       done
     done
     exit $rc ;;
@@ -310,8 +327,8 @@ case $mode in
     pick_builds
     seconds=${args[0]:-60}
     rc=0
-    for preset in "${presets[@]}"; do
-      run_session $((seconds + 600)) "$out/wineprefix" profile-inner "$seconds" "build/$preset" || rc=1
+    for dir in "${builds[@]}"; do
+      run_session $((seconds + 600)) "$out/wineprefix" profile-inner "$seconds" "$dir" || rc=1
     done
     exit $rc ;;
   profile-inner) build=${args[1]}; profile_inner "${args[0]}" ;;
