@@ -70,7 +70,11 @@ bool ScreenCapture::Take(int left, int top, int width, int height)
     }
     // Equal source and destination sizes: a straight copy, no scaling. Where the rectangle
     // leaves the screen the copy holds whatever the screen DC yields there.
-    StretchBlt(m_memoryDC, 0, 0, width, height, m_screenDC, left, top, width, height, SRCCOPY);
+    // A failed copy leaves the previous pass's pixels in the section: never read them.
+    if (!StretchBlt(m_memoryDC, 0, 0, width, height, m_screenDC, left, top, width, height, SRCCOPY)) {
+        Free();
+        return false;
+    }
     GdiFlush();  // the copy is in the section's memory before anyone reads it
     if (GetObjectA(m_bitmap, sizeof(description), &description) == 0 || description.bmBitsPixel != 32 ||
         description.bmWidth != width || description.bmHeight != height || description.bmWidthBytes <= 0) {

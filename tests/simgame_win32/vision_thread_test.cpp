@@ -118,7 +118,9 @@ TEST_F(VisionThreadTest, LocksTheBallAtThePointerAndStopsCleanly)
     ASSERT_TRUE(Contains(lines, locked));
     EXPECT_EQ(table.targetLocked.Get(), 1);
     EXPECT_GT(g_paints.load(), 0);
-    // Every pass asks the overlay to refresh: after the table search and at its end.
+    // Every pass asks the overlay to refresh: after the table search and at its end (which
+    // comes after the lock line, so it may still be on its way).
+    PumpUntil([&] { return g_refreshes.load() - refreshesBefore >= 2; }, 5000);
     EXPECT_GE(g_refreshes.load() - refreshesBefore, 2);
     RECT r;
     GetWindowRect(overlay, &r);

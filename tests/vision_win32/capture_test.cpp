@@ -152,7 +152,7 @@ TEST(ScreenCapture, EveryPassCopiesTheScreenAfreshAlsoWhenItKeepsItsMemory)
 TEST(ScreenCapture, FailedCaptureReportsFailureAndHoldsNothing)
 {
     ScreenCapture capture;
-    // A zero-sized compatible bitmap is a 1 x 1 monochrome one: refused, not read.
+    // Nothing to copy: refused before anything is made, nothing read.
     EXPECT_FALSE(capture.Take(0, 0, 0, 0));
     EXPECT_EQ(capture.Image().bits, nullptr);
     EXPECT_FALSE(capture.Take(0, 0, -5, 580));
