@@ -2,10 +2,10 @@
 """Tests of the release checks' helpers on small made-up inputs: the DLL names found in a
 binary's texts (dll-names.py), the executable reader (pe_file.py) and the manifest rule of
 check-imports.py. The real binaries are checked by test-check-imports.sh and the planting test."""
-import importlib.util
 import pathlib
 import struct
 import sys
+import types
 import unittest
 
 HERE = pathlib.Path(__file__).resolve().parent
@@ -14,9 +14,11 @@ import pe_file  # noqa: E402
 
 
 def load(name, file):
-    spec = importlib.util.spec_from_file_location(name, HERE / file)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    """A script whose file name has a dash, run as a module of its own (its main does not run)."""
+    path = HERE / file
+    module = types.ModuleType(name)
+    module.__file__ = str(path)
+    exec(compile(path.read_text(encoding="utf-8"), str(path), "exec"), module.__dict__)
     return module
 
 
