@@ -53,6 +53,9 @@ struct FinalPixel {
     std::uint32_t colour;
 };
 
+// Row by row, then column by column.
+bool Earlier(const FinalPixel& p, const FinalPixel& q) { return std::tie(p.y, p.x) < std::tie(q.y, q.x); }
+
 // The colour each pixel ends with (the last call on it wins), ordered by row, then column.
 std::vector<FinalPixel> FinalPixels(const std::vector<GuideCall>& calls)
 {
@@ -60,8 +63,7 @@ std::vector<FinalPixel> FinalPixels(const std::vector<GuideCall>& calls)
     for (const GuideCall& call : calls) {
         if (!IsShape(call)) pixels.push_back({call.a, call.b, call.colour});
     }
-    std::stable_sort(pixels.begin(), pixels.end(),
-                     [](const FinalPixel& p, const FinalPixel& q) { return std::tie(p.y, p.x) < std::tie(q.y, q.x); });
+    std::stable_sort(pixels.begin(), pixels.end(), Earlier);
     std::vector<FinalPixel> last;
     for (std::size_t i = 0; i < pixels.size(); ++i) {
         if (i + 1 < pixels.size() && pixels[i + 1].x == pixels[i].x && pixels[i + 1].y == pixels[i].y) continue;
@@ -178,11 +180,10 @@ void ChangedArea(const GuidePicture& before, const GuidePicture& after, std::vec
     const std::vector<FinalPixel> oldPixels = FinalPixels(old), newPixels = FinalPixels(now);
     std::vector<FinalPixel> changed;
     std::size_t i = 0, j = 0;
-    const auto earlier = [](const FinalPixel& p, const FinalPixel& q) { return std::tie(p.y, p.x) < std::tie(q.y, q.x); };
     while (i < oldPixels.size() || j < newPixels.size()) {
-        if (j == newPixels.size() || (i < oldPixels.size() && earlier(oldPixels[i], newPixels[j]))) {
+        if (j == newPixels.size() || (i < oldPixels.size() && Earlier(oldPixels[i], newPixels[j]))) {
             changed.push_back(oldPixels[i++]);
-        } else if (i == oldPixels.size() || earlier(newPixels[j], oldPixels[i])) {
+        } else if (i == oldPixels.size() || Earlier(newPixels[j], oldPixels[i])) {
             changed.push_back(newPixels[j++]);
         } else {
             if (oldPixels[i].colour != newPixels[j].colour) changed.push_back(newPixels[j]);

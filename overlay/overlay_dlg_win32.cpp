@@ -2,6 +2,8 @@
 
 #include <windowsx.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -61,6 +63,35 @@ OverlayView CurrentView(HWND window)
     view.height = client.bottom - client.top;
     view.key = GetSysColor(COLOR_BTNFACE);
     return view;
+}
+
+// The changed area in client coordinates, cut to the client area (the boxes may reach the ends
+// of the int range), as one region: one request to the system however many boxes there are.
+void InvalidateChangedArea(HWND window, const OverlayView& view, const std::vector<PixelRect>& area)
+{
+    if (area.empty()) return;
+    const auto client = [](int screen, LONG corner, LONG size) {
+        return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{screen} - corner, 0, size));
+    };
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    if (region == nullptr) {
+        InvalidateRect(window, nullptr, TRUE);  // no region to build: everything, as before
+        return;
+    }
+    for (const PixelRect& r : area) {
+        HRGN box = CreateRectRgn(client(r.left, view.corner.x, view.width), client(r.top, view.corner.y, view.height),
+                                 client(r.right, view.corner.x, view.width),
+                                 client(r.bottom, view.corner.y, view.height));
+        if (box == nullptr) {
+            InvalidateRect(window, nullptr, TRUE);
+            DeleteObject(region);
+            return;
+        }
+        CombineRgn(region, region, box, RGN_OR);
+        DeleteObject(box);
+    }
+    InvalidateRgn(window, region, TRUE);
+    DeleteObject(region);
 }
 
 UINT OverlayCountsMessage()
@@ -172,11 +203,7 @@ void COverlayDlg::Refresh()
         // Erasing fills with the colour key: the old drawing goes where it changed, and the
         // paint draws the new one there.
         ChangedArea(g_shown, g_next, &g_changed);
-        for (const PixelRect& area : g_changed) {
-            RECT r = {area.left - view.corner.x, area.top - view.corner.y, area.right - view.corner.x,
-                      area.bottom - view.corner.y};
-            InvalidateRect(m_hWnd, &r, TRUE);
-        }
+        InvalidateChangedArea(m_hWnd, view, g_changed);
     }
     std::swap(g_shown, g_next);
     g_shownView = view;

@@ -108,17 +108,18 @@ bool VisionLoop::RunPass(int recognitionInterval)
         Reset();
         return true;
     }
-    m_services.RequestRepaint();
-
-    int x0 = 0, y0 = 0;
-    VisibilityProbePoint(m_table, &x0, &y0);
-    const bool visible = ProbeClothVisible(PixelTests::From(m_table, image), x0, y0);
     int pointerX = 0, pointerY = 0;
     m_services.GetPointer(&pointerX, &pointerY);
     LockResult lock;
     const bool locked = LockTargetBall(m_table, image, screen.GamePixelX(pointerX), screen.GamePixelY(pointerY), &lock);
     if (locked) ComputeAimPoints(m_table);
     m_table.updates.EndUpdate();
+    // Asked for outside the bracket: the overlay reads the snapshot as soon as it is asked.
+    m_services.RequestRepaint();
+
+    int x0 = 0, y0 = 0;
+    VisibilityProbePoint(m_table, &x0, &y0);
+    const bool visible = ProbeClothVisible(PixelTests::From(m_table, image), x0, y0);
 
     if (!visible) {
         Report(kMsgTableHidden);

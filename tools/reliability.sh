@@ -149,11 +149,13 @@ count_of() { local n; n=$(sed -n "s/.*$1=\([0-9]*\).*/\1/p" <<<"$2"); echo "${n:
 
 # Passes (two refresh requests each) and paints between two overlay_counts readings, and the
 # CPU per pass of the three processes since find_processes.
+passes_between() { echo $(( ($(count_of refreshes "$2") - $(count_of refreshes "$1")) / 2 )); }
+paints_between() { echo $(( $(count_of paints "$2") - $(count_of paints "$1") )); }
 print_pass_figures() {
   local what=$1 before=$2 after=$3 seconds=$4 hz passes paints
   hz=$(getconf CLK_TCK)
-  passes=$(( ($(count_of refreshes "$after") - $(count_of refreshes "$before")) / 2 ))
-  paints=$(( $(count_of paints "$after") - $(count_of paints "$before") ))
+  passes=$(passes_between "$before" "$after")
+  paints=$(paints_between "$before" "$after")
   awk -v what="$what" -v s="$seconds" -v hz="$hz" -v n="$passes" -v p="$paints" -v a="$(( $(cpu_ticks "$app") - c_app0 ))" \
       -v x="$(( $(cpu_ticks "$xvfb") - c_x0 ))" -v w="$(( $(cpu_ticks "$wserver") - c_w0 ))" \
       'BEGIN { if (n <= 0) { printf "%s: no passes counted (an overlay without counts)\n", what; exit }
@@ -161,18 +163,23 @@ print_pass_figures() {
                       what, n, n / s, p, 1000*a/hz/n, 1000*x/hz/n, 1000*w/hz/n }'
 }
 
-cpu_inner() {
-  local minutes=$1 name
-  name="cpu, $(build_name "$build")"
+# The assistant started, the pointer held on a ball, the robot running and the ball locked; then
+# the processes and the overlay's counts at that moment (counts0). $1 names the run in a failure.
+start_locked() {
   start_assistant
   trap stop_assistant EXIT
   xdotool mousemove 428 312
   "$wine" "$driver" click 1044
   sleep 10  # the lock line and the first repaints
-  "$wine" "$driver" log | iconv -f GBK -t UTF-8 | grep -q '锁定' || { echo "cpu: no ball locked"; exit 1; }
+  "$wine" "$driver" log | iconv -f GBK -t UTF-8 | grep -q '锁定' || { echo "$1: no ball locked"; exit 1; }
   find_processes
-  local t0 counts0
   counts0=$(overlay_counts)
+}
+
+cpu_inner() {
+  local minutes=$1 name t0 counts0
+  name="cpu, $(build_name "$build")"
+  start_locked cpu
   t0=$(date +%s)
   sleep $((minutes * 60))
   print_cpu_shares "$name" "$t0"
@@ -184,20 +191,13 @@ cpu_inner() {
 # sample charged to its process or thread and the module it fell into.
 profile_inner() {
   local seconds=$1 data="$out/profile-$(basename "$build").data" counts0
-  start_assistant
-  trap stop_assistant EXIT
-  xdotool mousemove 428 312
-  "$wine" "$driver" click 1044
-  sleep 10
-  "$wine" "$driver" log | iconv -f GBK -t UTF-8 | grep -q '锁定' || { echo "profile: no ball locked"; exit 1; }
-  find_processes
-  counts0=$(overlay_counts)
+  start_locked profile
   perf record -q -e cpu-clock -F 997 -o "$data" -p "$app,$xvfb,$wserver" -- sleep "$seconds" >/dev/null 2>&1 ||
     { echo "profile: perf record failed"; exit 1; }
   local counts1 passes
   counts1=$(overlay_counts)
-  passes=$(( ($(count_of refreshes "$counts1") - $(count_of refreshes "$counts0")) / 2 ))
-  echo "profile, $(build_name "$build"): $seconds s, $passes passes, $(( $(count_of paints "$counts1") - $(count_of paints "$counts0") )) overlay paints; samples in $data"
+  passes=$(passes_between "$counts0" "$counts1")
+  echo "profile, $(build_name "$build"): $seconds s, $passes passes, $(paints_between "$counts0" "$counts1") overlay paints; samples in $data"
   perf script -i "$data" -F comm,pid,tid,period,ip,dso 2>/dev/null |
     python3 "$here/tools/profile_split.py" "$app" "$seconds" "$passes"
 }

@@ -1,37 +1,7 @@
 #include "vision/screen_capture_win32.h"
 
-#include <cstring>
 
 #include "platform/system_dll_win32.h"
-
-namespace {
-
-// Copies the screen rectangle into `bitmap` (of the rectangle's size). False without a DC.
-bool CopyScreenInto(HDC screenDC, HBITMAP bitmap, int x, int y, int width, int height)
-{
-    HDC memoryDC = CreateCompatibleDC(screenDC);
-    if (memoryDC == nullptr) {
-        return false;
-    }
-    HGDIOBJ previous = SelectObject(memoryDC, bitmap);
-    // Equal source and destination sizes: a straight copy, no scaling.
-    StretchBlt(memoryDC, 0, 0, width, height, screenDC, x, y, width, height, SRCCOPY);
-    SelectObject(memoryDC, previous);
-    DeleteDC(memoryDC);
-    return true;
-}
-
-}  // namespace
-
-HBITMAP CaptureScreenBitmap(HDC screenDC, int x, int y, int width, int height)
-{
-    HBITMAP bitmap = CreateCompatibleBitmap(screenDC, width, height);
-    if (bitmap != nullptr && !CopyScreenInto(screenDC, bitmap, x, y, width, height)) {
-        DeleteObject(bitmap);
-        return nullptr;
-    }
-    return bitmap;
-}
 
 bool ScreenCapture::Take(int left, int top, int width, int height)
 {

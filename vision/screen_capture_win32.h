@@ -6,10 +6,6 @@
 #include "vision/capture_image.h"
 #include "vision/window_finder.h"
 
-// Copies the screen rectangle at (x, y) of width x height into a new bitmap compatible with
-// the screen DC. The caller owns the bitmap. Null when a DC or the bitmap cannot be made.
-HBITMAP CaptureScreenBitmap(HDC screenDC, int x, int y, int width, int height);
-
 // The capture of one pass: the screen DC and a 32-bit DIB section (with its memory DC) that
 // receives the copy and whose pixels are read in place. Release ends the pass (the pixels are
 // no longer read, the screen DC goes back); the section stays for the next pass of the same

@@ -153,21 +153,6 @@ std::uintptr_t GdiTableAddress(HANDLE process, DWORD threadId)
     return 0;
 }
 
-// A thread of the process; 0 when none is listed.
-DWORD AnyThreadOf(DWORD processId)
-{
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) return 0;
-    THREADENTRY32 entry = {};
-    entry.dwSize = sizeof entry;
-    DWORD found = 0;
-    for (BOOL more = Thread32First(snapshot, &entry); more && found == 0; more = Thread32Next(snapshot, &entry)) {
-        if (entry.th32OwnerProcessID == processId) found = entry.th32ThreadID;
-    }
-    CloseHandle(snapshot);
-    return found;
-}
-
 // Objects in use in the GDI handle table of `process`; -1 when it cannot be read.
 long long GdiObjectsInTable(HANDLE process, DWORD threadId)
 {
@@ -297,7 +282,7 @@ std::string LastLine(const std::string& log)
 int PrintProcessCounters(HWND main)
 {
     DWORD processId = 0;
-    GetWindowThreadProcessId(main, &processId);
+    const DWORD mainThread = GetWindowThreadProcessId(main, &processId);
     HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId);
     if (process == nullptr) {
         std::fprintf(stderr, "stardust-driver: cannot open the assistant's process\n");
@@ -329,7 +314,7 @@ int PrintProcessCounters(HWND main)
     }
     PrintCounter("gdi", gdiAnswered, gdi);
     if (!gdiAnswered) {
-        const long long inTable = GdiTableReadable() ? GdiObjectsInTable(process, AnyThreadOf(processId)) : -1;
+        const long long inTable = GdiTableReadable() ? GdiObjectsInTable(process, mainThread) : -1;
         PrintCounter("gdi_in_table", inTable > 0, static_cast<unsigned long long>(inTable));
     }
     PrintCounter("user", userAnswered, user);
