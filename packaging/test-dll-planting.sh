@@ -16,23 +16,20 @@
 # (else the harness sees nothing and every other result would mean nothing).
 #   packaging/test-dll-planting.sh x86|x64 BUILD_DIR WORK_DIR [RELEASE_DIR]
 # BUILD_DIR (i686 for x86, x86_64 for x64) holds the targets stardust and dll-decoy. The release
-# files are built from it into WORK_DIR/release, or taken from RELEASE_DIR. Ends with
+# files are built from it (unsigned) into WORK_DIR/release, or taken from RELEASE_DIR. Ends with
 # "planting tests: N passed, M failed".
 set -uo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 [ $# = 3 ] || [ $# = 4 ] || { echo "usage: $0 x86|x64 BUILD_DIR WORK_DIR [RELEASE_DIR]" >&2; exit 2; }
-arch=$1
 source "$here/packaging/test-lib.sh"
-suffix=$(release_suffix "$arch") || exit 2
-build=$(cd "$2" && pwd)
-work=$(mkdir -p "$3" && cd "$3" && pwd)
+release_test_args "$1" "$2" "$3"
 
 if [ -z "${STARDUST_WINE_SESSION:-}" ]; then
   if [ $# = 4 ]; then
     release=$(cd "$4" && pwd)
   else
     release="$work/release"
-    bash "$here/packaging/build-release.sh" "$arch" "$build" "$release" >"$work/build-release.log" 2>&1 ||
+    unsigned_release "$arch" "$build" "$release" >"$work/build-release.log" 2>&1 ||
       { cat "$work/build-release.log"; exit 1; }
   fi
   rm -rf "$work/wineprefix" "$work/plant"
@@ -42,7 +39,7 @@ fi
 
 release=$STARDUST_PLANTING_RELEASE
 wine="$here/tools/wine-exec.sh"
-setup=$(ls "$release"/stardust-*-setup.exe | grep -- "[0-9]$suffix-setup.exe\$")
+setup=$(release_file "$release" setup.exe)
 exe="$release/stage$suffix/stardust.exe"
 decoy="$build/tests/dll_planting/dll-decoy.dll"
 [ "$arch" = x86 ] && system="$WINEPREFIX/drive_c/windows/syswow64" || system="$WINEPREFIX/drive_c/windows/system32"
@@ -57,6 +54,10 @@ base_overrides=$WINEDLLOVERRIDES
 # +relay for the thread starts only: no function of any program is traced (Beep is never called).
 "$wine" reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /t REG_SZ /d kernel32.Beep /f >/dev/null 2>&1
 trace=+loaddll,+relay
+# The KnownDLLs names, one a line, lower case (packaging/known_dlls.py).
+known=$(python3 -c "
+import sys; sys.path.insert(0, sys.argv[1]); import known_dlls
+print('\n'.join(sorted(known_dlls.KNOWN_DLLS)))" "$here/packaging") || { echo "$0: KnownDLLs list not read" >&2; exit 1; }
 
 # Waits until the process PID has a window titled TITLE on the X display, or has ended; at most
 # SECONDS. Wine's windows are X windows carrying their caption as title.
@@ -80,29 +81,26 @@ end_process() {  # end_process PID TITLE
   return 1
 }
 
-# One run: BINARY copied into a fresh folder beside a decoy named NAME, started as HOW says,
-# native-first order for NAME only, every load logged. Prints the folder.
+# One run: BINARY copied into a fresh folder (of its own for each LABEL, HOW and NAME) beside a
+# decoy named NAME, started as HOW says, native-first order for NAME only, every load logged.
+# Prints the folder.
 plant_run() {  # plant_run LABEL BINARY NAME HOW
   local label=$1 binary=$2 name=$3 how=$4
-  local dir="$plant/$label-$name"
+  local dir="$plant/$label-$how-$name"
   rm -rf "$dir"
   mkdir -p "$dir"
   cp "$binary" "$dir/"
   cp "$decoy" "$dir/$name"
   local program="$dir/$(basename "$binary")"
   local overrides="$base_overrides;${name%.dll}=n,b"
-  local pid
+  local pid title
   case $how in
-    program)  # until the main window shows
+    program | installer-page)  # until the main window, or the installer's first page, shows
+      [ "$how" = program ] && title="星尘助手" || title="安装"
       (cd "$dir" && WINEDEBUG=$trace WINEDLLOVERRIDES="$overrides" exec "$wine" "$program") >"$dir/wine.log" 2>&1 &
       pid=$!
-      wait_window "$pid" "星尘助手" 30
-      end_process "$pid" "星尘助手" ;;
-    installer-page)  # until its first page shows
-      (cd "$dir" && WINEDEBUG=$trace WINEDLLOVERRIDES="$overrides" exec "$wine" "$program") >"$dir/wine.log" 2>&1 &
-      pid=$!
-      wait_window "$pid" "安装" 30
-      end_process "$pid" "安装" ;;
+      wait_window "$pid" "$title" 30
+      end_process "$pid" "$title" ;;
     installer-silent)  # a whole install into the test folder
       (cd "$dir" && WINEDEBUG=$trace WINEDLLOVERRIDES="$overrides" \
         timeout 120 "$wine" "$program" /S "/D=$target_windows") >"$dir/wine.log" 2>&1 ;;
@@ -159,11 +157,12 @@ declare -A loaded_list listed_list
 plant_binary() {  # plant_binary LABEL BINARY HOW
   local label=$1 binary=$2 how=$3
   local imports names name how_named dir kind
-  imports=$(python3 "$here/packaging/dll-names.py" "$binary" | awk -F'\t' '$2 == "import" {print $1}')
   names=$(python3 "$here/packaging/dll-names.py" "$binary" "$system") || { check "$label: DLL names read" false; return; }
+  # Its own imports: the lines "name<TAB>import" (dll-names.py tags every import so, first).
+  imports=$(awk -F'\t' '$2 == "import" {print $1}' <<<"$names")
   echo "== $label ($how): names $(echo "$names" | cut -f1 | tr '\n' ' ')"
   while IFS=$'\t' read -r name how_named; do
-    if python3 -c "import sys; sys.path.insert(0, '$here/packaging'); import known_dlls; sys.exit(0 if known_dlls.is_known('$name') else 1)"; then
+    if grep -qixF -- "$name" <<<"$known"; then
       echo "   $name: on the KnownDLLs list, never looked for beside a program"
       continue
     fi

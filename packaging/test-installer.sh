@@ -12,23 +12,19 @@
 set -uo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 [ $# = 3 ] || { echo "usage: $0 x86|x64 BUILD_DIR WORK_DIR" >&2; exit 2; }
-arch=$1
 source "$here/packaging/test-lib.sh"
-suffix=$(release_suffix "$arch") || exit 2
-build=$(cd "$2" && pwd)
-work=$(mkdir -p "$3" && cd "$3" && pwd)
+release_test_args "$1" "$2" "$3"
 
 if [ -z "${STARDUST_WINE_SESSION:-}" ]; then
   # Unsigned whatever the environment holds: the installed files are compared with the build's.
-  env -u STARDUST_SIGN_CERT -u STARDUST_SIGN_KEY bash "$here/packaging/build-release.sh" "$arch" "$build" "$work/release" ||
-    exit 1
+  unsigned_release "$arch" "$build" "$work/release" || exit 1
   rm -rf "$work/wineprefix"  # fresh prefix: no earlier install, no registry entries
   exec timeout 600 "$here/tools/wine-session.sh" --prefix "$work/wineprefix" -- bash "$0" "$@"
 fi
 
 wine="$here/tools/wine-exec.sh"
-setup=$(ls "$work"/release/stardust-*-setup.exe | grep -- "[0-9]$suffix-setup.exe\$")
-zip=$(ls "$work"/release/stardust-*-portable.zip | grep -- "[0-9]$suffix-portable.zip\$")
+setup=$(release_file "$work/release" setup.exe)
+zip=$(release_file "$work/release" portable.zip)
 stage="$work/release/stage$suffix"
 driver="$build/tools/driver/stardust-driver.exe"
 user_dir=$(ls -d "$WINEPREFIX"/drive_c/users/*/AppData | grep -v /Public/ | head -n1)
@@ -40,15 +36,6 @@ absent() { [ ! -e "$1" ]; }
 registered() { "$wine" reg query "$key" /v InstallLocation >/dev/null 2>&1; }
 unregistered() { ! registered; }
 trap 'stop_app >/dev/null 2>&1' EXIT
-# Runs the uninstaller and waits for it: it copies itself away and deletes the original.
-uninstall_and_wait() {
-  "$wine" "$inst/uninstall.exe" /S || return 1
-  for _ in $(seq 300); do
-    [ -e "$inst/uninstall.exe" ] || { sleep 1; return 0; }
-    sleep 0.2
-  done
-  return 1
-}
 
 echo "== fresh install"
 check "silent install ends with exit code 0" "$wine" "$setup" /S
@@ -92,7 +79,7 @@ check "upgrade kept qvKrLog.txt" cmp -s "$inst/qvKrLog.txt" "$work/log-before.tx
 check "upgrade left only this version's guide pictures" same_pictures "$inst/guide-pictures"
 
 echo "== uninstall"
-check "silent uninstall finishes" uninstall_and_wait
+check "silent uninstall finishes" uninstall_and_wait "$inst"
 check "stardust.exe removed" absent "$inst/stardust.exe"
 check "guide removed" absent "$inst/用户指南.html"
 check "guide pictures removed" absent "$inst/guide-pictures"

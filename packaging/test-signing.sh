@@ -16,11 +16,8 @@
 set -uo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 [ $# = 3 ] || { echo "usage: $0 x86|x64 BUILD_DIR WORK_DIR" >&2; exit 2; }
-arch=$1
 source "$here/packaging/test-lib.sh"
-suffix=$(release_suffix "$arch") || exit 2
-build=$(cd "$2" && pwd)
-work=$(mkdir -p "$3" && cd "$3" && pwd)
+release_test_args "$1" "$2" "$3"
 
 if [ -z "${STARDUST_WINE_SESSION:-}" ]; then
   rm -rf "$work/wineprefix"
@@ -101,8 +98,8 @@ STARDUST_SIGN_CERT="$keys/signer.pem" STARDUST_SIGN_KEY="$keys/signer.key" STARD
   bash "$here/packaging/build-release.sh" "$arch" "$build" "$release" >"$work/signed-release.log" 2>&1
 check "the signed release builds" test $? = 0
 check "its log says it is signed" grep -q "are signed" "$work/signed-release.log"
-setup=$(ls "$release"/stardust-*-setup.exe 2>/dev/null | grep -- "[0-9]$suffix-setup.exe\$")
-zip=$(ls "$release"/stardust-*-portable.zip 2>/dev/null | grep -- "[0-9]$suffix-portable.zip\$")
+setup=$(release_file "$release" setup.exe)
+zip=$(release_file "$release" portable.zip)
 exe="$release/stage$suffix/stardust.exe"
 mkdir -p "$work/portable" && unzip -q -o "$zip" -d "$work/portable"
 zipped=$(ls "$work"/portable/stardust-*/stardust.exe 2>/dev/null | head -n1)
@@ -175,24 +172,15 @@ target_windows=$("$wine" winepath -w "$target" 2>/dev/null | tr -d '\r')
 check "the signed installer installs" "$wine" "$setup" /S "/D=$target_windows" 2>/dev/null
 check "the installed stardust.exe is the signed one" cmp -s "$target/stardust.exe" "$exe"
 check "the uninstaller it wrote verifies" verified "$target/uninstall.exe"
-uninstall_and_wait() {
-  "$wine" "$target/uninstall.exe" /S || return 1
-  for _ in $(seq 300); do
-    [ -e "$target/uninstall.exe" ] || return 0
-    sleep 0.2
-  done
-  return 1
-}
-check "the signed uninstaller uninstalls" uninstall_and_wait
+check "the signed uninstaller uninstalls" uninstall_and_wait "$target"
 check "stardust.exe is removed" test ! -e "$target/stardust.exe"
 
 # --- without a certificate: unsigned, and said; half a configuration refused
 unsigned="$work/unsigned"
-env -u STARDUST_SIGN_CERT -u STARDUST_SIGN_KEY -u STARDUST_SIGN_PASS_FILE -u STARDUST_SIGN_TIMESTAMP_URL \
-  bash "$here/packaging/build-release.sh" "$arch" "$build" "$unsigned" >"$work/unsigned-release.log" 2>&1
+unsigned_release "$arch" "$build" "$unsigned" >"$work/unsigned-release.log" 2>&1
 check "without a certificate the release builds" test $? = 0
 check "its log says it is unsigned" grep -q "UNSIGNED" "$work/unsigned-release.log"
-unsigned_setup=$(ls "$unsigned"/stardust-*-setup.exe | grep -- "[0-9]$suffix-setup.exe\$")
+unsigned_setup=$(release_file "$unsigned" setup.exe)
 check "its installer carries no signature" fails osslsigncode verify -in "$unsigned_setup" -CAfile "$keys/ca.pem" \
   >/dev/null 2>&1
 check "its SHA256SUMS matches" bash -c "cd '$unsigned' && sha256sum --quiet -c SHA256SUMS"

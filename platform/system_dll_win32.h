@@ -20,17 +20,24 @@ inline bool SystemFolderSearchAvailable()
     return kernel != nullptr && GetProcAddress(kernel, "AddDllDirectory") != nullptr;
 }
 
+// SetDefaultDllDirectories where the loader has it (Windows 8 and later, Windows 7 with its
+// loader update); null elsewhere.
+using SetDefaultDllDirectoriesFn = BOOL(WINAPI*)(DWORD);
+inline SetDefaultDllDirectoriesFn SetDefaultDllDirectoriesOrNull()
+{
+    HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+    return kernel != nullptr ? reinterpret_cast<SetDefaultDllDirectoriesFn>(
+                                   reinterpret_cast<void*>(GetProcAddress(kernel, "SetDefaultDllDirectories")))
+                             : nullptr;
+}
+
 // The first thing the entry point does: from here on the default search for DLLs (also for the
 // imports and delayed loads of system DLLs) is the system folder only. Without the loader
 // update, the current folder at least leaves the search; the program's own loads then go by
 // full path (LoadSystemLibrary).
 inline void RestrictDllSearchToSystemFolder()
 {
-    using SetDefaultDirsFn = BOOL(WINAPI*)(DWORD);
-    HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
-    auto setDefaultDirs = kernel != nullptr ? reinterpret_cast<SetDefaultDirsFn>(reinterpret_cast<void*>(
-                                                  GetProcAddress(kernel, "SetDefaultDllDirectories")))
-                                            : nullptr;
+    const SetDefaultDllDirectoriesFn setDefaultDirs = SetDefaultDllDirectoriesOrNull();
     if (setDefaultDirs == nullptr || !setDefaultDirs(LOAD_LIBRARY_SEARCH_SYSTEM32)) {
         SetDllDirectoryW(L"");
     }

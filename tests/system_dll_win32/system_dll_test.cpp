@@ -67,6 +67,19 @@ TEST(SystemDll, RefusesNamesThatAreNotBareFileNames)
     EXPECT_EQ(LoadSystemLibrary(L"stardust-no-such-system.dll"), nullptr);
 }
 
+// Undoes what the planting test below did, however it ends: the default DLL search back for
+// whatever runs after it in the process, the planted DLL and its decoy's marker file deleted.
+struct PlantedDllCleanup {
+    std::wstring dll;
+    ~PlantedDllCleanup()
+    {
+        const SetDefaultDllDirectoriesFn setDefaultDirs = SetDefaultDllDirectoriesOrNull();
+        if (setDefaultDirs != nullptr) setDefaultDirs(0x00001000);  // LOAD_LIBRARY_SEARCH_DEFAULT_DIRS
+        DeleteFileW(dll.c_str());
+        DeleteFileW((dll + L".loaded").c_str());  // the decoy adds a line to it on each load
+    }
+};
+
 // A DLL left beside the program is found by a plain load until the entry point restricts the
 // search; then neither a plain load nor LoadSystemLibrary takes it.
 TEST(SystemDll, RestrictedSearchIgnoresADllBesideTheProgram)
@@ -77,6 +90,7 @@ TEST(SystemDll, RestrictedSearchIgnoresADllBesideTheProgram)
     const std::wstring name = L"stardust-planted-probe.dll";
     beside = beside.substr(0, beside.find_last_of(L'\\') + 1) + name;
     ASSERT_TRUE(CopyFileW(BuildPath(STARDUST_DLL_DECOY).c_str(), beside.c_str(), FALSE));
+    const PlantedDllCleanup cleanup{beside};
 
     HMODULE planted = LoadLibraryW(name.c_str());
     EXPECT_NE(planted, nullptr) << "the planted DLL must be findable for this test to mean anything";
@@ -91,13 +105,6 @@ TEST(SystemDll, RestrictedSearchIgnoresADllBesideTheProgram)
     ASSERT_NE(system, nullptr);
     EXPECT_EQ(FolderOf(system), SystemFolder());
     FreeLibrary(system);
-
-    // Back to the default search for whatever runs after this test in the process.
-    using SetDefaultDirsFn = BOOL(WINAPI*)(DWORD);
-    auto setDefaultDirs = reinterpret_cast<SetDefaultDirsFn>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories")));
-    if (setDefaultDirs != nullptr) setDefaultDirs(0x00001000);  // LOAD_LIBRARY_SEARCH_DEFAULT_DIRS
-    DeleteFileW(beside.c_str());
 }
 
 }  // namespace
