@@ -10,6 +10,19 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
+// Insertion sort of items[0..count) by `before`(a, b), true when a goes ahead of b: stable,
+// and no buffer beyond the fixed array.
+template <typename T, typename Before>
+void StableSort(T* items, int count, Before before)
+{
+    for (int i = 1; i < count; ++i) {
+        const T moving = items[i];
+        int j = i;
+        for (; j > 0 && before(moving, items[j - 1]); --j) items[j] = items[j - 1];
+        items[j] = moving;
+    }
+}
+
 bool Finite(PlanPoint p)
 {
     return std::isfinite(p.x) && std::isfinite(p.y);
@@ -177,10 +190,15 @@ bool VisitCorridor(const BallMap& map, PlanPoint a, PlanPoint b, double r, Visit
     return false;
 }
 
+bool InMouth(PlanPoint pocket, double mouth, double x, double y)
+{
+    return std::hypot(x - pocket.x, y - pocket.y) <= mouth;
+}
+
 bool InAnyMouth(const PlanPoint (&pockets)[kPockets], double mouth, double x, double y)
 {
     for (const PlanPoint& p : pockets)
-        if (std::hypot(x - p.x, y - p.y) <= mouth) return true;
+        if (InMouth(p, mouth, x, y)) return true;
     return false;
 }
 
@@ -198,7 +216,7 @@ bool PathBlocked(const BallMap& map, PlanPoint a, PlanPoint b, float radius, int
     } else {
         blocked = VisitCorridor(map, a, b, r, [&](double x, double y, int area) {
             if (area == excludeA || area == excludeB) return false;
-            if (pocket != nullptr && std::hypot(x - pocket->x, y - pocket->y) <= mouth) return false;
+            if (pocket != nullptr && InMouth(*pocket, mouth, x, y)) return false;
             if (!WithinReach(x, y, a, b, r)) return false;
             found = area;
             return true;
@@ -401,9 +419,9 @@ KickShot BestKick(const BallMap& map, const Cushion (&cushions)[kCushions], cons
         kick.goal = goal;
         kick.toCushion = {cue, contact};
         kick.toGoal = {contact, goal};
-        const double ax = static_cast<double>(cue.x) - contact.x, ay = static_cast<double>(cue.y) - contact.y;
-        const double bx = static_cast<double>(goal.x) - contact.x, by = static_cast<double>(goal.y) - contact.y;
-        kick.cushionDegrees = static_cast<float>(std::atan2(std::fabs(ax * by - ay * bx), ax * bx + ay * by) * 180.0 / kPi);
+        // Neither leg is empty: BankContact puts the contact on the line, and cue and goal
+        // strictly off it.
+        kick.cushionDegrees = static_cast<float>(CutAngleDegrees(contact, cue, contact, goal));
         kick.pathLength = static_cast<float>(Distance(cue, contact) + Distance(contact, goal));
         found[count++] = kick;
     }
@@ -413,18 +431,14 @@ KickShot BestKick(const BallMap& map, const Cushion (&cushions)[kCushions], cons
         const double ka = KickAngleKey(a.cushionDegrees), kb = KickAngleKey(b.cushionDegrees);
         return ka < kb || (ka == kb && a.pathLength < b.pathLength);
     };
-    for (int i = 1; i < count; ++i) {
-        const KickShot moving = found[i];
-        int j = i;
-        for (; j > 0 && before(moving, found[j - 1]); --j) found[j] = found[j - 1];
-        found[j] = moving;
-    }
+    StableSort(found, count, before);
     for (int i = 0; i < count; ++i) {
         KickShot& kick = found[i];
         if (PathBlocked(map, cue, kick.contact, radius, cueArea, cueArea, nullptr) ||
             PathBlocked(map, kick.contact, goal, radius, targetArea, cueArea, nullptr))
             continue;
         kick.found = true;
+        if (pocket != nullptr) FormatCutLabel(kick.cutDegrees, kick.label, sizeof kick.label);
         return kick;
     }
     return KickShot{};
@@ -550,16 +564,12 @@ void PlanShots(const TableSnapshot& table, const BallMap& map, ShotPlan* plan)
                 FillCueLine(map, plan->cueBall, bank.aim, target, contact, radius, targetArea, cueArea, &bank.cue);
         }
     }
-    // Insertion sort: stable, and no buffer beyond the fixed array.
+    // Smallest key first; stable, so equal keys keep the order found.
     const auto key = [withCue](const BankShot& bank) {
         return withCue ? static_cast<double>(bank.cue.cutDegrees) : static_cast<double>(bank.pathLength);
     };
-    for (int i = 1; i < count; ++i) {
-        const BankShot moving = found[i];
-        int j = i;
-        for (; j > 0 && key(found[j - 1]) > key(moving); --j) found[j] = found[j - 1];
-        found[j] = moving;
-    }
+    StableSort(found, count,
+               [&key](const BankShot& moving, const BankShot& ahead) { return key(ahead) > key(moving); });
     plan->validBanks = count;
     plan->bankCount = std::min(count, kBestBanks);
     for (int i = 0; i < plan->bankCount; ++i) plan->banks[i] = found[i];

@@ -142,6 +142,7 @@ struct KickShot {
     float cushionDegrees = 0.0f; // angle between the two legs at the contact
     float pathLength = 0.0f;     // both legs
     float cutDegrees = 0.0f;     // of the shot from the contact (pocket kicks)
+    char label[kCutLabelSize] = {};  // FormatCutLabel of cutDegrees (found pocket kicks)
 };
 
 // Why the cue ball's path after contact ends.

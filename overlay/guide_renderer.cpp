@@ -173,14 +173,12 @@ void DrawPlanLine(GuideCanvas& canvas, PlanPoint from, PlanPoint to, std::uint32
 
 // The planner's word on the guide's pocket k for the label: the cut of the cue ball's way
 // drawn in the cue line's colour (its kick's when the direct line is blocked).
-const char* PlanLabel(const ShotPlan& plan, int k, char (&kickLabel)[kCutLabelSize])
+const char* PlanLabel(const ShotPlan& plan, int k)
 {
     switch (plan.cue) {
     case CueBallState::Found: {
         const PocketShot& shot = plan.pockets[k];
-        if (!shot.cue.blocked || !shot.kick.found) return shot.cue.label;
-        FormatCutLabel(shot.kick.cutDegrees, kickLabel, sizeof kickLabel);
-        return kickLabel;
+        return !shot.cue.blocked || !shot.kick.found ? shot.cue.label : shot.kick.label;
     }
     case CueBallState::NoWhiteBall: return kPlanNoCueBall;
     case CueBallState::SeveralWhiteBalls: return kPlanSeveralCueBalls;
@@ -225,12 +223,12 @@ std::string PaintGuide(GuideCanvas& canvas, const GuideFrame& frame, int pointer
                        const ShotPlan* plan, const PlannerColours& colours)
 {
     const bool planned = frame.targetLocked && Planned(plan);
+    // The guide's pocket (0..5), when there is one to show.
+    const bool guided = frame.targetLocked && frame.tableFound;
+    const int guide = guided ? NearestAimPoint(frame.aimPoints, pointerX, pointerY, frame.scale) - 1 : 0;
     // The pocket the cue ball drops into after contact on the guide's shot (1..6), 0 for none.
     int scratch = 0;
-    if (planned && frame.tableFound && plan->cue == CueBallState::Found) {
-        const int guide = NearestAimPoint(frame.aimPoints, pointerX, pointerY, frame.scale) - 1;
-        scratch = plan->pockets[guide].after.scratch;
-    }
+    if (guided && planned && plan->cue == CueBallState::Found) scratch = plan->pockets[guide].after.scratch;
     if (frame.tableFound) {
         canvas.FrameRectangle(frame.tableLeft, frame.tableTop, frame.tableRight, frame.tableBottom,
                               kGuideBlue);
@@ -252,8 +250,8 @@ std::string PaintGuide(GuideCanvas& canvas, const GuideFrame& frame, int pointer
         }
     }
     char label[128];
-    if (frame.targetLocked && frame.tableFound) {
-        const int k = NearestAimPoint(frame.aimPoints, pointerX, pointerY, frame.scale) - 1;
+    if (guided) {
+        const int k = guide;
         const AimPoint& aim = frame.aimPoints[k];
         const int aimX = RoundCoord(aim.x), aimY = RoundCoord(aim.y);
         const std::uint32_t colour = (aimX == pointerX && aimY == pointerY) ? kGuideOnAim : kGuideBlue;
@@ -276,8 +274,7 @@ std::string PaintGuide(GuideCanvas& canvas, const GuideFrame& frame, int pointer
                 }
             }
             const std::size_t used = std::strlen(label);
-            char kickLabel[kCutLabelSize];
-            std::snprintf(label + used, sizeof label - used, " %s", PlanLabel(*plan, k, kickLabel));
+            std::snprintf(label + used, sizeof label - used, " %s", PlanLabel(*plan, k));
             if (scratch != 0) {
                 const std::size_t more = std::strlen(label);
                 std::snprintf(label + more, sizeof label - more, " %s", kPlanScratchWarning);

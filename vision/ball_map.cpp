@@ -34,14 +34,23 @@ void BallMap::TestWhite(const CaptureImage& image, int regionX, int regionY, flo
     const double core2 = core * core;
     const int x0 = static_cast<int>(std::ceil(centreX - core)), x1 = static_cast<int>(std::floor(centreX + core));
     const int y0 = static_cast<int>(std::ceil(centreY - core)), y1 = static_cast<int>(std::floor(centreY + core));
+    // One walk over the core: every pixel's brightness, and that of the ball's own pixels
+    // that pass the spread test; the relative test waits for the level.
     int histogram[256] = {};
+    int passing[256] = {};
     int count = 0;
     for (int y = y0; y <= y1; ++y) {
         for (int x = x0; x <= x1; ++x) {
             const double dx = x - static_cast<double>(centreX), dy = y - static_cast<double>(centreY);
             if (dx * dx + dy * dy > core2) continue;
             ++count;
-            ++histogram[ShadeOf(GetCapturePixel(image, x, y)).brightness];
+            const Shade shade = ShadeOf(GetCapturePixel(image, x, y));
+            ++histogram[shade.brightness];
+            const std::int64_t rx = static_cast<std::int64_t>(x) - regionX, ry = static_cast<std::int64_t>(y) - regionY;
+            if (rx < 0 || ry < 0 || rx >= m_regionWidth || ry >= m_regionHeight ||
+                m_labels[static_cast<std::size_t>(ry * m_regionWidth + rx)] != label)
+                continue;
+            if (100 * shade.spread <= kWhiteSpreadPercent * shade.brightness) ++passing[shade.brightness];
         }
     }
     if (count == 0) return;
@@ -52,20 +61,8 @@ void BallMap::TestWhite(const CaptureImage& image, int regionX, int regionY, flo
         if (10LL * above >= count) break;
     }
     int white = 0;
-    for (int y = y0; y <= y1; ++y) {
-        for (int x = x0; x <= x1; ++x) {
-            const double dx = x - static_cast<double>(centreX), dy = y - static_cast<double>(centreY);
-            if (dx * dx + dy * dy > core2) continue;
-            const std::int64_t rx = static_cast<std::int64_t>(x) - regionX, ry = static_cast<std::int64_t>(y) - regionY;
-            if (rx < 0 || ry < 0 || rx >= m_regionWidth || ry >= m_regionHeight ||
-                m_labels[static_cast<std::size_t>(ry * m_regionWidth + rx)] != label)
-                continue;
-            const Shade shade = ShadeOf(GetCapturePixel(image, x, y));
-            if (100 * shade.spread <= kWhiteSpreadPercent * shade.brightness &&
-                100 * shade.brightness >= kWhiteRelativePercent * level)
-                ++white;
-        }
-    }
+    for (int b = 0; b < 256; ++b)
+        if (100 * b >= kWhiteRelativePercent * level) white += passing[b];
     area->corePixelCount = count;
     area->whitePixelCount = white;
     area->white = level >= kWhiteBrightMin && 100LL * white >= 1LL * kWhiteSharePercent * count;

@@ -362,6 +362,7 @@ TEST(PlannerDrawing, TheKickIsDrawnInTheCueLinesColourWithItsCut)
     char kickCut[kCutLabelSize];
     FormatCutLabel(shot.kick.cutDegrees, kickCut, sizeof kickCut);
     EXPECT_EQ(label, PlannedLabel(designedLabel, kickCut));
+    EXPECT_STREQ(shot.kick.label, kickCut) << "the planner's label of the kick";
     EXPECT_STRNE(kickCut, shot.cue.label);
 }
 
