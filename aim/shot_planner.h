@@ -77,7 +77,9 @@
 //   least hits it (no cut condition).
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
+#include <type_traits>
 
 #include "vision/ball_map.h"
 #include "vision/table_layout.h"
@@ -288,16 +290,23 @@ void FormatCutLabel(double degrees, char* text, std::size_t size);
 // under a short lock: a copy of plain values, never a wait for a pass.
 class SharedShotPlan {
 public:
-    void Publish(const ShotPlan& plan)
+    // Both return whether what a reader gets has changed. Plans are compared byte for byte (and
+    // stored so), so two equal plans may at worst count as changed, never the other way round.
+    bool Publish(const ShotPlan& plan)
     {
+        static_assert(std::is_trivially_copyable_v<ShotPlan>, "plans are compared and copied as bytes");
         std::lock_guard<std::mutex> lock(m_lock);
-        m_plan = plan;
+        const bool changed = !m_valid || std::memcmp(&m_plan, &plan, sizeof plan) != 0;
+        if (changed) std::memcpy(&m_plan, &plan, sizeof plan);
         m_valid = true;
+        return changed;
     }
-    void Clear()
+    bool Clear()
     {
         std::lock_guard<std::mutex> lock(m_lock);
+        const bool changed = m_valid;
         m_valid = false;
+        return changed;
     }
     // Copies the plan out; false (and *out untouched) while none is published.
     bool Read(ShotPlan* out) const

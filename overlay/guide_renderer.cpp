@@ -64,6 +64,9 @@ GuideFrame GuideFrame::ReadFields(const TableSnapshot& table)
     frame.ballRadius = table.ballRadius;
     frame.targetX = table.targetX;
     frame.targetY = table.targetY;
+    frame.lockPointerX = table.lockPointerX;
+    frame.lockPointerY = table.lockPointerY;
+    frame.lockAnswered = table.lockAnswered;
     return frame;
 }
 

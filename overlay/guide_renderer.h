@@ -67,6 +67,10 @@ struct GuideFrame {
     float targetX = 0.0f, targetY = 0.0f;
     AimPoint aimPoints[6];
     double scale = 1.0;  // screen pixels per game pixel: how far the aim points reach
+    // Not drawn: where the pointer stood when the ball was looked for, and the hotkeys' last
+    // request that this lock answers.
+    int lockPointerX = 0, lockPointerY = 0;
+    std::int32_t lockAnswered = 0;
 
     // Read as one vision pass wrote them (TableSnapshot::updates), mapped onto the screen.
     static GuideFrame Read(const TableSnapshot& table);

@@ -3,9 +3,12 @@
 #include "aim/aim_geometry.h"
 #include "overlay/guide_renderer.h"
 
-void PlacePointerOnAimPoint(const TableSnapshot& table, HotkeyPlatform& platform)
+namespace {
+
+// The placement after its first line: the reason there is nothing to aim at, or the pointer on
+// the aim point nearest it.
+void PlaceOnTheLock(const TableSnapshot& table, HotkeyPlatform& platform)
 {
-    platform.Log(kMsgPlacePointer);
     // The lock and its aim points as one pass wrote them, where the overlay shows them: on the screen.
     const GuideFrame frame = GuideFrame::Read(table);
     if (!frame.tableFound) platform.Log(kMsgNoTable);
@@ -17,6 +20,56 @@ void PlacePointerOnAimPoint(const TableSnapshot& table, HotkeyPlatform& platform
         const int k = NearestAimPoint(frame.aimPoints, x, y, frame.scale);
         platform.SetPointer(RoundCoord(frame.aimPoints[k - 1].x), RoundCoord(frame.aimPoints[k - 1].y));
     }
+}
+
+bool MadeAt(const GuideFrame& frame, int x, int y) { return frame.lockPointerX == x && frame.lockPointerY == y; }
+
+}  // namespace
+
+void PlacePointerOnAimPoint(const TableSnapshot& table, HotkeyPlatform& platform)
+{
+    platform.Log(kMsgPlacePointer);
+    PlaceOnTheLock(table, platform);
+}
+
+void AimPlacement::Press(const TableSnapshot& table, HotkeyPlatform& platform)
+{
+    Expire(table, platform);  // an earlier press still waiting is placed first, in its order
+    platform.Log(kMsgPlacePointer);
+    const GuideFrame frame = GuideFrame::Read(table);
+    int x = 0, y = 0;
+    platform.GetPointer(&x, &y);
+    // Without a table no lock can be made anywhere: the reason is said at once.
+    if (frame.tableFound && !MadeAt(frame, x, y)) {
+        m_request = platform.AskForLock();
+        if (m_request != 0) {
+            m_waiting = true;
+            m_askedAt = platform.NowMs();
+            return;
+        }
+    }
+    PlaceOnTheLock(table, platform);
+}
+
+bool AimPlacement::Poll(const TableSnapshot& table, HotkeyPlatform& platform)
+{
+    if (!m_waiting) return true;
+    const GuideFrame frame = GuideFrame::Read(table);
+    int x = 0, y = 0;
+    platform.GetPointer(&x, &y);
+    // Request numbers only grow (modulo 2^32): the answer has reached this request.
+    const bool answered = static_cast<std::int32_t>(static_cast<std::uint32_t>(frame.lockAnswered) -
+                                                    static_cast<std::uint32_t>(m_request)) >= 0;
+    if (!answered && !MadeAt(frame, x, y) && platform.NowMs() - m_askedAt < kFreshLockWaitMs) return false;
+    Expire(table, platform);
+    return true;
+}
+
+void AimPlacement::Expire(const TableSnapshot& table, HotkeyPlatform& platform)
+{
+    if (!m_waiting) return;
+    m_waiting = false;
+    PlaceOnTheLock(table, platform);
 }
 
 void ToggleMainWindow(std::int32_t& mainWindowShown, HotkeyPlatform& platform)

@@ -18,6 +18,10 @@ inline constexpr char kMsgNoTable[] = "请打开桌球窗口\r\n";
 inline constexpr char kMsgNoTarget[] = "没有锁定目标球，请锁定目标球再瞄准!\r\n";
 inline constexpr char kMsgToggleMainWindow[] = "执行Alt+W 显示或隐藏窗口\r\n";
 
+// How long ALT+D waits at most for a lock made where the pointer stands before it takes the
+// lock the snapshot holds, as the design does.
+inline constexpr int kFreshLockWaitMs = 150;
+
 // What the hotkeys need from the platform.
 class HotkeyPlatform {
 public:
@@ -27,10 +31,35 @@ public:
     virtual void GetPointer(int* x, int* y) = 0;
     virtual void SetPointer(int x, int y) = 0;
     virtual void ShowMainWindow(bool show) = 0;
+    // Asks the robot for a lock where the pointer stands now; the request's number, 0 when no
+    // robot runs to ask.
+    virtual std::int32_t AskForLock() { return 0; }
+    virtual std::int64_t NowMs() { return 0; }
 };
 
-// ALT+D / ALT+F. The flags are read again at each step: the vision thread may change them.
+// ALT+D / ALT+F on the snapshot as it stands. The flags are read again at each step: the vision
+// thread may change them.
 void PlacePointerOnAimPoint(const TableSnapshot& table, HotkeyPlatform& platform);
+
+// ALT+D / ALT+F while the robot may hold a lock made where the pointer stood before it moved:
+// the press is logged at once, as designed; when the snapshot's lock was made elsewhere, the
+// robot is asked for one made here, and the rest of the placement waits (the user-interface
+// thread never does) until that lock is published, or at most kFreshLockWaitMs.
+class AimPlacement {
+public:
+    void Press(const TableSnapshot& table, HotkeyPlatform& platform);
+    // Places the pointer once the awaited lock is published (or the time is up); true when no
+    // placement waits any longer.
+    bool Poll(const TableSnapshot& table, HotkeyPlatform& platform);
+    // Places the pointer now, on the lock the snapshot holds (the wait's time is up).
+    void Expire(const TableSnapshot& table, HotkeyPlatform& platform);
+    bool Waiting() const { return m_waiting; }
+
+private:
+    bool m_waiting = false;
+    std::int32_t m_request = 0;
+    std::int64_t m_askedAt = 0;
+};
 
 // ALT+W: toggles mainWindowShown (1 shown, 0 hidden) and the main window with it.
 void ToggleMainWindow(std::int32_t& mainWindowShown, HotkeyPlatform& platform);

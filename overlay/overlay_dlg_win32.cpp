@@ -52,6 +52,8 @@ bool g_shownValid = false;  // false until the first refresh, and while the wind
 HPEN g_guidePen = nullptr;   // one blue pen for the life of the program
 std::vector<PixelRect> g_changed;
 LRESULT g_paintCount = 0, g_refreshCount = 0;
+AimPlacement g_placement;  // ALT+D waiting for a lock made where the pointer stands
+constexpr UINT_PTR kPlacementTimer = 1;
 
 OverlayView CurrentView(HWND window)
 {
@@ -116,6 +118,8 @@ public:
         *y = p.y;
     }
     void SetPointer(int x, int y) override { SetCursorPos(x, y); }
+    std::int32_t AskForLock() override { return AskRobotForLock(); }
+    std::int64_t NowMs() override { return static_cast<std::int64_t>(GetTickCount64()); }
     void ShowMainWindow(bool show) override
     {
         if (g_pMainDlg != nullptr && g_pMainDlg->m_hWnd != nullptr) ShowWindow(g_pMainDlg->m_hWnd, show ? SW_SHOW : SW_HIDE);
@@ -173,6 +177,7 @@ const MessageMapEntry<COverlayDlg> COverlayDlg::kMessageMap[] = {
     {WM_LBUTTONDOWN, 0, 0, &COverlayDlg::OnLButtonDown},
     {WM_LBUTTONUP, 0, 0, &COverlayDlg::OnLButtonUp},
     {WM_HOTKEY, 0, 0, &COverlayDlg::OnHotkey},
+    {WM_TIMER, 0, 0, &COverlayDlg::OnTimer},
 };
 
 bool COverlayDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result)
@@ -218,10 +223,25 @@ void COverlayDlg::Refresh()
 bool COverlayDlg::OnRefresh(WPARAM, LPARAM, INT_PTR&)
 {
     ++g_refreshCount;
+    // A lock has been published: ALT+D may have been waiting for it.
+    if (g_placement.Waiting()) {
+        Win32HotkeyPlatform platform;
+        if (g_placement.Poll(g_snapshot, platform)) KillTimer(m_hWnd, kPlacementTimer);
+    }
     // A hidden overlay (the robot stopped) neither draws nor writes the label; showing it
     // draws everything anew.
     if (IsWindowVisible(m_hWnd)) Refresh();
     return false;  // a posted notice: no result to store (which would be one more system request)
+}
+
+bool COverlayDlg::OnTimer(WPARAM id, LPARAM, INT_PTR&)
+{
+    if (id != kPlacementTimer) return false;
+    KillTimer(m_hWnd, kPlacementTimer);
+    Win32HotkeyPlatform platform;
+    g_placement.Expire(g_snapshot, platform);  // no fresh lock in time: the one the snapshot holds
+    if (IsWindowVisible(m_hWnd)) Refresh();
+    return true;
 }
 
 bool COverlayDlg::OnShowWindow(WPARAM, LPARAM, INT_PTR&)
@@ -232,7 +252,12 @@ bool COverlayDlg::OnShowWindow(WPARAM, LPARAM, INT_PTR&)
 
 bool COverlayDlg::OnCounts(WPARAM which, LPARAM, INT_PTR& result)
 {
-    result = (which == kOverlayRefreshes ? g_refreshCount : g_paintCount) + 1;
+    switch (which) {
+    case kOverlayRefreshes: result = g_refreshCount + 1; break;
+    case kRobotPasses: result = g_snapshot.passes.Get() + 1; break;
+    case kRobotQuickLocks: result = g_snapshot.quickLocks.Get() + 1; break;
+    default: result = g_paintCount + 1; break;
+    }
     return true;
 }
 
@@ -285,7 +310,14 @@ bool COverlayDlg::OnHotkey(WPARAM id, LPARAM, INT_PTR& result)
         return false;
     }
     if (id != kHotkeyAltD && id != kHotkeyAltF) return false;
-    PlacePointerOnAimPoint(g_snapshot, platform);
+    g_placement.Press(g_snapshot, platform);
+    if (g_placement.Waiting()) {
+        SetTimer(m_hWnd, kPlacementTimer, kFreshLockWaitMs, nullptr);
+    } else {
+        KillTimer(m_hWnd, kPlacementTimer);
+        // The pointer now stands on the aim point: the line takes its colour at once.
+        if (IsWindowVisible(m_hWnd)) Refresh();
+    }
     result = 1;
     return true;
 }

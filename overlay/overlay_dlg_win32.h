@@ -33,15 +33,17 @@ private:
     bool OnLButtonDown(WPARAM, LPARAM lParam, INT_PTR& result);
     bool OnLButtonUp(WPARAM, LPARAM lParam, INT_PTR& result);
     bool OnHotkey(WPARAM id, LPARAM, INT_PTR& result);
+    bool OnTimer(WPARAM id, LPARAM, INT_PTR& result);
     static const MessageMapEntry<COverlayDlg> kMessageMap[];
 };
 
 // For tests and the reliability runs, which count the overlay's paints from outside: sent to
 // the overlay window, the message (registered under this name) answers one more than the
-// number of its paints (wParam kOverlayPaints) or of the refresh requests it has handled
-// (kOverlayRefreshes); a window that does not know it answers 0. Players never see it.
+// number of its paints (wParam kOverlayPaints), of the refresh requests it has handled
+// (kOverlayRefreshes), or of the robot's passes and quick locks so far (kRobotPasses,
+// kRobotQuickLocks); a window that does not know it answers 0. Players never see it.
 inline constexpr char kOverlayCountsMessageName[] = "sdOverlayCounts";
-inline constexpr WPARAM kOverlayPaints = 0, kOverlayRefreshes = 1;
+inline constexpr WPARAM kOverlayPaints = 0, kOverlayRefreshes = 1, kRobotPasses = 2, kRobotQuickLocks = 3;
 
 extern COverlayDlg g_overlay;
 extern std::int32_t g_hideAimLines;   // written by the panel; painting draws nothing while set

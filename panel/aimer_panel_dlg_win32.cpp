@@ -20,6 +20,13 @@ VisionThread g_aimerThread;
 
 namespace {
 
+// The vision thread asks the overlay to refresh only when what it draws from changes; the
+// options of the panel that change the drawing ask it themselves.
+void RefreshOverlay()
+{
+    if (g_overlay.m_hWnd != nullptr) PostMessageA(g_overlay.m_hWnd, OverlayRefreshMessage(), 0, 0);
+}
+
 bool StartRealVisionThread(VisionThread& thread, const VisionThreadConfig& config)
 {
     return thread.Start(config);
@@ -202,7 +209,10 @@ bool CAimerPanelDlg::OnTopmostClicked(WPARAM, LPARAM, INT_PTR&)
 
 bool CAimerPanelDlg::OnHideLinesClicked(WPARAM, LPARAM, INT_PTR&)
 {
-    if (RobotRunning()) g_hideAimLines = IsChecked(IDC_HIDE_LINES) ? 1 : 0;
+    if (RobotRunning()) {
+        g_hideAimLines = IsChecked(IDC_HIDE_LINES) ? 1 : 0;
+        RefreshOverlay();
+    }
     return true;
 }
 
@@ -212,6 +222,7 @@ bool CAimerPanelDlg::OnPlannerClicked(WPARAM, LPARAM, INT_PTR&)
     const bool on = IsChecked(IDC_PLANNER);
     g_plannerOn = on ? 1 : 0;
     g_softProfile.SavePlannerSwitch(on);
+    RefreshOverlay();
     return true;
 }
 

@@ -47,8 +47,16 @@ public:
 
 private:
     friend DWORD WINAPI VisionThreadProc(LPVOID parameter);
+    friend std::int32_t AskRobotForLock();
 
     VisionThreadConfig m_config;
     HANDLE m_thread = nullptr;
     HANDLE m_stopEvent = nullptr;
+    HANDLE m_askEvent = nullptr;  // the hotkeys ask for a lock at the pointer
 };
+
+// Asks the running vision thread for a lock at the pointer as it stands now (on the
+// user-interface thread, which starts and stops the robot). Returns the request's number, which
+// the snapshot's lockAnswered reaches once a lock made after the request is published; 0 when
+// no robot runs. Never waits.
+std::int32_t AskRobotForLock();

@@ -13,6 +13,14 @@
 #                                           the pointer held still on a locked ball (default 5),
 #                                           the passes and the overlay's paints meanwhile;
 #                                           --rounds N repeats it
+#   tools/reliability.sh cpu-moving [MIN]   the same with the pointer driven round a circle over
+#                                           the table at a steady speed (60 moves a second),
+#                                           and the quick locks a second
+#   tools/reliability.sh latency [MOVES]    pointer moved (as a mouse) onto another ball until
+#                                           the overlay shows its guide: median, 95th percentile
+#                                           (default 40 moves); and ALT+D pressed 0, 30, 60, 100,
+#                                           200 ms after a move: on which ball's aim point the
+#                                           pointer lands (8 tries a delay)
 #   tools/reliability.sh profile [SECONDS]  the same situation sampled with perf (default 60 s):
 #                                           CPU of the assistant's threads (painting, capture,
 #                                           recognition), the X server and wineserver
@@ -22,7 +30,7 @@
 # The program is the shipped i686 build; on a machine whose kernel runs no 32-bit programs the
 # x86_64 build of the same sources stands in, and the output says so. --x86_64 takes the x86_64
 # build anyway; --both (cpu, profile) measures the i686 and the x86_64 build back to back, in
-# turn in every round. --build DIR (cpu, profile; may be repeated) measures builds made before
+# turn in every round. --build DIR (cpu, cpu-moving, latency, profile; may be repeated) measures builds made before
 # instead, for example of two commits back to back: each DIR a build folder of a Windows preset.
 set -uo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -142,25 +150,34 @@ print_cpu_shares() {
       'BEGIN { printf "%s: CPU share of one core over %d s: assistant %.1f %%, X server %.1f %%, wineserver %.1f %%\n", what, s, 100*a/hz/s, 100*x/hz/s, 100*w/hz/s }'
 }
 
-# The overlay's paints and refresh requests so far ("paints=N refreshes=M").
+# The overlay's paints and refresh requests, the robot's passes and quick locks so far
+# ("paints=N refreshes=M passes=P quicklocks=Q"; builds before the quick locks give the first two).
 overlay_counts() { "$wine" "$driver" paints 2>/dev/null | tr -d '\r'; }
 # One count of such a reading; 0 when the overlay gave none (a build without counts).
 count_of() { local n; n=$(sed -n "s/.*$1=\([0-9]*\).*/\1/p" <<<"$2"); echo "${n:-0}"; }
+count_between() { echo $(( $(count_of "$1" "$3") - $(count_of "$1" "$2") )); }
 
-# Passes (two refresh requests each) and paints between two overlay_counts readings, and the
-# CPU per pass of the three processes since find_processes.
-passes_between() { echo $(( ($(count_of refreshes "$2") - $(count_of refreshes "$1")) / 2 )); }
-paints_between() { echo $(( $(count_of paints "$2") - $(count_of paints "$1") )); }
+# Passes between two overlay_counts readings: counted by the robot, or, from a build that does
+# not count them, two refresh requests each (such a build asked after every pass, twice).
+passes_between() {
+  if grep -q passes= <<<"$2"; then count_between passes "$1" "$2"; else echo $(( $(count_between refreshes "$1" "$2") / 2 )); fi
+}
+paints_between() { count_between paints "$1" "$2"; }
+# Paints, refresh requests and quick locks between the readings, and the CPU per pass of the
+# three processes since find_processes.
 print_pass_figures() {
-  local what=$1 before=$2 after=$3 seconds=$4 hz passes paints
+  local what=$1 before=$2 after=$3 seconds=$4 hz passes paints refreshes quick
   hz=$(getconf CLK_TCK)
   passes=$(passes_between "$before" "$after")
   paints=$(paints_between "$before" "$after")
-  awk -v what="$what" -v s="$seconds" -v hz="$hz" -v n="$passes" -v p="$paints" -v a="$(( $(cpu_ticks "$app") - c_app0 ))" \
+  refreshes=$(count_between refreshes "$before" "$after")
+  quick=$(count_between quicklocks "$before" "$after")
+  awk -v what="$what" -v s="$seconds" -v hz="$hz" -v n="$passes" -v p="$paints" -v r="$refreshes" -v q="$quick" \
+      -v a="$(( $(cpu_ticks "$app") - c_app0 ))" \
       -v x="$(( $(cpu_ticks "$xvfb") - c_x0 ))" -v w="$(( $(cpu_ticks "$wserver") - c_w0 ))" \
       'BEGIN { if (n <= 0) { printf "%s: no passes counted (an overlay without counts)\n", what; exit }
-               printf "%s: %d passes (%.2f a second), %d overlay paints; CPU per pass: assistant %.1f ms, X server %.1f ms, wineserver %.1f ms\n",
-                      what, n, n / s, p, 1000*a/hz/n, 1000*x/hz/n, 1000*w/hz/n }'
+               printf "%s: %d passes (%.2f a second), %d quick locks (%.1f a second), %d refresh requests, %d overlay paints; CPU per pass: assistant %.1f ms, X server %.1f ms, wineserver %.1f ms\n",
+                      what, n, n / s, q, q / s, r, p, 1000*a/hz/n, 1000*x/hz/n, 1000*w/hz/n }'
 }
 
 # The assistant started, the pointer held on a ball, the robot running and the ball locked; then
@@ -184,6 +201,45 @@ cpu_inner() {
   sleep $((minutes * 60))
   print_cpu_shares "$name" "$t0"
   print_pass_figures "$name" "$counts0" "$(overlay_counts)" "$(( $(date +%s) - t0 ))"
+}
+
+# The pointer driven round a circle over the table (radius 150 about 500, 330 of the game, so that
+# it passes two balls), 60 moves a second, one turn in 3 s, for SECONDS: one xdotool process
+# reading a script, so that no process is started per move.
+drive_circle() {
+  local seconds=$1 script="$out/circle.xdo"
+  awk -v n="$((seconds * 60))" 'BEGIN { for (i = 0; i < n; i++) {
+      a = 2 * 3.14159265 * i / 180
+      printf "mousemove %d %d\nsleep 0.0166\n", 500 + 150 * cos(a), 330 + 150 * sin(a) } }' >"$script"
+  xdotool "$script"
+}
+
+cpu_moving_inner() {
+  local minutes=$1 name t0 counts0 mover
+  name="cpu-moving, $(build_name "$build")"
+  start_locked cpu-moving
+  t0=$(date +%s)
+  drive_circle $((minutes * 60)) &
+  mover=$!
+  wait "$mover"
+  print_cpu_shares "$name" "$t0"
+  print_pass_figures "$name" "$counts0" "$(overlay_counts)" "$(( $(date +%s) - t0 ))"
+  xdotool mousemove 428 312
+}
+
+# Latency from outside, as a player sees it: balls A (400, 300) and B (640, 250), the pointer
+# put beside each, the guide drawn (robot started, guide shown).
+# The measuring is done by this checkout's driver ($meter), whatever build is measured.
+latency_inner() {
+  local moves=$1 a="400,300,410,300" b="640,250,630,250"
+  start_assistant
+  trap stop_assistant EXIT
+  xdotool mousemove 410 300
+  "$wine" "$driver" click 1044
+  sleep 5
+  echo "latency, $(build_name "$build"):"
+  "$wine" "$meter" follow-latency "$moves" "$a" "$b" | tr -d '\r' | tail -n 1
+  "$wine" "$meter" altd-after 8 27 "$a" "$b" 0 30 60 100 200 | tr -d '\r'
 }
 
 # A profile of the three processes while the ball is locked and the pointer still: perf's
@@ -322,6 +378,31 @@ case $mode in
     done
     exit $rc ;;
   cpu-inner) build=${args[1]}; cpu_inner "${args[0]}" ;;
+  cpu-moving)
+    pick_builds
+    minutes=${args[0]:-3}
+    rc=0
+    for round in $(seq "$rounds"); do
+      [ "$rounds" -gt 1 ] && echo "cpu-moving: round $round of $rounds"
+      for dir in "${builds[@]}"; do
+        run_session $((minutes * 60 + 600)) "$out/wineprefix" cpu-moving-inner "$minutes" "$dir" || rc=1
+      done
+    done
+    exit $rc ;;
+  cpu-moving-inner) build=${args[1]}; cpu_moving_inner "${args[0]}" ;;
+  latency)
+    pick_builds
+    moves=${args[0]:-40}
+    preset=win32
+    tools/can-run-32bit.sh >/dev/null 2>&1 || preset=win64
+    { cmake --preset "$preset" && cmake --build --preset "$preset" --target stardust-driver; } \
+      >"$out/build-meter.log" 2>&1 || { tail -n 30 "$out/build-meter.log"; exit 1; }
+    rc=0
+    for dir in "${builds[@]}"; do
+      run_session 1800 "$out/wineprefix" latency-inner "$moves" "$dir" "build/$preset/tools/driver/stardust-driver.exe" || rc=1
+    done
+    exit $rc ;;
+  latency-inner) build=${args[1]}; meter=${args[2]}; latency_inner "${args[0]}" ;;
   profile)
     command -v perf >/dev/null || { echo "profile: perf is not installed (tools/setup.sh installs it)"; exit 1; }
     pick_builds
@@ -354,5 +435,5 @@ case $mode in
       total=$((total + ${runs:-0}))
     done
     echo "fuzz: $total executions in all" ;;
-  *) sed -n '2,25p' "$0"; exit 2 ;;
+  *) sed -n '2,34p' "$0"; exit 2 ;;
 esac

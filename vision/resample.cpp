@@ -48,50 +48,97 @@ AxisTaps MakeTaps(int n, int m)
 
 }  // namespace
 
-bool ResampleAreaAverage(const CaptureImage& source, int width, int height, PixelImage* target)
+namespace {
+
+bool Readable(const CaptureImage& source)
 {
-    if (width <= 0 || height <= 0 || source.width <= 0 || source.height <= 0) return false;
+    if (source.width <= 0 || source.height <= 0) return false;
     const std::uint64_t size =
         static_cast<std::uint64_t>(source.height - 1) * static_cast<std::uint64_t>(source.widthBytes) +
         static_cast<std::uint64_t>(source.width) * 4u;
-    if (!source.Fits(size)) return false;
+    return source.Fits(size);
+}
 
+// The average of the target pixels of `part` (inside a width x height target whose rows are
+// `out` and `outBytes` apart). Rows first: every source row that the part's rows cover is
+// averaged across into the part's columns, kept in 1/256 of a level (three channels), then
+// the columns of that down into the part's rows.
+void AverageInto(const CaptureImage& source, int width, int height, const PixelSpan& part, std::uint8_t* out,
+                 std::size_t outBytes)
+{
     const AxisTaps across = MakeTaps(source.width, width);
     const AxisTaps down = MakeTaps(source.height, height);
-
-    // Rows first: every source row averaged across into `width` pixels, kept in 1/256 of a
-    // level (three channels), then the columns of that down into `height` rows.
-    const std::size_t rowValues = static_cast<std::size_t>(width) * 3;
-    std::vector<std::uint16_t> rows(rowValues * static_cast<std::size_t>(source.height));
-    for (int y = 0; y < source.height; ++y) {
+    const int columns = part.right - part.left + 1;
+    const int firstRow = down.taps[down.first[part.top]].source;
+    const int lastRow = down.taps[down.first[part.bottom + 1] - 1].source;
+    const std::size_t rowValues = static_cast<std::size_t>(columns) * 3;
+    std::vector<std::uint16_t> rows(rowValues * static_cast<std::size_t>(lastRow - firstRow + 1));
+    for (int y = firstRow; y <= lastRow; ++y) {
         const std::uint8_t* line = source.bits + static_cast<std::size_t>(y) * static_cast<std::size_t>(source.widthBytes);
-        std::uint16_t* out = &rows[rowValues * static_cast<std::size_t>(y)];
-        for (int x = 0; x < width; ++x) {
+        std::uint16_t* row = &rows[rowValues * static_cast<std::size_t>(y - firstRow)];
+        for (int x = part.left; x <= part.right; ++x) {
             std::uint32_t sum[3] = {0, 0, 0};
             for (int t = across.first[x]; t < across.first[x + 1]; ++t) {
                 const std::uint8_t* p = line + static_cast<std::size_t>(across.taps[t].source) * 4;
                 const std::uint32_t w = across.taps[t].weight;
                 for (int c = 0; c < 3; ++c) sum[c] += w * p[c];
             }
-            for (int c = 0; c < 3; ++c) out[x * 3 + c] = static_cast<std::uint16_t>((sum[c] + 128u) >> 8);
+            for (int c = 0; c < 3; ++c) row[(x - part.left) * 3 + c] = static_cast<std::uint16_t>((sum[c] + 128u) >> 8);
         }
     }
-
-    PixelImage result(width, height);
-    for (int y = 0; y < height; ++y) {
-        std::uint8_t* out = &result.bits[static_cast<std::size_t>(y) * static_cast<std::size_t>(result.WidthBytes())];
-        for (int x = 0; x < width; ++x) {
+    for (int y = part.top; y <= part.bottom; ++y) {
+        std::uint8_t* line = out + static_cast<std::size_t>(y) * outBytes;
+        for (int x = part.left; x <= part.right; ++x) {
             std::uint32_t sum[3] = {0, 0, 0};
             for (int t = down.first[y]; t < down.first[y + 1]; ++t) {
-                const std::uint16_t* p = &rows[rowValues * static_cast<std::size_t>(down.taps[t].source) + x * 3];
+                const std::uint16_t* p =
+                    &rows[rowValues * static_cast<std::size_t>(down.taps[t].source - firstRow) + (x - part.left) * 3];
                 const std::uint32_t w = down.taps[t].weight;
                 for (int c = 0; c < 3; ++c) sum[c] += w * p[c];
             }
             // Bytes as a pixel holds them: blue, green, red, and an unused fourth.
-            for (int c = 0; c < 3; ++c) out[x * 4 + c] = static_cast<std::uint8_t>((sum[c] + (1u << 23)) >> 24);
-            out[x * 4 + 3] = 0;
+            for (int c = 0; c < 3; ++c) line[x * 4 + c] = static_cast<std::uint8_t>((sum[c] + (1u << 23)) >> 24);
+            line[x * 4 + 3] = 0;
         }
     }
+}
+
+// The first and last source pixel that target pixels first..last of m (over a source of n)
+// take a share of: target pixel i covers [i·n/m, (i+1)·n/m) of the source.
+void SourceRange(int first, int last, int n, int m, int* from, int* to)
+{
+    *from = static_cast<int>(static_cast<std::int64_t>(first) * n / m);
+    const std::int64_t end = static_cast<std::int64_t>(last + 1) * n;  // exclusive, in 1/m
+    *to = static_cast<int>((end + m - 1) / m) - 1;
+}
+
+}  // namespace
+
+bool ResampleAreaAverage(const CaptureImage& source, int width, int height, PixelImage* target)
+{
+    if (width <= 0 || height <= 0 || !Readable(source)) return false;
+    PixelImage result(width, height);
+    AverageInto(source, width, height, PixelSpan{0, 0, width - 1, height - 1}, result.bits.data(),
+                static_cast<std::size_t>(result.WidthBytes()));
     *target = std::move(result);
     return true;
+}
+
+bool ResampleAreaAveragePart(const CaptureImage& source, const PixelSpan& part, PixelImage* target)
+{
+    if (target == nullptr || target->width <= 0 || target->height <= 0 || !Readable(source)) return false;
+    if (part.Empty() || part.left < 0 || part.top < 0 || part.right >= target->width || part.bottom >= target->height)
+        return false;
+    AverageInto(source, target->width, target->height, part, target->bits.data(),
+                static_cast<std::size_t>(target->WidthBytes()));
+    return true;
+}
+
+PixelSpan SourcePixelsOf(const PixelSpan& part, int sourceWidth, int sourceHeight, int width, int height)
+{
+    PixelSpan source;
+    if (part.Empty() || width <= 0 || height <= 0 || sourceWidth <= 0 || sourceHeight <= 0) return source;
+    SourceRange(part.left, part.right, sourceWidth, width, &source.left, &source.right);
+    SourceRange(part.top, part.bottom, sourceHeight, height, &source.top, &source.bottom);
+    return source;
 }

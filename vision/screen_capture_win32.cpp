@@ -1,5 +1,6 @@
 #include "vision/screen_capture_win32.h"
 
+#include <cstdint>
 
 #include "platform/system_dll_win32.h"
 
@@ -61,6 +62,32 @@ bool ScreenCapture::Take(int left, int top, int width, int height)
         Free();
         return false;
     }
+    m_kept = m_image;
+    m_left = left;
+    m_top = top;
+    return true;
+}
+
+bool ScreenCapture::TakePart(int left, int top, int width, int height)
+{
+    if (m_bitmap == nullptr || m_kept.bits == nullptr) return false;
+    const std::int64_t x = std::int64_t{left} - m_left, y = std::int64_t{top} - m_top;
+    if (width < 0 || height < 0 || x < 0 || y < 0 || x + width > m_width || y + height > m_height) return false;
+    if (width > 0 && height > 0) {
+        HDC screen = m_screenDC != nullptr ? m_screenDC : GetDC(nullptr);
+        const bool copied = screen != nullptr && BitBlt(m_memoryDC, static_cast<int>(x), static_cast<int>(y), width,
+                                                        height, screen, left, top, SRCCOPY);
+        if (screen != nullptr && screen != m_screenDC) ReleaseDC(nullptr, screen);
+        // A failed copy may have written part of the rectangle: the section is not read again
+        // before the next Take copies all of it.
+        if (!copied) {
+            m_kept = CaptureImage{};
+            m_image = CaptureImage{};
+            return false;
+        }
+        GdiFlush();
+    }
+    m_image = m_kept;
     return true;
 }
 
@@ -93,6 +120,7 @@ void ScreenCapture::FreeSection()
     }
     m_pixels = nullptr;
     m_width = m_height = 0;
+    m_kept = CaptureImage{};
 }
 
 namespace {

@@ -21,6 +21,10 @@ public:
     // pixel, no bitmap, no memory, a failed copy) everything held is freed and false is
     // returned: the pass is skipped, nothing is read.
     bool Take(int left, int top, int width, int height);
+    // Copies a screen rectangle inside the last Take's again into the kept section, at its
+    // place (a rectangle of no size copies nothing); Image() then views the whole section until
+    // Release. False when no section is kept, the rectangle leaves it or the copy failed.
+    bool TakePart(int left, int top, int width, int height);
     void Release();
     void Free();
 
@@ -35,7 +39,9 @@ private:
     HGDIOBJ m_previous = nullptr;  // what the memory DC held before the section
     void* m_pixels = nullptr;      // the section's pixels
     int m_width = 0, m_height = 0;
-    CaptureImage m_image;
+    int m_left = 0, m_top = 0;     // where on the screen the last Take copied from
+    CaptureImage m_image;          // what may be read now (nothing after Release)
+    CaptureImage m_kept;           // the section as the last Take described it
 };
 
 // The desktop's top-level windows through EnumWindows and friends.

@@ -68,9 +68,18 @@ struct TableSnapshot {
     // bottom right, top middle, bottom middle.
     SharedAimPoint aimPoints[6];
 
-    // Brackets the vision pass's writes of the table geometry, the lock and the aim points, so
-    // that the painting and the hotkeys never take a fresh lock with the aim points of an older
-    // one (or of none: at the first lock they are still 0, 0).
+    // Where the pointer stood (screen pixels) when the ball was last looked for, by a pass or a
+    // quick lock between passes, and the last lock asked for by the hotkeys that this answers:
+    // ALT+D takes the lock only when it was made where the pointer is now.
+    SharedValue<std::int32_t> lockPointerX, lockPointerY;
+    SharedValue<std::int32_t> lockAnswered;
+
+    // How many passes and quick locks the running robot has made (for tests and measurements).
+    SharedValue<std::int32_t> passes, quickLocks;
+
+    // Brackets the vision pass's writes of the table geometry, the lock (with where it was made)
+    // and the aim points, so that the painting and the hotkeys never take a fresh lock with the
+    // aim points of an older one (or of none: at the first lock they are still 0, 0).
     UpdateBracket updates;
 };
 

@@ -98,21 +98,18 @@ TEST_P(RoadOfOneAim, LockDrawPlaceAndMarkTheAimPoint)
 INSTANTIATE_TEST_SUITE_P(Layouts, RoadOfOneAim,
                          testing::Values(RoadCase{1, 400, 300, 420, 310}, RoadCase{2, 600.5, 250.5, 575, 240}));
 
-// Paints and refresh requests of the running overlay so far.
-struct OverlayCounts {
-    long long paints = -1, refreshes = -1;
-};
-OverlayCounts ReadCounts(HWND main)
+// Paints and refresh requests of the running overlay, passes and quick locks of the robot so far.
+RobotCounts ReadCounts(HWND main)
 {
-    OverlayCounts c;
-    EXPECT_TRUE(ReadOverlayCounts(FindAssistantOverlay(main), &c.paints, &c.refreshes));
+    RobotCounts c;
+    EXPECT_TRUE(ReadOverlayCounts(FindAssistantOverlay(main), &c));
     return c;
 }
 
 // With the pointer held still on a locked ball nothing the overlay shows changes: once the
-// guide is drawn, the passes go on (each asks the overlay to refresh) and nothing is painted.
-// A change that the snapshot does not show, the pointer put on the aim point, is painted at
-// once, exactly, and then the overlay is still again.
+// guide is drawn, the passes go on, the overlay is asked for nothing, nothing is painted and
+// no quick lock is made. The pointer put on the aim point is painted at once, exactly, and
+// then the overlay is still again.
 TEST_F(AssistantE2E, NoRepaintWhileThePointerIsStillOnALockedBall)
 {
     ASSERT_TRUE(game.Start("pos 0 0;layout 1;ball 400 300"));
@@ -130,12 +127,14 @@ TEST_F(AssistantE2E, NoRepaintWhileThePointerIsStillOnALockedBall)
     EXPECT_EQ(WaitForExactPicture(clean, ExpectedGuide(expected, pointerX, pointerY, &label)), 0);
     Sleep(1000);  // the passes that follow the first drawing
 
-    const OverlayCounts drawn = ReadCounts(app.Main());
+    const RobotCounts drawn = ReadCounts(app.Main());
     EXPECT_GT(drawn.paints, 0);
     Sleep(5000);
-    const OverlayCounts still = ReadCounts(app.Main());
+    const RobotCounts still = ReadCounts(app.Main());
     // A pass takes the 200 ms interval, the work and the 200 ms pause: about ten in 5 s.
-    EXPECT_GE(still.refreshes - drawn.refreshes, 2 * 6) << "the passes went on";
+    EXPECT_GE(still.passes - drawn.passes, 6) << "the passes went on";
+    EXPECT_EQ(still.refreshes, drawn.refreshes) << "asked to refresh although nothing changed";
+    EXPECT_EQ(still.quickLocks, drawn.quickLocks) << "a quick lock although the pointer stood still";
     EXPECT_EQ(still.paints, drawn.paints) << "painted although nothing changed";
     EXPECT_EQ(WaitForExactPicture(clean, ExpectedGuide(expected, pointerX, pointerY, &label), 1), 0);
 
@@ -149,11 +148,11 @@ TEST_F(AssistantE2E, NoRepaintWhileThePointerIsStillOnALockedBall)
     ASSERT_TRUE(HasColour(onAim, kGuideOnAim));
     EXPECT_EQ(WaitForExactPicture(clean, onAim), 0);
     Sleep(1000);
-    const OverlayCounts onAimDrawn = ReadCounts(app.Main());
+    const RobotCounts onAimDrawn = ReadCounts(app.Main());
     EXPECT_GT(onAimDrawn.paints, still.paints);
     Sleep(3000);
-    const OverlayCounts onAimStill = ReadCounts(app.Main());
-    EXPECT_GE(onAimStill.refreshes - onAimDrawn.refreshes, 2 * 3);
+    const RobotCounts onAimStill = ReadCounts(app.Main());
+    EXPECT_GE(onAimStill.passes - onAimDrawn.passes, 3);
     EXPECT_EQ(onAimStill.paints, onAimDrawn.paints);
 }
 

@@ -126,4 +126,148 @@ TEST(ToggleMainWindow, HidesThenShows)
     EXPECT_EQ(platform.log, (std::vector<std::string>{kMsgToggleMainWindow, kMsgToggleMainWindow}));
 }
 
+// ALT+D while the robot runs: the lock the snapshot holds was made at (lockPointerX, Y).
+class AskingPlatform : public RecordingPlatform {
+public:
+    bool robotRuns = true;
+    std::int32_t asks = 0;
+    std::int64_t now = 0;
+    std::int32_t AskForLock() override { return robotRuns ? ++asks : 0; }
+    std::int64_t NowMs() override { return now; }
+};
+
+// A table with ball 1's aim points locked with the pointer at (lockX, lockY).
+void Lock(TableSnapshot& table, float centreX, int lockX, int lockY, std::int32_t answered = 0)
+{
+    table.tableFound = 1;
+    table.targetLocked = 1;
+    table.targetX = centreX;
+    table.targetY = 300.0f;
+    for (int k = 0; k < 6; ++k) {
+        table.aimPoints[k].x = centreX + 10.0f * static_cast<float>(k + 1);
+        table.aimPoints[k].y = 300.0f;
+    }
+    table.lockPointerX = lockX;
+    table.lockPointerY = lockY;
+    table.lockAnswered = answered;
+}
+
+TEST(AimPlacement, ALockMadeWhereThePointerStandsIsUsedAtOnce)
+{
+    TableSnapshot table;
+    Lock(table, 100.0f, 105, 300);
+    AskingPlatform platform;
+    platform.pointerX = 105;
+    platform.pointerY = 300;
+    AimPlacement placement;
+    placement.Press(table, platform);
+    EXPECT_FALSE(placement.Waiting());
+    EXPECT_EQ(platform.asks, 0);
+    EXPECT_EQ(platform.placements, 1);
+    EXPECT_EQ(platform.pointerX, 110);  // aim point 1, the nearest
+    EXPECT_EQ(platform.log, std::vector<std::string>{kMsgPlacePointer});
+}
+
+TEST(AimPlacement, ALockMadeElsewhereWaitsForOneMadeHere)
+{
+    const struct {
+        const char* why;
+        bool robotRuns;
+        bool answer;        // the robot publishes a lock of the ball at 500 made here
+        bool passLocksHere;  // a pass (not an answer) publishes a lock made here
+        std::int64_t pollAt;
+        bool placedOnNewBall;
+        bool placedOnOldBall;
+    } cases[] = {
+        {"answered", true, true, false, 20, true, false},
+        {"a pass locked here meanwhile", true, false, true, 20, true, false},
+        {"no answer yet", true, false, false, kFreshLockWaitMs - 1, false, false},
+        {"no answer in time: the snapshot's lock, as designed", true, false, false, kFreshLockWaitMs, false, true},
+        {"no robot to ask: at once, as designed", false, false, false, 0, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        TableSnapshot table;
+        Lock(table, 100.0f, 105, 300);  // made beside the first ball
+        AskingPlatform platform;
+        platform.robotRuns = c.robotRuns;
+        platform.now = 1000;
+        platform.pointerX = 505;  // the player has moved on to the ball at 500
+        platform.pointerY = 300;
+        AimPlacement placement;
+        placement.Press(table, platform);
+        EXPECT_EQ(placement.Waiting(), c.robotRuns);
+        EXPECT_EQ(platform.asks, c.robotRuns ? 1 : 0);
+        if (c.answer) Lock(table, 500.0f, 505, 300, 1);
+        if (c.passLocksHere) Lock(table, 500.0f, 505, 300, 0);
+        platform.now = 1000 + c.pollAt;
+        const bool done = placement.Poll(table, platform);
+        EXPECT_EQ(done, c.placedOnNewBall || c.placedOnOldBall);
+        EXPECT_EQ(platform.placements, done ? 1 : 0);
+        if (c.placedOnNewBall) {
+            EXPECT_EQ(platform.pointerX, 510);
+        }
+        if (c.placedOnOldBall) {
+            EXPECT_EQ(platform.pointerX, 110);
+        }
+        EXPECT_EQ(platform.log, std::vector<std::string>{kMsgPlacePointer}) << "one line a press, as designed";
+    }
+}
+
+TEST(AimPlacement, WithoutATableTheReasonIsSaidAtOnceAndNothingIsAsked)
+{
+    TableSnapshot table;
+    table.lockPointerX = 1;  // made elsewhere, but there is no table to lock on
+    AskingPlatform platform;
+    platform.pointerX = 505;
+    AimPlacement placement;
+    placement.Press(table, platform);
+    EXPECT_FALSE(placement.Waiting());
+    EXPECT_EQ(platform.asks, 0);
+    EXPECT_EQ(platform.log, (std::vector<std::string>{kMsgPlacePointer, kMsgNoTable}));
+}
+
+TEST(AimPlacement, FromBareClothOntoABallTheAnswerLocksIt)
+{
+    TableSnapshot table;
+    table.tableFound = 1;  // the last lock, on bare cloth, found nothing
+    table.lockPointerX = 900;
+    table.lockPointerY = 100;
+    AskingPlatform platform;
+    platform.pointerX = 505;
+    platform.pointerY = 300;
+    AimPlacement placement;
+    placement.Press(table, platform);
+    ASSERT_TRUE(placement.Waiting());
+    Lock(table, 500.0f, 505, 300, 1);
+    EXPECT_TRUE(placement.Poll(table, platform));
+    EXPECT_EQ(platform.log, std::vector<std::string>{kMsgPlacePointer});
+    EXPECT_EQ(platform.pointerX, 510);
+}
+
+TEST(AimPlacement, APressWhileOneWaitsPlacesTheFirstBeforeItsOwnLine)
+{
+    TableSnapshot table;
+    table.tableFound = 1;
+    table.lockPointerX = 900;
+    AskingPlatform platform;
+    platform.pointerX = 505;
+    platform.pointerY = 300;
+    AimPlacement placement;
+    placement.Press(table, platform);  // waits; no target yet
+    placement.Press(table, platform);  // the first is finished now, then this one waits
+    EXPECT_EQ(platform.log, (std::vector<std::string>{kMsgPlacePointer, kMsgNoTarget, kMsgPlacePointer}));
+    EXPECT_TRUE(placement.Waiting());
+    EXPECT_EQ(platform.asks, 2);
+    // An answer to the first request does not finish the second.
+    Lock(table, 500.0f, 105, 300, 1);
+    EXPECT_FALSE(placement.Poll(table, platform));
+    Lock(table, 500.0f, 105, 300, 2);
+    EXPECT_TRUE(placement.Poll(table, platform));
+    EXPECT_EQ(platform.placements, 1);
+    // Expire on nothing waiting does nothing.
+    placement.Expire(table, platform);
+    EXPECT_EQ(platform.placements, 1);
+}
+
 }  // namespace

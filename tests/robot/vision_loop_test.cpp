@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -13,6 +15,7 @@
 #include "overlay/guide_renderer.h"
 #include "overlay/hotkeys.h"
 #include "tests/overlay/pointer_platform.h"
+#include "tests/robot/fake_vision_services.h"
 #include "tests/vision/fake_desktop.h"
 #include "vision/recognition.h"
 #include "vision/status_texts.h"
@@ -20,71 +23,7 @@
 
 namespace {
 
-constexpr WindowHandle kGame = 0x100;
-
-class FakeServices : public VisionServices {
-public:
-    FakeDesktop desktop;
-    std::optional<PixelImage> screen;  // the game's pixels at its window corner; none: copy fails
-    int pointerX = 0, pointerY = 0;
-    std::vector<std::string> log;
-    std::vector<int> waits;
-    int repaints = 0;
-    int captures = 0, releases = 0;
-    WindowRect copied;  // the screen rectangle of the last copy
-    int stopAtWait = -1;  // index of the wait that reports a stop request
-
-    WindowService& Windows() override { return desktop; }
-    bool TakeCapture(int left, int top, int width, int height, CaptureImage* image) override
-    {
-        if (!screen || screen->width < width || screen->height < height) return false;
-        ++captures;
-        copied = WindowRect{left, top, left + width, top + height};
-        *image = screen->View();
-        image->width = width;
-        image->height = height;
-        return true;
-    }
-    void ReleaseCapture() override { ++releases; }
-    void GetPointer(int* x, int* y) override
-    {
-        *x = pointerX;
-        *y = pointerY;
-    }
-    std::function<void(const std::string&)> onStatus;  // the user-interface thread, as a line arrives
-    void PutEditStatus(const char* text) override
-    {
-        log.emplace_back(text);
-        if (onStatus) onStatus(text);
-    }
-    void RequestRepaint() override { ++repaints; }
-    void ShowOverlay(int* w, int* h) override
-    {
-        *w = 1280;
-        *h = 1024;
-    }
-    MonitorList monitors;         // none listed unless a case lists them
-    std::vector<ScreenRect> laid;  // every placement of the overlay after the start
-    void ListMonitors(MonitorList* list) override { *list = monitors; }
-    void LayOverlay(const ScreenRect& area) override { laid.push_back(area); }
-    bool Wait(int ms) override
-    {
-        waits.push_back(ms);
-        return static_cast<int>(waits.size()) - 1 != stopAtWait;
-    }
-
-    void OpenGame(int left = 0, int top = 0, int width = 1024, int height = 738)
-    {
-        desktop.windows.push_back(FakeWindow{kGame, "#32770", "", WindowRect{left, top, left + width, top + height}});
-    }
-};
-
-std::string Locked(int x, int y, int w, int h)
-{
-    char line[256];
-    std::snprintf(line, sizeof line, kFmtTargetLocked, x, y, w, h);
-    return line;
-}
+using namespace robot_test;
 
 class VisionLoopTest : public testing::Test {
 protected:
@@ -119,7 +58,7 @@ TEST_F(VisionLoopTest, NoGameIsReportedOnceAndWaitsLonger)
     EXPECT_EQ(services.log, std::vector<std::string>{kMsgOpenGame});
     EXPECT_EQ(services.waits, (std::vector<int>{150, 1000, 150, 1000, 150, 1000}));
     EXPECT_EQ(services.captures, 0);
-    EXPECT_EQ(services.repaints, 3);  // every reset clears the overlay
+    EXPECT_EQ(services.repaints, 1);  // the first reset clears the overlay; the others change nothing
 }
 
 TEST_F(VisionLoopTest, RoadOfOneAim)
@@ -145,7 +84,7 @@ TEST_F(VisionLoopTest, RoadOfOneAim)
     EXPECT_EQ(services.waits, (std::vector<int>{200, 200, 200, 200}));
     EXPECT_EQ(services.captures, 2);
     EXPECT_EQ(services.releases, 2);
-    EXPECT_EQ(services.repaints, 4);  // after the search and at the end of each pass
+    EXPECT_EQ(services.repaints, 1);  // once the lock is published; the second pass changed nothing
 
     // The pointer moves to another seed: a new lock line; moving away: nothing logged.
     services.pointerX += 5;
@@ -469,7 +408,7 @@ TEST_F(VisionLoopTest, OnOneMonitorTheOverlayStaysOverTheWholeScreen)
     services.desktop.windows.clear();
     Passes(2);
     EXPECT_TRUE(services.laid.empty());
-    EXPECT_EQ(services.repaints, 6 + 2);  // as without monitors: two per pass with a game, one per reset
+    EXPECT_EQ(services.repaints, 1 + 1);  // as without monitors: once for the table, once as it goes
 }
 
 // ALT+D pressed (or the overlay painted) while the vision thread hands over a lock line: the

@@ -108,4 +108,95 @@ TEST(ResampleAreaAverage, UnreadableSourceOrEmptySizeIsRefused)
     }
 }
 
+// A source of varied pixels (every channel different from its neighbours).
+PixelImage Varied(int width, int height, int seed)
+{
+    PixelImage image(width, height);
+    unsigned state = static_cast<unsigned>(seed) * 2654435761u + 1u;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            state = state * 1103515245u + 12345u;
+            image.SetPixel(x, y, MakeColour(static_cast<int>(state >> 8) & 255, static_cast<int>(state >> 16) & 255,
+                                            static_cast<int>(state >> 24) & 255));
+        }
+    }
+    return image;
+}
+
+// A quick lock refreshes one part of a stretched copy: the source pixels the part averages are
+// copied again and only the part is averaged again. That must give exactly what averaging the
+// whole new copy gives there, leave every other pixel as it was, and need no source pixel
+// outside the span it names.
+TEST(ResampleAreaAveragePart, APartAveragedAgainEqualsTheWholeAverageThere)
+{
+    const struct {
+        int sourceWidth, sourceHeight;
+        PixelSpan part;
+    } cases[] = {
+        {1536, 870, {300, 200, 500, 400}},  // 150 %
+        {1280, 725, {0, 0, 120, 90}},       // 125 %, at the corner
+        {1131, 641, {900, 480, 1023, 579}},  // 110.4 %, at the far corner
+        {2048, 1160, {511, 289, 511, 289}},  // 200 %, one pixel
+        {1024, 580, {10, 20, 30, 40}},       // unscaled
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.sourceWidth << " x " << c.sourceHeight);
+        const PixelImage before = Varied(c.sourceWidth, c.sourceHeight, 1);
+        const PixelImage fresh = Varied(c.sourceWidth, c.sourceHeight, 2);
+        PixelImage wholeBefore, wholeFresh;
+        ASSERT_TRUE(ResampleAreaAverage(before.View(), 1024, 580, &wholeBefore));
+        ASSERT_TRUE(ResampleAreaAverage(fresh.View(), 1024, 580, &wholeFresh));
+
+        // Only the source span of the part is fresh in the copy, as after a partial screen copy.
+        const PixelSpan span = SourcePixelsOf(c.part, c.sourceWidth, c.sourceHeight, 1024, 580);
+        ASSERT_FALSE(span.Empty());
+        ASSERT_GE(span.left, 0);
+        ASSERT_LT(span.right, c.sourceWidth);
+        ASSERT_LT(span.bottom, c.sourceHeight);
+        PixelImage copy = before;
+        for (int y = span.top; y <= span.bottom; ++y)
+            for (int x = span.left; x <= span.right; ++x) copy.SetPixel(x, y, fresh.Pixel(x, y));
+
+        PixelImage target = wholeBefore;
+        ASSERT_TRUE(ResampleAreaAveragePart(copy.View(), c.part, &target));
+        int wrongInside = 0, changedOutside = 0;
+        for (int y = 0; y < 580; ++y) {
+            for (int x = 0; x < 1024; ++x) {
+                const bool inside = x >= c.part.left && x <= c.part.right && y >= c.part.top && y <= c.part.bottom;
+                if (inside) wrongInside += target.Pixel(x, y) != wholeFresh.Pixel(x, y);
+                if (!inside) changedOutside += target.Pixel(x, y) != wholeBefore.Pixel(x, y);
+            }
+        }
+        EXPECT_EQ(wrongInside, 0) << "the span leaves out a source pixel the part needs";
+        EXPECT_EQ(changedOutside, 0);
+
+        // The span is no wider than needed: its edge pixels each count in the part.
+        const PixelSpan inner{span.left + 1, span.top + 1, span.right - 1, span.bottom - 1};
+        if (c.sourceWidth != 1024) {
+            PixelImage narrower = before;
+            for (int y = span.top; y <= span.bottom; ++y)
+                for (int x = inner.left; x <= inner.right; ++x) narrower.SetPixel(x, y, fresh.Pixel(x, y));
+            PixelImage partial = wholeBefore;
+            ASSERT_TRUE(ResampleAreaAveragePart(narrower.View(), c.part, &partial));
+            EXPECT_NE(partial.bits, target.bits) << "the span's first and last columns were not needed";
+        }
+    }
+}
+
+TEST(ResampleAreaAveragePart, RefusesAPartOutsideTheTargetOrATargetOfAnotherSize)
+{
+    const PixelImage source = Varied(1536, 870, 3);
+    PixelImage target;
+    ASSERT_TRUE(ResampleAreaAverage(source.View(), 1024, 580, &target));
+    const PixelImage kept = target;
+    const PixelSpan bad[] = {{-1, 0, 10, 10}, {0, 0, 1024, 10}, {0, 570, 10, 580}, {20, 20, 10, 30}};
+    for (const PixelSpan& part : bad) {
+        EXPECT_FALSE(ResampleAreaAveragePart(source.View(), part, &target)) << part.left << "," << part.top;
+        EXPECT_EQ(target.bits, kept.bits);
+    }
+    PixelImage none;
+    EXPECT_FALSE(ResampleAreaAveragePart(source.View(), PixelSpan{0, 0, 5, 5}, &none));
+    EXPECT_TRUE(SourcePixelsOf(PixelSpan{}, 1536, 870, 1024, 580).Empty());
+}
+
 }  // namespace

@@ -112,16 +112,22 @@ inline HWND FindAssistantOverlay(HWND main)
 }
 
 // How often the overlay has painted and how many refresh requests it has handled (the vision
-// thread sends two a pass); false when the overlay does not answer.
-inline bool ReadOverlayCounts(HWND overlay, long long* paints, long long* refreshes)
+// thread asks only when what it shows has changed), and how many passes and quick locks the
+// robot has made; false when the overlay does not answer.
+struct RobotCounts {
+    long long paints = -1, refreshes = -1, passes = -1, quickLocks = -1;
+};
+inline bool ReadOverlayCounts(HWND overlay, RobotCounts* counts)
 {
     const UINT message = RegisterWindowMessageA(kOverlayCountsMessageName);
-    DWORD_PTR p = 0, r = 0;
-    if (overlay == nullptr ||
-        !SendMessageTimeoutA(overlay, message, kOverlayPaints, 0, SMTO_ABORTIFHUNG, 5000, &p) ||
-        !SendMessageTimeoutA(overlay, message, kOverlayRefreshes, 0, SMTO_ABORTIFHUNG, 5000, &r) || p == 0 || r == 0)
-        return false;
-    *paints = static_cast<long long>(p) - 1;
-    *refreshes = static_cast<long long>(r) - 1;
+    const WPARAM which[4] = {kOverlayPaints, kOverlayRefreshes, kRobotPasses, kRobotQuickLocks};
+    long long* into[4] = {&counts->paints, &counts->refreshes, &counts->passes, &counts->quickLocks};
+    for (int i = 0; i < 4; ++i) {
+        DWORD_PTR answer = 0;
+        if (overlay == nullptr || !SendMessageTimeoutA(overlay, message, which[i], 0, SMTO_ABORTIFHUNG, 5000, &answer) ||
+            answer == 0)
+            return false;
+        *into[i] = static_cast<long long>(answer) - 1;
+    }
     return true;
 }

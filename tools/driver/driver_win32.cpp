@@ -14,10 +14,20 @@
 //   stardust-driver hold-alt-d SECONDS    holds the ALT+D hotkey (as another program would)
 //   stardust-driver counters              prints the assistant's process counters (memory,
 //                                         handles, GDI and USER objects, threads)
-//   stardust-driver paints                prints how often the overlay has painted and how
-//                                         many refresh requests (two a pass) it has handled
+//   stardust-driver paints                prints how often the overlay has painted, how many
+//                                         refresh requests it has handled, and the robot's
+//                                         passes and quick locks so far
 //   stardust-driver stress CYCLES X,Y...  Start/Stop stress through the panel, the pointer
 //                                         moved among the given points (balls)
+//   stardust-driver follow-latency MOVES A B
+//                                         the pointer moved (as a mouse moves it) between two
+//                                         balls MOVES times: milliseconds until the overlay
+//                                         shows the new ball's guide, median, 95th percentile
+//   stardust-driver altd-after TRIES DIAMETER A B DELAY...
+//                                         the pointer rests on one ball, is moved to the other
+//                                         and ALT+D pressed DELAY ms later, TRIES times a
+//                                         delay: on which ball's aim point the pointer lands
+//                                         (A and B: CENTRE_X,CENTRE_Y,POINTER_X,POINTER_Y)
 // Exit code 0 on success, 2 when the window or control is not there.
 #include <windows.h>
 
@@ -26,6 +36,7 @@
 #include <string>
 
 #include "tools/driver/assistant_windows_win32.h"
+#include "tools/driver/pointer_latency_win32.h"
 #include "tools/driver/reliability_win32.h"
 
 #include <vector>
@@ -36,6 +47,47 @@ int Fail(const char* why)
 {
     std::fprintf(stderr, "stardust-driver: %s\n", why);
     return 2;
+}
+
+bool ParseBall(const char* text, pointer_latency::Ball* ball)
+{
+    return std::sscanf(text, "%ld,%ld,%ld,%ld", &ball->centre.x, &ball->centre.y, &ball->pointer.x,
+                       &ball->pointer.y) == 4;
+}
+
+int FollowLatency(int moves, const pointer_latency::Ball (&balls)[2])
+{
+    std::vector<double> times;
+    int failed = 0;
+    for (int i = 0; i < moves; ++i) {
+        const double ms = pointer_latency::GuideLatency(balls[i % 2], balls[(i + 1) % 2]);
+        if (ms < 0) {
+            ++failed;
+            continue;
+        }
+        times.push_back(ms);
+        std::printf("move %d: %.1f ms\n", i + 1, ms);
+    }
+    std::printf("follow-latency: %zu moves, median %.1f ms, 95th percentile %.1f ms, max %.1f ms, %d not shown\n",
+                times.size(), pointer_latency::Percentile(times, 0.5), pointer_latency::Percentile(times, 0.95),
+                pointer_latency::Percentile(times, 1.0), failed);
+    return failed == 0 ? 0 : 1;
+}
+
+int AltDAfter(int tries, double diameter, const pointer_latency::Ball (&balls)[2], const std::vector<int>& delays)
+{
+    for (const int delay : delays) {
+        int counts[3] = {0, 0, 0};
+        for (int i = 0; i < tries; ++i) {
+            const pointer_latency::Ball& from = balls[i % 2];
+            const pointer_latency::Ball& to = balls[(i + 1) % 2];
+            const POINT landed = pointer_latency::AltDAfterMove(from, to, delay);
+            ++counts[static_cast<int>(pointer_latency::LandingOf(landed, from, to, diameter))];
+        }
+        std::printf("altd-after %d ms: %d tries, new ball %d, old ball %d, elsewhere %d\n", delay, tries, counts[0],
+                    counts[1], counts[2]);
+    }
+    return 0;
 }
 
 }  // namespace
@@ -68,9 +120,10 @@ int main(int argc, char** argv)
     }
     if (command == "counters") return PrintProcessCounters(main);
     if (command == "paints") {
-        long long paints = 0, refreshes = 0;
-        if (!ReadOverlayCounts(FindAssistantOverlay(main), &paints, &refreshes)) return Fail("the overlay does not answer");
-        std::printf("paints=%lld refreshes=%lld\n", paints, refreshes);
+        RobotCounts c;
+        if (!ReadOverlayCounts(FindAssistantOverlay(main), &c)) return Fail("the overlay does not answer");
+        std::printf("paints=%lld refreshes=%lld passes=%lld quicklocks=%lld\n", c.paints, c.refreshes, c.passes,
+                    c.quickLocks);
         return 0;
     }
     if (command == "stress") {
@@ -81,6 +134,17 @@ int main(int argc, char** argv)
         }
         if (argc < 4 || points.empty()) return Fail("usage: stardust-driver stress CYCLES X,Y [X,Y...]");
         return RunStartStopStress(main, std::atoi(argv[2]), points.data(), static_cast<int>(points.size()));
+    }
+    if (command == "follow-latency" || command == "altd-after") {
+        const bool follow = command == "follow-latency";
+        pointer_latency::Ball balls[2];
+        const int first = follow ? 3 : 4;
+        if (argc < first + 2 || !ParseBall(argv[first], &balls[0]) || !ParseBall(argv[first + 1], &balls[1]))
+            return Fail("usage: stardust-driver follow-latency MOVES A B | altd-after TRIES DIAMETER A B DELAY...");
+        if (follow) return FollowLatency(std::atoi(argv[2]), balls);
+        std::vector<int> delays;
+        for (int i = first + 2; i < argc; ++i) delays.push_back(std::atoi(argv[i]));
+        return AltDAfter(std::atoi(argv[2]), std::atof(argv[3]), balls, delays);
     }
     if (command == "visible") {
         std::printf("%d\n", IsWindowVisible(main) ? 1 : 0);
