@@ -276,7 +276,7 @@ def main(argv):
             raise SystemExit("usage: guide_html.py GUIDE.md OUT.html [--values build_values.h]")
         values = read_values(args[k + 1])
         del args[k:k + 2]
-    if len(args) != 2:
+    if len(args) != 2 or any(a.startswith("-") for a in args):
         raise SystemExit("usage: guide_html.py GUIDE.md OUT.html [--values build_values.h]")
     write_page(args[0], args[1], values)
 

@@ -259,9 +259,12 @@ def main(argv):
     values = None
     if "--values" in args:
         k = args.index("--values")
+        if k + 1 >= len(args):
+            raise SystemExit("usage: test_guide_browser.py OUT_DIR [--values build_values.h]")
         values = guide_html.read_values(args[k + 1])
         del args[k:k + 2]
-    if len(args) != 1:
+    # An option it does not know (--help, say) is no folder to fill with a page.
+    if len(args) != 1 or args[0].startswith("-"):
         raise SystemExit("usage: test_guide_browser.py OUT_DIR [--values build_values.h]")
     if shutil.which("chromium") is None:
         raise SystemExit("test_guide_browser: chromium not found (tools/setup.sh installs it)")

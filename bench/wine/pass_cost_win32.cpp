@@ -1,7 +1,8 @@
 // Figures of the vision pass on a real desktop (run under Wine with the simulated game):
 //   1. CPU time of one screen copy vs one recognition pass on it (search, probe, lock, aim points);
-//   2. pointer-to-paint latency: the pointer jumps from one ball to another, the vision thread
-//      locks the new ball and the overlay paints it; at recognition intervals of 100 and 200 ms.
+//   2. pointer-to-paint latency: the pointer jumps from one ball to another (moved as a mouse
+//      moves it), the vision thread locks the new ball and the overlay paints it; at recognition
+//      intervals of 100 and 200 ms.
 // Usage: stardust-pass-bench [copies] [jumps]   (the simulated game must be running at 0,0)
 #include <windows.h>
 
@@ -13,6 +14,7 @@
 
 #include "aim/aim_geometry.h"
 #include "robot/vision_thread_win32.h"
+#include "tools/driver/pointer_latency_win32.h"
 #include "vision/recognition.h"
 #include "vision/screen_capture_win32.h"
 
@@ -121,7 +123,7 @@ int main(int argc, char** argv)
             // Let the current lock settle, then jump.
             Sleep(400);
             const double start = Now();
-            SetCursorPos(to[0], to[1]);
+            pointer_latency::MoveLikeAMouse(to[0], to[1]);
             double lockSeen = 0, paintSeen = 0;
             while (Now() - start < 3000 && paintSeen == 0) {
                 MSG m;
