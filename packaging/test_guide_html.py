@@ -133,6 +133,20 @@ class ConvertTest(unittest.TestCase):
         self.assertEqual(sorted(p.name for p in (out.parent / "guide-pictures").iterdir()), ["a.png"])
         self.assertEqual((out.parent / "guide-pictures" / "a.png").read_bytes(), (self.base / "a.png").read_bytes())
 
+    def test_an_option_is_never_taken_for_a_file_or_folder(self):
+        # A run with --help once made a folder named so, and it was committed.
+        with tempfile.TemporaryDirectory() as work:
+            for script, args in (("guide_html.py", ["--help", "x.html"]), ("guide_html.py", ["g.md", "--help"]),
+                                 ("guide_html.py", ["g.md", "x.html", "--values"]),
+                                 ("test_guide_browser.py", ["--help"]),
+                                 ("test_guide_browser.py", ["out", "--values"])):
+                with self.subTest(script=script, args=args):
+                    run = subprocess.run([sys.executable, str(HERE / script)] + args, cwd=work,
+                                         capture_output=True, text=True)
+                    self.assertNotEqual(run.returncode, 0)
+                    self.assertIn("usage:", run.stderr)
+                    self.assertEqual(list(pathlib.Path(work).iterdir()), [])
+
     def test_page_of_the_real_guide(self):
         guide = HERE.parent / "docs" / "用户指南.md"
         with tempfile.TemporaryDirectory() as out:
