@@ -241,12 +241,7 @@ void VisionLoop::QuickLock(std::int32_t answer)
     // or caught by another program) makes no quick lock.
     if (!moved && answer == 0) return;
     if (!Following()) {
-        // Nothing to lock from: the hotkey is told at once and keeps what the snapshot says.
-        if (answer != 0) {
-            m_answered = answer;
-            m_table.lockAnswered = answer;
-            RefreshIfChanged(true);
-        }
+        AnswerWithoutLock(answer);  // nothing to lock from
         return;
     }
     m_lastQuickLock = m_services.NowMs();
@@ -255,11 +250,7 @@ void VisionLoop::QuickLock(std::int32_t answer)
     if (!RetakeAround(gameX, gameY, &image)) {
         // The next pass copies the whole table again and says what went wrong, if anything did.
         m_captureKept = false;
-        if (answer != 0) {
-            m_answered = answer;
-            m_table.lockAnswered = answer;
-            RefreshIfChanged(true);
-        }
+        AnswerWithoutLock(answer);
         return;
     }
     m_table.updates.BeginUpdate();
@@ -280,6 +271,15 @@ void VisionLoop::QuickLock(std::int32_t answer)
         ClearPlan();
     }
     RefreshIfChanged(answer != 0);
+}
+
+// The hotkey that asked is told at once and takes the lock the snapshot holds.
+void VisionLoop::AnswerWithoutLock(std::int32_t answer)
+{
+    if (answer == 0) return;
+    m_answered = answer;
+    m_table.lockAnswered = answer;
+    RefreshIfChanged(true);
 }
 
 bool VisionLoop::RetakeAround(int gameX, int gameY, CaptureImage* image)

@@ -106,6 +106,7 @@ private:
     bool Following() const { return m_captureKept && m_table.tableFound.Get() != 0; }
     // The lock at the pointer between passes; `answer` is the request it answers (0: none).
     void QuickLock(std::int32_t answer);
+    void AnswerWithoutLock(std::int32_t answer);
     // The game pixels around the pointer copied again into the kept capture; false when the
     // copy failed.
     bool RetakeAround(int gameX, int gameY, CaptureImage* image);

@@ -32,7 +32,6 @@ class FollowPointer : public AssistantE2E {
 protected:
     void StartRobot()
     {
-        ASSERT_TRUE(game.Start(kScene));
         ASSERT_TRUE(app.Start());
         app.Click(IDC_START);
         ASSERT_NE(app.WaitLog(kMsgGameNormal), std::string::npos) << app.Log();
@@ -67,6 +66,7 @@ TEST_F(FollowPointer, AltDRightAfterAMoveLandsOnTheNewBallsAimPoint)
     // The guide hidden: the copies of the screen are then clean (under Wine a copy of the
     // screen holds the overlay's own drawing), so the aim points are exactly those of a clean
     // copy. The hotkeys work the same.
+    ASSERT_TRUE(game.Start(kScene));
     const POINT aimA = AimPointFor(kA), aimB = AimPointFor(kB);
     StartRobot();
     SendMessageA(app.Control(IDC_HIDE_LINES), BM_SETCHECK, BST_CHECKED, 0);
@@ -97,6 +97,7 @@ TEST_F(FollowPointer, AltDRightAfterAMoveLandsOnTheNewBallsAimPoint)
 // (the passes alone took about 0.4 s).
 TEST_F(FollowPointer, TheGuideOfTheNewBallShowsSoonAfterTheMove)
 {
+    ASSERT_TRUE(game.Start(kScene));
     StartRobot();
     std::vector<double> times;
     for (int i = 0; i < 30; ++i) {

@@ -118,10 +118,14 @@ TEST_F(VisionThreadTest, LocksTheBallAtThePointerAndStopsCleanly)
     ASSERT_TRUE(Contains(lines, locked));
     EXPECT_EQ(table.targetLocked.Get(), 1);
     EXPECT_GT(g_paints.load(), 0);
-    // Every pass asks the overlay to refresh: after the table search and at its end (which
-    // comes after the lock line, so it may still be on its way).
-    PumpUntil([&] { return g_refreshes.load() - refreshesBefore >= 2; }, 5000);
-    EXPECT_GE(g_refreshes.load() - refreshesBefore, 2);
+    // The pass that locks the ball asks the overlay to refresh; the passes after it change
+    // nothing that the overlay shows, and ask nothing more.
+    PumpUntil([&] { return g_refreshes.load() - refreshesBefore >= 1; }, 5000);
+    const int afterLock = g_refreshes.load();
+    EXPECT_GE(afterLock - refreshesBefore, 1);
+    Pump(1000);  // two passes more
+    EXPECT_EQ(g_refreshes.load(), afterLock);
+    EXPECT_GE(table.passes.Get(), 3);
     RECT r;
     GetWindowRect(overlay, &r);
     EXPECT_EQ(r.left, 0);
