@@ -21,7 +21,9 @@
 #                                           (default 40 moves); and ALT+D pressed 0, 30, 60, 100,
 #                                           200 ms after a move: on which ball's aim point the
 #                                           pointer lands (8 tries a delay)
-#   tools/reliability.sh profile [SECONDS]  the same situation sampled with perf (default 60 s):
+#   tools/reliability.sh profile [SECONDS] [moving]
+#                                           the same situation sampled with perf (default 60 s),
+#                                           with `moving` the pointer driven as in cpu-moving:
 #                                           CPU of the assistant's threads (painting, capture,
 #                                           recognition), the X server and wineserver
 #   tools/reliability.sh stress [CYCLES]    Start/Stop through the panel (default 1000 cycles)
@@ -242,14 +244,20 @@ latency_inner() {
   "$wine" "$meter" altd-after 8 27 "$a" "$b" 0 30 60 100 200 | tr -d '\r'
 }
 
-# A profile of the three processes while the ball is locked and the pointer still: perf's
-# software clock sampling (hardware counters are often missing in virtual machines), each
-# sample charged to its process or thread and the module it fell into.
+# A profile of the three processes while the ball is locked and the pointer still (or, with
+# `moving`, driven round the circle of cpu-moving): perf's software clock sampling (hardware
+# counters are often missing in virtual machines), each sample charged to its process or thread
+# and the module it fell into.
 profile_inner() {
-  local seconds=$1 data="$out/profile-$(basename "$build").data" counts0
+  local seconds=$1 data="$out/profile-$(basename "$build").data" counts0 mover=
   start_locked profile
+  if [ "${2:-}" = moving ]; then
+    drive_circle $((seconds + 5)) &
+    mover=$!
+  fi
   perf record -q -e cpu-clock -F 997 -o "$data" -p "$app,$xvfb,$wserver" -- sleep "$seconds" >/dev/null 2>&1 ||
     { echo "profile: perf record failed"; exit 1; }
+  [ -n "$mover" ] && wait "$mover"
   local counts1 passes
   counts1=$(overlay_counts)
   passes=$(passes_between "$counts0" "$counts1")
@@ -348,6 +356,18 @@ stress_inner() {
   "$wine" "$driver" stress "$cycles" 428,312 668,262 328,432
 }
 
+# cpu_rounds MODE MINUTES: the CPU run of MODE, every build in turn in every round.
+cpu_rounds() {
+  local mode=$1 minutes=$2 round dir rc=0
+  for round in $(seq "$rounds"); do
+    [ "$rounds" -gt 1 ] && echo "$mode: round $round of $rounds"
+    for dir in "${builds[@]}"; do
+      run_session $((minutes * 60 + 600)) "$out/wineprefix" "$mode-inner" "$minutes" "$dir" || rc=1
+    done
+  done
+  exit $rc
+}
+
 # Runs the inner mode in a private Wine session, bounded in time.
 run_session() {
   local seconds=$1 prefix=$2
@@ -366,29 +386,9 @@ case $mode in
     minutes=${args[0]:-30}
     run_session $((minutes * 60 + 3600 + 600)) "$out/wineprefix-still" soak-still-inner "$minutes" "$build" ;;
   soak-still-inner) build=${args[1]}; soak_inner "${args[0]}" still ;;
-  cpu)
-    pick_builds
-    minutes=${args[0]:-5}
-    rc=0
-    for round in $(seq "$rounds"); do
-      [ "$rounds" -gt 1 ] && echo "cpu: round $round of $rounds"
-      for dir in "${builds[@]}"; do
-        run_session $((minutes * 60 + 600)) "$out/wineprefix" cpu-inner "$minutes" "$dir" || rc=1
-      done
-    done
-    exit $rc ;;
+  cpu) pick_builds; cpu_rounds cpu "${args[0]:-5}" ;;
   cpu-inner) build=${args[1]}; cpu_inner "${args[0]}" ;;
-  cpu-moving)
-    pick_builds
-    minutes=${args[0]:-3}
-    rc=0
-    for round in $(seq "$rounds"); do
-      [ "$rounds" -gt 1 ] && echo "cpu-moving: round $round of $rounds"
-      for dir in "${builds[@]}"; do
-        run_session $((minutes * 60 + 600)) "$out/wineprefix" cpu-moving-inner "$minutes" "$dir" || rc=1
-      done
-    done
-    exit $rc ;;
+  cpu-moving) pick_builds; cpu_rounds cpu-moving "${args[0]:-3}" ;;
   cpu-moving-inner) build=${args[1]}; cpu_moving_inner "${args[0]}" ;;
   latency)
     pick_builds
@@ -409,10 +409,10 @@ case $mode in
     seconds=${args[0]:-60}
     rc=0
     for dir in "${builds[@]}"; do
-      run_session $((seconds + 600)) "$out/wineprefix" profile-inner "$seconds" "$dir" || rc=1
+      run_session $((seconds + 600)) "$out/wineprefix" profile-inner "$seconds" "$dir" "${args[1]:-}" || rc=1
     done
     exit $rc ;;
-  profile-inner) build=${args[1]}; profile_inner "${args[0]}" ;;
+  profile-inner) build=${args[1]}; profile_inner "${args[0]}" "${args[2]:-}" ;;
   stress)
     pick_build
     cycles=${args[0]:-1000}

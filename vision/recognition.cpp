@@ -252,6 +252,42 @@ BallBounds MeasureBall(const PixelTests& tests, int sx, int sy)
     return bounds;
 }
 
+namespace {
+
+// The ring search's steps from the pointer, r·cos θ and r·sin θ for every radius and angle it
+// tries, computed once with exactly the arithmetic of the search (θ a 32-bit float that grows
+// by 0.19634375), so that adding them to the pointer gives the same seeds as computing them
+// there; a lock no longer spends most of its time on sines and cosines.
+constexpr int kRingRadii = 80;  // more than twice the largest ball diameter
+constexpr int kRingAngles = 33;
+struct RingSteps {
+    float theta[kRingAngles];
+    double x[kRingRadii][kRingAngles];
+    double y[kRingRadii][kRingAngles];
+    int angles = 0;
+};
+
+const RingSteps& Rings()
+{
+    static const RingSteps steps = [] {
+        RingSteps s{};
+        const float angleStep = 0.19634375f;
+        for (int r = 1; r < kRingRadii; ++r) {
+            int k = 0;
+            for (float theta = 0.0f; theta <= 6.333f && k < kRingAngles; theta += angleStep, ++k) {
+                s.theta[k] = theta;
+                s.x[r][k] = r * std::cos(static_cast<double>(theta));
+                s.y[r][k] = r * std::sin(static_cast<double>(theta));
+            }
+            s.angles = k;
+        }
+        return s;
+    }();
+    return steps;
+}
+
+}  // namespace
+
 bool LockTargetBall(TableSnapshot& table, const CaptureImage& image, int pointerX, int pointerY,
                     LockResult* result)
 {
@@ -262,12 +298,15 @@ bool LockTargetBall(TableSnapshot& table, const CaptureImage& image, int pointer
     const int seedLeft = table.playLeft - windowLeft, seedRight = table.playRight - windowLeft;
     const int seedTop = table.playTop - windowTop, seedBottom = table.playBottom - windowTop;
     const float diameter = table.ballDiameter;
-    const float angleStep = 0.19634375f;
 
+    const RingSteps& rings = Rings();
     for (int r = 1; static_cast<float>(r) < 2.0f * diameter; ++r) {
-        for (float theta = 0.0f; theta <= 6.333f; theta += angleStep) {
-            const int sx = static_cast<int>(px + r * std::cos(static_cast<double>(theta)));
-            const int sy = static_cast<int>(py + r * std::sin(static_cast<double>(theta)));
+        for (int k = 0; k < rings.angles; ++k) {
+            // Beyond the table's radii (a ball far larger than either layout's) as before.
+            const double theta = rings.theta[k];
+            const int sx = r < kRingRadii ? static_cast<int>(px + rings.x[r][k])
+                                          : static_cast<int>(px + r * std::cos(theta));
+            const int sy = r < kRingRadii ? static_cast<int>(py + rings.y[r][k]) : static_cast<int>(py + r * std::sin(theta));
             if (sx < seedLeft || sx > seedRight || sy < seedTop || sy > seedBottom) continue;
 
             std::int32_t tag = table.targetTag;

@@ -1,5 +1,6 @@
 // Figures of the vision pass on a real desktop (run under Wine with the simulated game):
-//   1. CPU time of one screen copy vs one recognition pass on it (search, probe, lock, aim points);
+//   1. CPU time of one screen copy vs one recognition pass on it (search, probe, lock, aim points),
+//      and of a quick lock's copy of the 171 x 171 pixels around the pointer with its lock;
 //   2. pointer-to-paint latency: the pointer jumps from one ball to another (moved as a mouse
 //      moves it), the vision thread locks the new ball and the overlay paints it; at recognition
 //      intervals of 100 and 200 ms.
@@ -95,6 +96,27 @@ int main(int argc, char** argv)
     std::printf("passes: %d (locked %d)\n", copies, locked);
     std::printf("screen copy, CPU per pass: %.3f ms\n", copyMs / copies);
     std::printf("recognition + aim points, CPU per pass: %.3f ms\n", passMs / copies);
+
+    // A quick lock: the part around the pointer copied again into the kept capture, then the lock.
+    double partMs = 0, lockMs = 0;
+    int quickLocked = 0;
+    TableSnapshot found;
+    if (!capture.Take(0, 0, 1024, 580)) return std::fprintf(stderr, "capture failed\n"), 1;
+    RecognizeCapture(found, capture.Image(), 400, 300);
+    for (int i = 0; i < copies; ++i) {
+        const double t0 = ThreadCpuMs();
+        if (!capture.TakePart(400 - 85, 300 - 85, 171, 171)) return std::fprintf(stderr, "part copy failed\n"), 1;
+        const double t1 = ThreadCpuMs();
+        if (LockTargetBall(found, capture.Image(), 400, 300, nullptr)) {
+            ComputeAimPoints(found);
+            ++quickLocked;
+        }
+        lockMs += ThreadCpuMs() - t1;
+        partMs += t1 - t0;
+    }
+    capture.Release();
+    std::printf("quick lock: part copy, CPU each: %.3f ms; lock + aim points: %.3f ms (locked %d of %d)\n",
+                partMs / copies, lockMs / copies, quickLocked, copies);
 
     // 2. Pointer-to-paint latency with the real vision thread.
     WNDCLASSA wc = {};

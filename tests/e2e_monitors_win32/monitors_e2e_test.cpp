@@ -21,6 +21,7 @@
 #include "res/resource.h"
 #include "tests/e2e_win32/assistant_process.h"
 #include "tests/e2e_win32/screen_checks.h"
+#include "tools/driver/pointer_latency_win32.h"
 #include "tools/analyser/analyse.h"
 #include "tools/painter/table_painter.h"
 #include "vision/ball_map.h"
@@ -322,6 +323,36 @@ TEST_F(TwoMonitors, ThePlannersDrawingOnTheSecondMonitor)
     EXPECT_EQ(app.Text(IDC_AIM_LABEL), label);
     app.Close();
     DeleteFileA(ini.c_str());
+}
+
+// The pointer moved (as a mouse moves it) from one ball to another on the second monitor and
+// ALT+D pressed at once or a moment later: the quick lock copies the screen around the pointer
+// where the game stands, at negative x left of the primary monitor, and the pointer lands
+// exactly on the new ball's aim point.
+TEST_F(TwoMonitors, AltDRightAfterAMoveOnTheSecondMonitor)
+{
+    const Spot spot = OnSecond(300, 120);
+    ASSERT_TRUE(game.Start(GameScript(spot, "layout 1;ball 300 300;ball 700 400")));
+    const pointer_latency::Ball balls[2] = {
+        {{spot.left + 300, spot.top + 300}, {spot.left + 310, spot.top + 300}},
+        {{spot.left + 700, spot.top + 400}, {spot.left + 690, spot.top + 400}},
+    };
+    Expected e[2];
+    for (int i = 0; i < 2; ++i) See(spot, balls[i].pointer.x, balls[i].pointer.y, &e[i]);
+    ASSERT_TRUE(StartRobot()) << app.Log();
+    // The guide hidden: the robot's copies of the screen are then clean under Wine too.
+    SendMessageA(app.Control(IDC_HIDE_LINES), BM_SETCHECK, BST_CHECKED, 0);
+    app.Click(IDC_HIDE_LINES);
+    for (const int delay : {0, 60}) {
+        for (int to = 0; to < 2; ++to) {
+            const pointer_latency::Ball& target = balls[to];
+            const AimPoint aim =
+                e[to].table.aimPoints[NearestAimPoint(e[to].table, target.pointer.x, target.pointer.y) - 1].Load();
+            const POINT landed = pointer_latency::AltDAfterMove(balls[1 - to], target, delay, 600);
+            EXPECT_EQ(landed.x, RoundCoord(aim.x)) << delay << " ms after the move to ball " << to;
+            EXPECT_EQ(landed.y, RoundCoord(aim.y)) << delay << " ms after the move to ball " << to;
+        }
+    }
 }
 
 }  // namespace

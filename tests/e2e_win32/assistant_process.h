@@ -11,6 +11,7 @@
 
 #include "tests/simgame_win32/sim_game_process.h"
 #include "tools/driver/assistant_windows_win32.h"
+#include "tools/driver/pointer_latency_win32.h"
 #include "vision/recognition.h"
 #include "vision/screen_capture_win32.h"
 #include "vision/status_texts.h"
@@ -142,18 +143,7 @@ inline std::string LockLine(const LockResult& lock)
 }
 
 // Presses ALT plus a letter as the keyboard would.
-inline void PressAlt(char letter)
-{
-    INPUT keys[4] = {};
-    for (INPUT& k : keys) k.type = INPUT_KEYBOARD;
-    keys[0].ki.wVk = VK_MENU;
-    keys[1].ki.wVk = static_cast<WORD>(letter);
-    keys[2].ki.wVk = static_cast<WORD>(letter);
-    keys[2].ki.dwFlags = KEYEVENTF_KEYUP;
-    keys[3].ki.wVk = VK_MENU;
-    keys[3].ki.dwFlags = KEYEVENTF_KEYUP;
-    SendInput(4, keys, sizeof(INPUT));
-}
+inline void PressAlt(char letter) { pointer_latency::PressAltKey(letter); }
 
 // Presses or releases the left button where the pointer is.
 inline void LeftButton(bool down)

@@ -495,4 +495,75 @@ TEST(PixelTests, PlayAreaIsStrictAndInScreenCoordinates)
     EXPECT_FALSE(tests.InPlayArea(100, 558));
 }
 
+// The ring search as the design states it, the sine and cosine of every seed computed in place;
+// the lock keeps them in a table made once and must find exactly the same seed, ball and size
+// for every pointer: on both layouts, around balls in clusters, near the cushions, off the
+// table and left of or above the window's corner.
+bool ReferenceLock(TableSnapshot& table, const CaptureImage& image, int pointerX, int pointerY, LockResult* result)
+{
+    const PixelTests tests = PixelTests::From(table, image);
+    const int px = pointerX - table.windowLeft, py = pointerY - table.windowTop;
+    const int seedLeft = table.playLeft - table.windowLeft, seedRight = table.playRight - table.windowLeft;
+    const int seedTop = table.playTop - table.windowTop, seedBottom = table.playBottom - table.windowTop;
+    const float diameter = table.ballDiameter;
+    for (int r = 1; static_cast<float>(r) < 2.0f * diameter; ++r) {
+        for (float theta = 0.0f; theta <= 6.333f; theta += 0.19634375f) {
+            const int sx = static_cast<int>(px + r * std::cos(static_cast<double>(theta)));
+            const int sy = static_cast<int>(py + r * std::sin(static_cast<double>(theta)));
+            if (sx < seedLeft || sx > seedRight || sy < seedTop || sy > seedBottom) continue;
+            std::int32_t tag = 0;
+            const int offsets[5][2] = {{0, 0}, {-3, -3}, {-3, 3}, {3, -3}, {3, 3}};
+            bool seedOk = true;
+            for (const auto& o : offsets) seedOk = seedOk && tests.IsLockPixel(GetCapturePixel(image, sx + o[0], sy + o[1]), &tag);
+            if (!seedOk) continue;
+            const BallBounds ball = MeasureBall(tests, sx, sy);
+            if (!FitsBallSize(diameter, ball.Width()) || !FitsBallSize(diameter, ball.Height())) continue;
+            *result = LockResult{sx, sy, ball.Width(), ball.Height()};
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST(LockTargetBall, SeedsOfTheRingSearchAsTheDesignComputesThem)
+{
+    for (const int layout : {1, 2}) {
+        const double radius = layout == 1 ? 13.5 : 16.0;
+        const PixelImage image = PaintTable(TableScene{
+            layout, 0,
+            {PaintedBall{400, 300, radius}, PaintedBall{400 + 2 * radius, 300, radius, MakeColour(200, 30, 30)},
+             PaintedBall{400 + radius, 300 + 1.8 * radius, radius, MakeColour(30, 30, 200)},
+             PaintedBall{60, 60, radius, MakeColour(230, 200, 20)}, PaintedBall{700.5, 420.3, radius}}});
+        {
+            const int corner = layout == 1 ? 0 : 37;
+            TableSnapshot table, reference;
+            for (TableSnapshot* t : {&table, &reference}) {
+                t->windowLeft = corner;
+                t->windowTop = -corner;
+                t->captureWidth = image.width;
+                t->captureHeight = image.height;
+                ASSERT_TRUE(SearchTable(*t, image.View()));
+            }
+            int compared = 0, locked = 0;
+            for (int y = -40; y < 620; y += 11) {
+                for (int x = -40; x < 1060; x += 13) {
+                    LockResult want, got;
+                    const bool expected = ReferenceLock(reference, image.View(), x + corner, y - corner, &want);
+                    const bool found = LockTargetBall(table, image.View(), x + corner, y - corner, &got);
+                    ASSERT_EQ(found, expected) << layout << ": pointer " << x << "," << y;
+                    if (found) {
+                        ASSERT_EQ(got.seedX, want.seedX) << x << "," << y;
+                        ASSERT_EQ(got.seedY, want.seedY) << x << "," << y;
+                        ASSERT_EQ(got.width, want.width);
+                        ASSERT_EQ(got.height, want.height);
+                        ++locked;
+                    }
+                    ++compared;
+                }
+            }
+            EXPECT_GT(locked, 50) << "of " << compared;
+        }
+    }
+}
+
 }  // namespace
