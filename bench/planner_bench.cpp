@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "aim/shot_planner.h"
+#include "planner/shot_planner.h"
 #include "tools/painter/table_painter.h"
 #include "vision/ball_map.h"
 #include "vision/recognition.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "aim/shot_planner.h"
+#include "planner/shot_planner.h"
 #include "vision/table_snapshot.h"
 
 inline constexpr std::uint32_t kGuideBlue = 0x00FF0000;    // RGB 0, 0, 255

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "aim/screen_mapping.h"
-#include "aim/shot_planner.h"
+#include "planner/shot_planner.h"
 #include "robot/overlay_placement.h"
 #include "vision/ball_map.h"
 #include "vision/capture_image.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "aim/shot_planner.h"
+#include "planner/shot_planner.h"
 #include "res/resource.h"
 #include "tests/e2e_win32/screen_checks.h"
 #include "vision/ball_map.h"

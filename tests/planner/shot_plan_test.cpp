@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "aim/aim_geometry.h"
-#include "aim/shot_planner.h"
+#include "planner/shot_planner.h"
 #include "tests/vision/ball_fixtures.h"
 #include "vision/ball_map.h"
 

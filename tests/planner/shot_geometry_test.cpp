@@ -8,7 +8,7 @@
 #include <string>
 
 #include "aim/aim_geometry.h"
-#include "aim/shot_planner.h"
+#include "planner/shot_planner.h"
 
 namespace {
 
