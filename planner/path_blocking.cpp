@@ -15,9 +15,39 @@ double Distance(PlanPoint a, PlanPoint b)
     return std::hypot(static_cast<double>(b.x) - a.x, static_cast<double>(b.y) - a.y);
 }
 
+// An area's box cut to the corridor's box, for the areas that may hold a pixel near the path.
+struct NearBox {
+    double left, top, right, bottom;
+};
+
+// Collects into near[] the boxes of the areas that may have a pixel within `r` of a-b (every
+// mapped pixel lies in its area's box), cut to [left, right] x [top, bottom]; false when the
+// map keeps areas beyond its cap, whose pixels have no box: then every pixel must be read.
+bool NearBoxes(const BallMap& map, PlanPoint a, PlanPoint b, double r, double left, double top, double right,
+               double bottom, NearBox (&near)[kMaxMapAreas], int* count)
+{
+    *count = 0;
+    if (map.UncountedAreas() != 0) return false;
+    for (int i = 0; i < map.AreaCount(); ++i) {
+        const MapArea& area = map.Area(i);
+        const NearBox box{std::max<double>(area.left, left), std::max<double>(area.top, top),
+                          std::min<double>(area.right, right), std::min<double>(area.bottom, bottom)};
+        if (box.left > box.right || box.top > box.bottom) continue;
+        // Far from the path: the box's centre lies more than r plus half its diagonal (and a
+        // pixel of margin) from the segment.
+        const double halfX = (static_cast<double>(area.right) - area.left) / 2.0;
+        const double halfY = (static_cast<double>(area.bottom) - area.top) / 2.0;
+        const double reach = r + std::hypot(halfX, halfY) + 1.0;
+        if (!WithinReach(area.left + halfX, area.top + halfY, a, b, reach)) continue;
+        near[(*count)++] = box;
+    }
+    return true;
+}
+
 // Visits the mapped pixels (area other than kNoArea) of the strip within about `r` of the
-// segment a-b, row by row, until `visit`(x, y, area) returns true; true when it did. The
-// input must be finite and r >= 0.
+// segment a-b, row by row and left to right within a row, until `visit`(x, y, area) returns
+// true; true when it did. Only the boxes of areas near the path are read, in the same order
+// as a reading of the whole strip would meet their pixels. The input must be finite and r >= 0.
 template <typename Visit>
 bool VisitCorridor(const BallMap& map, PlanPoint a, PlanPoint b, double r, Visit visit)
 {
@@ -33,6 +63,10 @@ bool VisitCorridor(const BallMap& map, PlanPoint a, PlanPoint b, double r, Visit
     const double right = std::min(std::floor(std::max<double>(a.x, b.x) + r), regionRight);
     const double dx = static_cast<double>(b.x) - a.x, dy = static_cast<double>(b.y) - a.y;
     const double reach = r * std::hypot(dx, dy);
+    NearBox near[kMaxMapAreas];
+    int nearCount = 0;
+    const bool boxed = NearBoxes(map, a, b, r, left, top, right, bottom, near, &nearCount);
+    if (boxed && nearCount == 0) return false;
     for (double y = top; y <= bottom; y += 1.0) {
         // Only the strip within one radius of the line can hold a blocking pixel; one
         // pixel of margin either side, the exact test decides.
@@ -44,9 +78,31 @@ bool VisitCorridor(const BallMap& map, PlanPoint a, PlanPoint b, double r, Visit
             rowRight = std::min(rowRight, std::ceil(std::max(x1, x2)) + 1.0);
         }
         const auto screenY = static_cast<std::int64_t>(y);
-        for (double x = rowLeft; x <= rowRight; x += 1.0) {
-            const int area = map.AreaAt(static_cast<std::int64_t>(x), screenY);
-            if (area != BallMap::kNoArea && visit(x, y, area)) return true;
+        // The row's x at which to go on reading: past the pixels already read, so that the
+        // parts of boxes that overlap are read once, left to right.
+        double next = rowLeft;
+        while (next <= rowRight) {
+            double from = rowRight + 1.0, to = rowRight;
+            if (!boxed) {
+                from = next;
+            } else {
+                // The box on this row that starts leftmost at or after `next`.
+                for (int i = 0; i < nearCount; ++i) {
+                    const NearBox& box = near[i];
+                    if (y < box.top || y > box.bottom || box.right < next) continue;
+                    const double start = std::max(box.left, next);
+                    if (start < from || (start == from && box.right > to)) {
+                        from = start;
+                        to = box.right;
+                    }
+                }
+            }
+            to = std::min(to, rowRight);
+            for (double x = from; x <= to; x += 1.0) {
+                const int area = map.AreaAt(static_cast<std::int64_t>(x), screenY);
+                if (area != BallMap::kNoArea && visit(x, y, area)) return true;
+            }
+            next = to + 1.0;
         }
     }
     return false;
