@@ -17,14 +17,18 @@ inline constexpr std::uint32_t kGuideOnAim = 0x00FA00FA;   // RGB 250, 0, 250
 inline constexpr std::uint32_t kPlanBlocked = 0x00808080;  // RGB 128, 128, 128: a blocked path
 inline constexpr std::uint32_t kPlanCueLine = 0x0000FFFF;  // RGB 255, 255, 0: the cue ball's line
 inline constexpr std::uint32_t kPlanBank = 0x000080FF;     // RGB 255, 128, 0: a one-cushion bank
-inline constexpr std::uint32_t kPlanCuePath = 0x00FFFFFF;  // RGB 255, 255, 255: the cue ball after contact
+inline constexpr std::uint32_t kPlanCuePath = 0x00FFFFFF;  // RGB 255, 255, 255: the cue ball after contact (natural roll)
 inline constexpr std::uint32_t kPlanScratch = 0x000000FF;  // RGB 255, 0, 0: the pocket it drops into
+inline constexpr std::uint32_t kPlanStunPath = 0x00FFFF00; // RGB 0, 255, 255: the cue ball after a stun shot
+inline constexpr std::uint32_t kPlanDrawPath = 0x00FFA0FF; // RGB 255, 160, 255: the cue ball after a draw shot
 struct PlannerColours {
     std::uint32_t blocked = kPlanBlocked;
     std::uint32_t cueLine = kPlanCueLine;
     std::uint32_t bank = kPlanBank;
     std::uint32_t cuePath = kPlanCuePath;
     std::uint32_t scratch = kPlanScratch;
+    std::uint32_t stunPath = kPlanStunPath;
+    std::uint32_t drawPath = kPlanDrawPath;
     // The colours with any that equals `colourKey` moved by one step of blue, so that no
     // planner pixel is keyed out.
     static PlannerColours Avoiding(std::uint32_t colourKey);
@@ -34,10 +38,12 @@ struct PlannerColours {
 inline constexpr char kPlanNoCueBall[] = "无母球";
 inline constexpr char kPlanSeveralCueBalls[] = "母球不唯一";
 inline constexpr char kPlanTargetIsCueBall[] = "目标为母球";
-// After the cut angle when the cue ball's path after contact ends in a pocket: the players'
-// word for the cue ball pocketed, short enough that the whole label (up to "瞄准点：X1023 Y579
-// 切角 84° 洗袋") shows in the docked main window, which "母球落袋" would overrun.
+// After the cut angle when a path of the cue ball after contact ends in a pocket: the players'
+// word for the cue ball pocketed, short enough that the whole label shows in the docked main
+// window, which "母球落袋" would overrun; in brackets the strokes whose paths drop, in the
+// order of CueStroke: "洗袋(跟)", "洗袋(定缩)".
 inline constexpr char kPlanScratchWarning[] = "洗袋";
+inline constexpr char kPlanStrokeWords[kCueStrokes][4] = {"跟", "定", "缩"};
 
 inline constexpr char kFmtAimLabel[] = "瞄准点的屏幕坐标：X%d Y%d";
 // With the planner's word after it the label says the same in fewer characters, so that the
@@ -78,10 +84,11 @@ private:
 // Integer Bresenham line; both end points drawn.
 void DrawLinePixels(GuideCanvas& canvas, int x0, int y0, int x1, int y1, std::uint32_t colour);
 
-// The same line's pixels, every other one: those an odd number of steps from (x0, y0), so the
-// first end point (where the line starts from something drawn) is left as it is. Half the ink
-// of a line, so it reads as the thinner one; no two of its pixels share an edge.
-void DrawDottedLinePixels(GuideCanvas& canvas, int x0, int y0, int x1, int y1, std::uint32_t colour);
+// The same line's pixels, one in `every` (at least 2): those every - 1, 2 every - 1, ... steps
+// from (x0, y0), so the first end point (where the line starts from something drawn) is left as
+// it is. Half the ink of a line or less, so it reads as a thinner one; no two of its pixels
+// share an edge.
+void DrawDottedLinePixels(GuideCanvas& canvas, int x0, int y0, int x1, int y1, std::uint32_t colour, int every = 2);
 
 // One-pixel ring of radius ballRadius in the box, leaving out pixels inside any aim disc.
 void DrawAimRing(GuideCanvas& canvas, const GuideFrame& frame, int left, int top, int right,
@@ -94,10 +101,11 @@ void DrawAimRing(GuideCanvas& canvas, const GuideFrame& frame, int left, int top
 // pocket (in the blocked colour when its path is blocked); the label as "瞄准点：X%d Y%d" and
 // the planner's word (cut angle, or why there is none); the best banks' rings and legs. For the
 // guide's pocket, when the cue ball has one: its kick (both legs, in the cue line's colour, the
-// second to the aim pixel; the label then gives the kick's cut) and its path after contact,
-// dotted, from the aim pixel; when that path
-// drops into a pocket, that pocket's circle in the scratch colour and "洗袋" after the cut
-// angle. A safety kick in the cue line's colour, to the target's centre. Without a plan the
-// drawing is exactly the guide's.
+// last to the aim pixel; the label then gives the kick's cut) and its paths after contact from
+// the aim pixel: stun and draw thin (one pixel in three) in their colours, natural roll over
+// them dotted; every pocket one of them drops into gets its circle in the scratch colour, and
+// the label "洗袋(…)" after the cut angle with the strokes that drop. Banks and kicks off two
+// cushions draw all three legs. A safety kick in the cue line's colour, to the target's
+// centre. Without a plan the drawing is exactly the guide's.
 std::string PaintGuide(GuideCanvas& canvas, const GuideFrame& frame, int pointerX, int pointerY,
                        const ShotPlan* plan = nullptr, const PlannerColours& colours = PlannerColours());

@@ -12,13 +12,48 @@ double Distance(PlanPoint a, PlanPoint b)
     return std::hypot(static_cast<double>(b.x) - a.x, static_cast<double>(b.y) - a.y);
 }
 
+bool InMouth(const PlanPoint (&pockets)[kPockets], float radius, PlanPoint p)
+{
+    return InAnyPocketMouth(pockets, radius, p.x, p.y);
+}
+
+// The bank's aim point, length and cue line, once its route is set.
+void CompleteBank(const BallMap& map, PlanPoint target, const PlanPoint* cue, float radius, int targetArea,
+                  int cueArea, BankShot* bank)
+{
+    bank->aim = GhostBallAim(target, bank->contact, radius + radius);
+    bank->toCushion = {target, bank->contact};
+    double length = Distance(target, bank->contact) + Distance(bank->toPocket.from, bank->toPocket.to);
+    if (bank->cushionCount == 2) length += Distance(bank->contact, bank->secondContact);
+    bank->pathLength = static_cast<float>(length);
+    if (cue != nullptr) FillCueLine(map, *cue, bank->aim, target, bank->contact, radius, targetArea, cueArea, &bank->cue);
+}
+
+// Kicks sorted best first; the first whose legs are clear, or none.
+KickShot FirstClearKick(const BallMap& map, KickShot* kicks, int count, PlanPoint cue, PlanPoint goal,
+                        const PlanPoint* pocket, float radius, int targetArea, int cueArea)
+{
+    for (int i = 0; i < count; ++i) {
+        KickShot& kick = kicks[i];
+        const PlanPoint last = kick.cushionCount == 2 ? kick.secondContact : kick.contact;
+        if (PathBlocked(map, cue, kick.contact, radius, cueArea, cueArea, nullptr) ||
+            (kick.cushionCount == 2 &&
+             PathBlocked(map, kick.contact, kick.secondContact, radius, cueArea, cueArea, nullptr)) ||
+            PathBlocked(map, last, goal, radius, targetArea, cueArea, nullptr))
+            continue;
+        kick.found = true;
+        if (pocket != nullptr) FormatCutLabel(kick.cutDegrees, kick.label, sizeof kick.label);
+        return kick;
+    }
+    return KickShot{};
+}
+
 }  // namespace
 
 int FindBanks(const BallMap& map, const Cushion (&cushions)[kCushions], const PlanPoint (&pockets)[kPockets],
               PlanPoint target, const PlanPoint* cue, float radius, int targetArea, int cueArea,
-              BankShot (&found)[kMaxBanks])
+              BankShot (&found)[kMaxBanks], int* oneCushion)
 {
-    const float diameter = radius + radius;
     int count = 0;
     for (const Cushion& cushion : cushions) {
         for (int k = 0; k < kPockets; ++k) {
@@ -35,12 +70,37 @@ int FindBanks(const BallMap& map, const Cushion (&cushions)[kCushions], const Pl
             bank.pocket = pocket;
             bank.mirroredPocket = MirrorAcross(cushion, pockets[k]);
             bank.contact = contact;
-            bank.aim = GhostBallAim(target, contact, diameter);
-            bank.toCushion = {target, contact};
             bank.toPocket = {contact, pockets[k]};
-            bank.pathLength = static_cast<float>(Distance(target, contact) + Distance(contact, pockets[k]));
-            if (cue != nullptr)
-                FillCueLine(map, *cue, bank.aim, target, contact, radius, targetArea, cueArea, &bank.cue);
+            CompleteBank(map, target, cue, radius, targetArea, cueArea, &bank);
+        }
+    }
+    if (oneCushion != nullptr) *oneCushion = count;
+    for (const Cushion& first : cushions) {
+        for (const Cushion& second : cushions) {
+            for (int k = 0; k < kPockets; ++k) {
+                const int pocket = k + 1;
+                if (PocketOnSide(second, pocket)) continue;
+                PlanPoint one, two;
+                if (!TwoCushionContacts(first, second, target, pockets[k], &one, &two) ||
+                    InMouth(pockets, radius, one) || InMouth(pockets, radius, two))
+                    continue;
+                if (PathBlocked(map, target, one, radius, targetArea, targetArea, nullptr) ||
+                    PathBlocked(map, one, two, radius, targetArea, targetArea, nullptr) ||
+                    PathBlocked(map, two, pockets[k], radius, targetArea, targetArea, nullptr, &pockets[k]))
+                    continue;
+                BankShot& bank = found[count++];
+                bank = BankShot{};
+                bank.cushionCount = 2;
+                bank.cushion = first.number;
+                bank.secondCushion = second.number;
+                bank.pocket = pocket;
+                bank.mirroredPocket = MirrorAcross(first, MirrorAcross(second, pockets[k]));
+                bank.contact = one;
+                bank.secondContact = two;
+                bank.between = {one, two};
+                bank.toPocket = {two, pockets[k]};
+                CompleteBank(map, target, cue, radius, targetArea, cueArea, &bank);
+            }
         }
     }
     const bool withCue = cue != nullptr;
@@ -54,18 +114,21 @@ KickShot BestKick(const BallMap& map, const Cushion (&cushions)[kCushions], cons
                   PlanPoint cue, PlanPoint goal, PlanPoint target, const PlanPoint* pocket, float radius, int targetArea,
                   int cueArea)
 {
-    KickShot found[kCushions];
+    // The cut towards the pocket from the last contact; false when it cannot be made.
+    const auto cutFrom = [&](PlanPoint last, KickShot* kick) {
+        if (pocket == nullptr) return true;
+        const double cut = CutAngleDegrees(last, goal, target, *pocket);
+        kick->cutDegrees = static_cast<float>(cut);
+        return IsMakeableCut(cut);
+    };
+    KickShot found[kCushionPairs];
+    static_assert(kCushionPairs >= kCushions, "room for the one-cushion kicks too");
     int count = 0;
     for (const Cushion& cushion : cushions) {
         PlanPoint contact;
-        if (!BankContact(cushion, cue, goal, &contact) || InAnyPocketMouth(pockets, radius, contact.x, contact.y))
-            continue;
+        if (!BankContact(cushion, cue, goal, &contact) || InMouth(pockets, radius, contact)) continue;
         KickShot kick;
-        if (pocket != nullptr) {
-            const double cut = CutAngleDegrees(contact, goal, target, *pocket);
-            if (!IsMakeableCut(cut)) continue;
-            kick.cutDegrees = static_cast<float>(cut);
-        }
+        if (!cutFrom(contact, &kick)) continue;
         kick.cushion = cushion.number;
         kick.contact = contact;
         kick.goal = goal;
@@ -78,14 +141,33 @@ KickShot BestKick(const BallMap& map, const Cushion (&cushions)[kCushions], cons
         found[count++] = kick;
     }
     StableSort(found, count, KickBefore);
-    for (int i = 0; i < count; ++i) {
-        KickShot& kick = found[i];
-        if (PathBlocked(map, cue, kick.contact, radius, cueArea, cueArea, nullptr) ||
-            PathBlocked(map, kick.contact, goal, radius, targetArea, cueArea, nullptr))
-            continue;
-        kick.found = true;
-        if (pocket != nullptr) FormatCutLabel(kick.cutDegrees, kick.label, sizeof kick.label);
-        return kick;
+    const KickShot one = FirstClearKick(map, found, count, cue, goal, pocket, radius, targetArea, cueArea);
+    if (one.found) return one;
+
+    count = 0;
+    for (const Cushion& first : cushions) {
+        for (const Cushion& second : cushions) {
+            PlanPoint a, b;
+            if (!TwoCushionContacts(first, second, cue, goal, &a, &b) || InMouth(pockets, radius, a) ||
+                InMouth(pockets, radius, b))
+                continue;
+            KickShot kick;
+            if (!cutFrom(b, &kick)) continue;
+            kick.cushionCount = 2;
+            kick.cushion = first.number;
+            kick.secondCushion = second.number;
+            kick.contact = a;
+            kick.secondContact = b;
+            kick.goal = goal;
+            kick.toCushion = {cue, a};
+            kick.between = {a, b};
+            kick.toGoal = {b, goal};
+            kick.cushionDegrees = static_cast<float>(CutAngleDegrees(a, cue, a, b));
+            kick.secondCushionDegrees = static_cast<float>(CutAngleDegrees(b, a, b, goal));
+            kick.pathLength = static_cast<float>(Distance(cue, a) + Distance(a, b) + Distance(b, goal));
+            found[count++] = kick;
+        }
     }
-    return KickShot{};
+    StableSort(found, count, KickBefore);
+    return FirstClearKick(map, found, count, cue, goal, pocket, radius, targetArea, cueArea);
 }

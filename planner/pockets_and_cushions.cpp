@@ -78,6 +78,18 @@ bool BankContact(const Cushion& cushion, PlanPoint from, PlanPoint to, PlanPoint
     return true;
 }
 
+bool TwoCushionContacts(const Cushion& first, const Cushion& second, PlanPoint from, PlanPoint to,
+                        PlanPoint* firstContact, PlanPoint* secondContact)
+{
+    if (first.side == second.side) return false;
+    const PlanPoint mirrored = MirrorAcross(second, to);
+    PlanPoint one, two;
+    if (!BankContact(first, from, mirrored, &one) || !BankContact(second, one, to, &two)) return false;
+    if (firstContact != nullptr) *firstContact = one;
+    if (secondContact != nullptr) *secondContact = two;
+    return true;
+}
+
 int CushionNumberAt(const Cushion (&cushions)[kCushions], CushionSide side, PlanPoint at)
 {
     switch (side) {

@@ -9,6 +9,10 @@
 //   the contact is where the straight line to the mirrored point meets the line. It must lie
 //   strictly between the cushion's two pocket points (along the line), with start and point
 //   strictly on the table's side of the line.
+// - Off two cushions of different sides in turn, a ball goes as if to the point mirrored across
+//   the second line and that mirror across the first: the first contact is where the straight
+//   line to the double mirror meets the first line, the second where the line from the first
+//   contact to the single mirror meets the second; each must be one a single cushion gives.
 // - A pocket's mouth is the disc of kPocketMouthRadii ball radii (one diameter) around its
 //   reference point: a ball whose centre comes that near is in the jaws.
 #include <cstdint>
@@ -45,6 +49,11 @@ PlanPoint MirrorAcross(const Cushion& cushion, PlanPoint point);
 // pocket, or a kick of the cue ball). False when `from` or `to` is not strictly on the table's
 // side of the line, or the contact does not lie strictly between the cushion's pocket points.
 bool BankContact(const Cushion& cushion, PlanPoint from, PlanPoint to, PlanPoint* contact);
+
+// Contacts of a route from `from` off `first`, then off `second`, to `to` by the rule above;
+// false when the two cushions lie on the same side or either contact is not valid.
+bool TwoCushionContacts(const Cushion& first, const Cushion& second, PlanPoint from, PlanPoint to,
+                        PlanPoint* firstContact, PlanPoint* secondContact);
 
 // The cushion (1..6) whose line holds the point, when it lies on the line of `side`; on a long
 // side the middle pocket's x divides cushions 1 | 2 and 3 | 4 (a point exactly there lies in

@@ -2,8 +2,16 @@
 
 #include <cmath>
 
+bool BankPlayable(const BankShot& bank, bool withCue)
+{
+    return !withCue || (bank.cue.makeable && !bank.cue.blocked);
+}
+
 bool BankBefore(const BankShot& a, const BankShot& b, bool withCue)
 {
+    const bool playA = BankPlayable(a, withCue), playB = BankPlayable(b, withCue);
+    if (playA != playB) return playA;
+    if (a.cushionCount != b.cushionCount) return a.cushionCount < b.cushionCount;
     const auto key = [withCue](const BankShot& bank) {
         return withCue ? static_cast<double>(bank.cue.cutDegrees) : static_cast<double>(bank.pathLength);
     };
@@ -17,6 +25,7 @@ double KickAngleKey(double cushionDegrees)
 
 bool KickBefore(const KickShot& a, const KickShot& b)
 {
+    if (a.cushionCount == 2 || b.cushionCount == 2) return a.pathLength < b.pathLength;
     const double ka = KickAngleKey(a.cushionDegrees), kb = KickAngleKey(b.cushionDegrees);
     return ka < kb || (ka == kb && a.pathLength < b.pathLength);
 }

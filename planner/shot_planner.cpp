@@ -70,9 +70,11 @@ void PlanShots(const TableSnapshot& table, const BallMap& map, ShotPlan* plan)
     Cushion cushions[kCushions];
     CushionsOf(table, cushions);
     BankShot found[kMaxBanks];
-    const int count =
-        FindBanks(map, cushions, pockets, target, withCue ? &plan->cueBall : nullptr, radius, targetArea, cueArea, found);
-    plan->validBanks = count;
+    int oneCushion = 0;
+    const int count = FindBanks(map, cushions, pockets, target, withCue ? &plan->cueBall : nullptr, radius, targetArea,
+                                cueArea, found, &oneCushion);
+    plan->validBanks = oneCushion;
+    plan->validTwoCushionBanks = count - oneCushion;
     plan->bankCount = std::min(count, kBestBanks);
     for (int i = 0; i < plan->bankCount; ++i) plan->banks[i] = found[i];
     if (!withCue) return;
@@ -89,13 +91,15 @@ void PlanShots(const TableSnapshot& table, const BallMap& map, ShotPlan* plan)
                 BestKick(map, cushions, pockets, cue, shot.aim, target, &pockets[k], radius, targetArea, cueArea);
         const bool direct = !shot.cue.blocked && shot.cue.makeable;
         if (direct || shot.kick.found) {
-            shot.after = TraceCueAfterContact(map, cushions, pockets, direct ? cue : shot.kick.contact, shot.aim, target,
-                                              radius, tableLength, targetArea, cueArea);
+            const PlanPoint approach = !direct ? shot.kick.toGoal.from : cue;
+            for (int s = 0; s < kCueStrokes; ++s)
+                shot.after[s] = TraceCueAfterContact(map, cushions, pockets, approach, shot.aim, target, radius,
+                                                     tableLength, targetArea, cueArea,
+                                                     StrokeRoll(static_cast<CueStroke>(s)));
             if (!shot.blocked) pocketable = true;
         }
     }
-    for (int i = 0; i < count && !pocketable; ++i)
-        pocketable = found[i].cue.makeable && !found[i].cue.blocked;
+    for (int i = 0; i < count && !pocketable; ++i) pocketable = BankPlayable(found[i], true);
     plan->pocketable = pocketable;
     if (!pocketable && PathBlocked(map, cue, target, radius, targetArea, cueArea, nullptr))
         plan->safetyKick = BestKick(map, cushions, pockets, cue, target, target, nullptr, radius, targetArea, cueArea);

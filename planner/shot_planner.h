@@ -14,8 +14,9 @@
 // A plan, with a cue ball:
 // - For every pocket: its aim point, whether the target's path is blocked, the cue ball's
 //   line; when that line is blocked, the best kick to the aim point; where the cue ball goes
-//   after contact, coming from its centre or from the kick's contact.
-// - Every valid bank; the best kBestBanks kept.
+//   after contact with each of the three strokes, coming from its centre or from the kick's
+//   contact.
+// - Every valid bank off one or two cushions; the best kBestBanks kept.
 // - Safety kick: when no pocket can be made at all (no pocket whose target path is clear, cut
 //   makeable and cue ball's way to the aim point clear directly or by a kick, and no bank
 //   with a clear, makeable cue line) and the cue ball's straight line to the target's centre
@@ -51,7 +52,7 @@ struct PocketShot {
     std::int32_t blocker = BallMap::kNoArea;  // map area in the way, or kUncountedArea
     CueLine cue;
     KickShot kick;     // sought when cue.blocked
-    CuePath after;     // the cue ball after contact
+    CuePath after[kCueStrokes];  // the cue ball after contact, by CueStroke (natural roll first)
 };
 
 // Everything one planning pass produces; plain values only, so it can be copied whole to
@@ -72,8 +73,9 @@ struct ShotPlan {
     std::int32_t cueArea = BallMap::kNoArea;     // set while cue is Found
     PlanPoint cueBall;
     PocketShot pockets[kPockets];                // pocket number k at index k - 1
-    std::int32_t validBanks = 0;                 // every valid bank found
-    std::int32_t bankCount = 0;                  // the best of them kept: min(validBanks, 2)
+    std::int32_t validBanks = 0;                 // every valid one-cushion bank found
+    std::int32_t validTwoCushionBanks = 0;       // every valid two-cushion bank found
+    std::int32_t bankCount = 0;                  // the best of all of them kept: at most 2
     BankShot banks[kBestBanks];                  // best first
     bool pocketable = false;                     // with a cue ball: some pocket can be made (see the rules)
     KickShot safetyKick;                         // found only when none can

@@ -72,6 +72,17 @@ const std::string kGbkCut = "\xC7\xD0\xBD\xC7 ";
 const std::string kGbkDesignedStart = "\xC3\xE9\xD7\xBC\xB5\xE3\xB5\xC4\xC6\xC1\xC4\xBB\xD7\xF8\xB1\xEA\xA3\xBA";
 const std::string kGbkPlannedStart = "\xC3\xE9\xD7\xBC\xB5\xE3\xA3\xBA";
 
+// " 洗袋(…)" (GBK) with the strokes whose paths after contact drop, in the order natural roll,
+// stun, draw; empty when none drops.
+std::string ScratchWords(const PocketShot& shot)
+{
+    const char* const words[kCueStrokes] = {"\xB8\xFA", "\xB6\xA8", "\xCB\xF5"};  // 跟 定 缩
+    std::string dropped;
+    for (int s = 0; s < kCueStrokes; ++s)
+        if (shot.after[s].scratch != 0) dropped += words[s];
+    return dropped.empty() ? "" : " \xCF\xB4\xB4\xFC(" + dropped + ")";
+}
+
 // The label with a plan: the designed label's coordinates after the shorter start, a blank and
 // the planner's word.
 std::string PlannedLabel(const std::string& designedLabel, const std::string& word)
@@ -126,7 +137,10 @@ TEST(PlannerDrawing, BlockedPocketsRingsTurnGreyAndTheCueLineRunsToTheAimPoint)
                 // The aim line, the cue line and the cue ball's path after contact may cross a
                 // ring: those pixels are theirs.
                 const std::uint32_t got = planned.Pixel(x, y);
-                asWanted += got == want || got == kPlanCueLine || got == kPlanBank || got == kPlanCuePath ? 1 : 0;
+                asWanted += got == want || got == kPlanCueLine || got == kPlanBank || got == kPlanCuePath ||
+                                    got == kPlanStunPath || got == kPlanDrawPath
+                                ? 1
+                                : 0;
             }
         }
         EXPECT_GT(pixels, 20) << "pocket " << k + 1;
@@ -150,8 +164,9 @@ TEST(PlannerDrawing, BlockedPocketsRingsTurnGreyAndTheCueLineRunsToTheAimPoint)
     }
     EXPECT_EQ(CountColour(planned, kPlanCueLine), linePixels) << "no yellow pixel off the line";
 
-    // The label: the aim point's coordinates, a blank and the cut angle of the guide's pocket.
-    EXPECT_EQ(label, PlannedLabel(designedLabel, t.plan.pockets[k].cue.label));
+    // The label: the aim point's coordinates, a blank and the cut angle of the guide's pocket
+    // (and the scratch warning when a path after contact drops).
+    EXPECT_EQ(label, PlannedLabel(designedLabel, t.plan.pockets[k].cue.label + ScratchWords(t.plan.pockets[k])));
     EXPECT_EQ(std::string(t.plan.pockets[k].cue.label).rfind(kGbkCut, 0), 0u) << t.plan.pockets[k].cue.label;
 }
 
@@ -262,6 +277,54 @@ PlannedTable ScratchTable(int* pointerX, int* pointerY)
                         static_cast<int>(gx), static_cast<int>(gy));
 }
 
+// The pixels the guide draws for the three paths after contact of the guide's pocket, as the
+// renderer's rule says: stun, then draw, one pixel in three from the aim pixel, then natural
+// roll over them, every other pixel.
+PixelImage ExpectedFan(const ShotPlan& plan, int k, int aimX, int aimY)
+{
+    PixelImage fan(kCaptureWidth, kCaptureHeight, kNothing);
+    RasterCanvas canvas(fan);
+    const struct {
+        CueStroke stroke;
+        std::uint32_t colour;
+        int every;
+    } order[] = {{CueStroke::Stun, kPlanStunPath, 3}, {CueStroke::Draw, kPlanDrawPath, 3}, {CueStroke::Roll, kPlanCuePath, 2}};
+    for (const auto& o : order) {
+        const CuePath& path = plan.pockets[k].after[static_cast<int>(o.stroke)];
+        int x = aimX, y = aimY;
+        for (int leg = 0; leg < path.legs; ++leg) {
+            const int nx = static_cast<int>(std::floor(path.points[leg + 1].x));
+            const int ny = static_cast<int>(std::floor(path.points[leg + 1].y));
+            DrawDottedLinePixels(canvas, x, y, nx, ny, o.colour, o.every);
+            x = nx;
+            y = ny;
+        }
+    }
+    return fan;
+}
+
+// Every pixel of the three path colours in `planned` is one the fan puts there, and every fan
+// pixel shows unless something drawn later (the cue line at the aim pixel, the safety kick)
+// covers it; returns how many fan pixels of each colour show.
+void ExpectFanDrawn(const PixelImage& planned, const PixelImage& fan, int shown[3])
+{
+    const std::uint32_t colours[3] = {kPlanCuePath, kPlanStunPath, kPlanDrawPath};
+    for (int c = 0; c < 3; ++c) shown[c] = 0;
+    for (int y = 0; y < planned.height; ++y) {
+        for (int x = 0; x < planned.width; ++x) {
+            for (int c = 0; c < 3; ++c) {
+                if (planned.Pixel(x, y) == colours[c]) {
+                    EXPECT_EQ(fan.Pixel(x, y), colours[c]) << "stray path pixel at " << x << "," << y;
+                    ++shown[c];
+                }
+            }
+            if (fan.Pixel(x, y) != kNothing && planned.Pixel(x, y) != fan.Pixel(x, y)) {
+                EXPECT_EQ(planned.Pixel(x, y), kPlanCueLine) << "fan pixel covered at " << x << "," << y;
+            }
+        }
+    }
+}
+
 TEST(PlannerDrawing, AScratchTurnsThatPocketRedAndIsSaidInTheLabel)
 {
     int px = 0, py = 0;
@@ -270,15 +333,21 @@ TEST(PlannerDrawing, AScratchTurnsThatPocketRedAndIsSaidInTheLabel)
     const GuideFrame frame = GuideFrame::Read(t.table);
     const int k = NearestAimPoint(frame.aimPoints, px, py) - 1;
     ASSERT_EQ(k, 1) << "the pointer picks pocket 2";
-    const CuePath& path = t.plan.pockets[k].after;
-    ASSERT_EQ(path.scratch, 1);
-    ASSERT_EQ(path.legs, 1);
+    // Cut 45 degrees: the stun shot runs along the tangent into pocket 1; natural roll, 29
+    // degrees off the cue ball's line (atan(0.5 / 0.9)), runs straight at pocket 5; the draw
+    // shot (86 degrees off) drops nowhere.
+    const CuePath& stun = t.plan.pockets[k].after[static_cast<int>(CueStroke::Stun)];
+    ASSERT_EQ(stun.scratch, 1);
+    ASSERT_EQ(stun.legs, 1);
+    ASSERT_EQ(t.plan.pockets[k].after[static_cast<int>(CueStroke::Roll)].scratch, 5);
+    ASSERT_EQ(t.plan.pockets[k].after[static_cast<int>(CueStroke::Draw)].scratch, 0);
 
     RecordingCanvas recorded;
     const std::string label = PaintGuide(recorded, frame, px, py, &t.plan);
     const std::vector<CanvasCall> circles = recorded.Of(CanvasCall::kEllipse);
     ASSERT_EQ(circles.size(), 6u);
-    for (int p = 0; p < 6; ++p) EXPECT_EQ(circles[p].colour, p == 0 ? kPlanScratch : kGuideBlue) << "pocket " << p + 1;
+    for (int p = 0; p < 6; ++p)
+        EXPECT_EQ(circles[p].colour, p == 0 || p == 4 ? kPlanScratch : kGuideBlue) << "pocket " << p + 1;
     // The designed circles otherwise: the same boxes.
     RecordingCanvas designedCalls;
     std::string designedLabel;
@@ -288,25 +357,32 @@ TEST(PlannerDrawing, AScratchTurnsThatPocketRedAndIsSaidInTheLabel)
         EXPECT_EQ(circles[p].a, designedCircles[p].a);
         EXPECT_EQ(circles[p].d, designedCircles[p].d);
     }
-    // "切角 N° 洗袋": the cut angle, a blank and the warning (GBK).
+    // "切角 N° 洗袋(跟定)": the cut angle, a blank, the warning and the strokes (GBK).
     Draw(t.table, px, py, nullptr, &designedLabel);
-    EXPECT_EQ(label, PlannedLabel(designedLabel, std::string(t.plan.pockets[k].cue.label) + " \xCF\xB4\xB4\xFC"));
+    EXPECT_EQ(label, PlannedLabel(designedLabel,
+                                  std::string(t.plan.pockets[k].cue.label) + " \xCF\xB4\xB4\xFC(\xB8\xFA\xB6\xA8)"));
 
-    // The path: dotted, from the aim pixel to where the ball drops, every white pixel on it.
+    // The paths from the aim pixel: the stun one to where the ball drops, one pixel in three.
     std::string unused;
     const PixelImage planned = Draw(t.table, px, py, &t.plan, &unused);
     const int aimX = RoundCoord(frame.aimPoints[k].x), aimY = RoundCoord(frame.aimPoints[k].y);
-    RecordingCanvas dotted;
-    DrawDottedLinePixels(dotted, aimX, aimY, static_cast<int>(path.points[1].x), static_cast<int>(path.points[1].y),
-                         kPlanCuePath);
-    EXPECT_GT(dotted.calls.size(), 300u);
-    for (const CanvasCall& pixel : dotted.calls) EXPECT_EQ(planned.Pixel(pixel.a, pixel.b), kPlanCuePath) << pixel;
-    EXPECT_EQ(CountColour(planned, kPlanCuePath), static_cast<int>(dotted.calls.size()));
+    RecordingCanvas thin;
+    DrawDottedLinePixels(thin, aimX, aimY, static_cast<int>(stun.points[1].x), static_cast<int>(stun.points[1].y),
+                         kPlanStunPath, 3);
+    EXPECT_GT(thin.calls.size(), 200u);
+    int stunShown = 0;
+    for (const CanvasCall& pixel : thin.calls) stunShown += planned.Pixel(pixel.a, pixel.b) == kPlanStunPath ? 1 : 0;
+    EXPECT_GT(stunShown, static_cast<int>(thin.calls.size()) - 5) << "all but where another path crosses it";
+    int shown[3];
+    ExpectFanDrawn(planned, ExpectedFan(t.plan, k, aimX, aimY), shown);
+    EXPECT_GT(shown[0], 100) << "natural roll";
     EXPECT_EQ(planned.Pixel(aimX, aimY), kPlanCueLine) << "the cue line still ends on the aim pixel";
 
-    // Pointing at another pocket whose path drops nowhere: no red, no warning.
+    // Pointing at another pocket whose paths drop nowhere: no red, no warning.
     for (int other = 0; other < 6; ++other) {
-        if (t.plan.pockets[other].after.scratch != 0) continue;
+        bool drops = false;
+        for (const CuePath& path : t.plan.pockets[other].after) drops = drops || path.scratch != 0;
+        if (drops) continue;
         const int ox = RoundCoord(frame.aimPoints[other].x), oy = RoundCoord(frame.aimPoints[other].y);
         if (NearestAimPoint(frame.aimPoints, ox, oy) - 1 != other) continue;
         std::string otherLabel, otherDesigned;
@@ -314,6 +390,89 @@ TEST(PlannerDrawing, AScratchTurnsThatPocketRedAndIsSaidInTheLabel)
         Draw(t.table, ox, oy, nullptr, &otherDesigned);
         EXPECT_EQ(CountColour(image, kPlanScratch), 0) << "pocket " << other + 1;
         EXPECT_EQ(otherLabel.find("\xCF\xB4\xB4\xFC"), std::string::npos) << otherLabel;
+    }
+}
+
+TEST(PlannerDrawing, TheFanStunAndDrawThinUnderTheNaturalRoll)
+{
+    // A 30-degree cut of the target at (500, 300) into pocket 4, the pointer on its aim point:
+    // natural roll about 34 degrees off the cue ball's line, stun along the tangent (60), draw
+    // beyond it.
+    const double pi = 3.14159265358979323846;
+    const double nl = std::hypot(983 - 500.0, 546 - 300.0), nx = (983 - 500) / nl, ny = (546 - 300) / nl;
+    const double gx = 500 - 27 * nx, gy = 300 - 27 * ny;
+    const double a = -pi / 6, dx = nx * std::cos(a) - ny * std::sin(a), dy = nx * std::sin(a) + ny * std::cos(a);
+    const int px = static_cast<int>(gx), py = static_cast<int>(gy);
+    PlannedTable t({Ball(500, 300, kRedBall), Ball(gx - 150 * dx, gy - 150 * dy, kWhiteBall)}, px, py);
+    ASSERT_EQ(t.plan.status, PlanStatus::Planned);
+    const GuideFrame frame = GuideFrame::Read(t.table);
+    const int k = NearestAimPoint(frame.aimPoints, px, py) - 1;
+    ASSERT_EQ(k, 3);
+    const PocketShot& shot = t.plan.pockets[k];
+    for (const CuePath& path : shot.after) ASSERT_GE(path.legs, 1);
+    EXPECT_NEAR(shot.after[0].degrees, 33.7, 0.5);
+    EXPECT_NEAR(shot.after[1].degrees, 60.0, 0.5);
+    EXPECT_NEAR(shot.after[2].degrees, 109.1, 0.5);
+    std::string label, designedLabel;
+    const PixelImage planned = Draw(t.table, px, py, &t.plan, &label);
+    const int aimX = RoundCoord(frame.aimPoints[k].x), aimY = RoundCoord(frame.aimPoints[k].y);
+    const PixelImage fan = ExpectedFan(t.plan, k, aimX, aimY);
+    int shown[3];
+    ExpectFanDrawn(planned, fan, shown);
+    EXPECT_EQ(shown[0], CountColour(fan, kPlanCuePath)) << "natural roll shows whole, over the others";
+    EXPECT_GT(shown[0], 150);
+    EXPECT_GT(shown[1], 80);
+    EXPECT_GT(shown[2], 80);
+    // Thin: along the same length the stun line has fewer pixels than the roll line's.
+    RecordingCanvas dots, thin;
+    DrawDottedLinePixels(dots, 0, 0, 300, 100, kPlanCuePath);
+    DrawDottedLinePixels(thin, 0, 0, 300, 100, kPlanStunPath, 3);
+    EXPECT_EQ(dots.calls.size(), 150u);
+    EXPECT_EQ(thin.calls.size(), 100u);
+    Draw(t.table, px, py, nullptr, &designedLabel);
+    EXPECT_EQ(label, PlannedLabel(designedLabel, shot.cue.label + ScratchWords(shot)));
+
+    // Without the planner the same table draws none of it.
+    const PixelImage designed = Draw(t.table, px, py, nullptr, &designedLabel);
+    for (std::uint32_t colour : {kPlanCuePath, kPlanStunPath, kPlanDrawPath}) EXPECT_EQ(CountColour(designed, colour), 0);
+}
+
+TEST(PlannerDrawing, TheScratchLabelNamesEveryStrokeThatDrops)
+{
+    int px = 0, py = 0;
+    PlannedTable t = ScratchTable(&px, &py);
+    ASSERT_EQ(t.plan.status, PlanStatus::Planned);
+    const GuideFrame frame = GuideFrame::Read(t.table);
+    const int k = NearestAimPoint(frame.aimPoints, px, py) - 1;
+    std::string designedLabel;
+    Draw(t.table, px, py, nullptr, &designedLabel);
+    // Pockets the three paths drop into (roll, stun, draw), and the words after the cut angle.
+    const std::string warning = " \xCF\xB4\xB4\xFC";  // 洗袋
+    const std::string roll = "\xB8\xFA", stun = "\xB6\xA8", draw = "\xCB\xF5";  // 跟 定 缩
+    const struct {
+        int drops[kCueStrokes];
+        std::string words;
+    } cases[] = {
+        {{0, 0, 0}, ""},
+        {{3, 0, 0}, warning + "(" + roll + ")"},
+        {{0, 1, 0}, warning + "(" + stun + ")"},
+        {{0, 0, 4}, warning + "(" + draw + ")"},
+        {{0, 1, 6}, warning + "(" + stun + draw + ")"},
+        {{2, 1, 6}, warning + "(" + roll + stun + draw + ")"},
+        {{5, 5, 5}, warning + "(" + roll + stun + draw + ")"},
+    };
+    for (const auto& c : cases) {
+        ShotPlan plan = t.plan;
+        for (int s = 0; s < kCueStrokes; ++s) plan.pockets[k].after[s].scratch = c.drops[s];
+        RecordingCanvas recorded;
+        const std::string label = PaintGuide(recorded, frame, px, py, &plan);
+        EXPECT_EQ(label, PlannedLabel(designedLabel, std::string(plan.pockets[k].cue.label) + c.words)) << c.words;
+        const std::vector<CanvasCall> circles = recorded.Of(CanvasCall::kEllipse);
+        ASSERT_EQ(circles.size(), 6u);
+        for (int p = 1; p <= 6; ++p) {
+            const bool red = std::count(std::begin(c.drops), std::end(c.drops), p) > 0;
+            EXPECT_EQ(circles[p - 1].colour, red ? kPlanScratch : kGuideBlue) << c.words << " pocket " << p;
+        }
     }
 }
 

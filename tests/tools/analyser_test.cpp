@@ -518,44 +518,62 @@ TEST(AnalyseImage, PlanReportsTheCueBallAfterContactScratchesAndKicks)
     std::string error;
     ASSERT_TRUE(AnalyseImage(Painted(scratch), options, &verdict, &annotated, &error)) << error;
     ASSERT_EQ(verdict.nearest, 2);
-    const CuePath& path = verdict.plan.pockets[1].after;
-    ASSERT_EQ(path.scratch, 1);
+    const CuePath& path = verdict.plan.pockets[1].after[static_cast<int>(CueStroke::Stun)];
+    ASSERT_EQ(path.scratch, 1) << "the stun shot runs on into pocket 1";
+    const CuePath& roll = verdict.plan.pockets[1].after[static_cast<int>(CueStroke::Roll)];
+    ASSERT_GE(roll.legs, 1);
 
     const std::string text = FormatVerdictText(verdict);
     const std::string pocket2 = TextBlock(text, "pocket 2: aim ");
-    char after[160];
-    std::snprintf(after, sizeof after, "\n  cue ball after contact: %.1f,%.1f -> %.1f,%.1f, ends: pocket, scratch pocket 1\n",
-                  static_cast<double>(path.points[0].x), static_cast<double>(path.points[0].y),
-                  static_cast<double>(path.points[1].x), static_cast<double>(path.points[1].y));
+    char after[200];
+    std::snprintf(after, sizeof after,
+                  "\n  cue ball after contact, stun: %.1f deg off its line, %.1f,%.1f -> %.1f,%.1f, ends: pocket, "
+                  "scratch pocket 1\n",
+                  static_cast<double>(path.degrees), static_cast<double>(path.points[0].x),
+                  static_cast<double>(path.points[0].y), static_cast<double>(path.points[1].x),
+                  static_cast<double>(path.points[1].y));
     EXPECT_NE(pocket2.find(after), std::string::npos) << pocket2;
+    EXPECT_NEAR(path.degrees, 45.0, 0.5) << "a stun shot leaves along the tangent: 90 - 45 degrees";
+    std::snprintf(after, sizeof after, "\n  cue ball after contact, natural roll: %.1f deg off its line, %.1f,%.1f -> %.1f,%.1f",
+                  static_cast<double>(roll.degrees), static_cast<double>(roll.points[0].x),
+                  static_cast<double>(roll.points[0].y), static_cast<double>(roll.points[1].x),
+                  static_cast<double>(roll.points[1].y));
+    EXPECT_NE(pocket2.find(after), std::string::npos) << pocket2;
+    EXPECT_NE(pocket2.find("\n  cue ball after contact, draw: "), std::string::npos) << pocket2;
     // Pocket 3 lies behind the cue ball's way in: no cut, no path.
     EXPECT_NE(TextBlock(text, "pocket 3: aim ").find("(cannot be made)\n  cue ball after contact: no path\n"),
               std::string::npos)
         << text;
     EXPECT_NE(text.find("pocketable: yes\n"), std::string::npos) << text;
-    // The label ends in the warning (GBK "洗袋").
-    const std::string warning = "\xCF\xB4\xB4\xFC";
+    // Natural roll runs on into pocket 5 too; the label ends in the warning and both strokes
+    // (GBK "洗袋(跟定)").
+    EXPECT_EQ(roll.scratch, 5);
+    const std::string warning = "\xCF\xB4\xB4\xFC(\xB8\xFA\xB6\xA8)";
     ASSERT_GE(verdict.label.size(), warning.size());
     EXPECT_EQ(verdict.label.substr(verdict.label.size() - warning.size()), warning);
     EXPECT_NE(text.find(ForTerminal(verdict.label)), std::string::npos);
 
     const std::string json = FormatVerdictJson(verdict);
     const std::string json2 = PocketJson(json, 2);
-    EXPECT_NE(json2.find("\"after\":{\"end\":\"pocket\",\"path\":[["), std::string::npos) << json2;
+    EXPECT_NE(json2.find("\"after\":{\"roll\":{\"end\":\""), std::string::npos) << json2;
+    EXPECT_NE(json2.find(",\"stun\":{\"end\":\"pocket\",\"degrees\":"), std::string::npos) << json2;
     EXPECT_NE(json2.find("\"scratch\":1}"), std::string::npos) << json2;
+    EXPECT_NE(json2.find(",\"draw\":{\"end\":\""), std::string::npos) << json2;
     EXPECT_NE(json2.find("\"kick\":null"), std::string::npos) << json2;
     EXPECT_NE(json.find("\"pocketable\":true,\"safetyKick\":null"), std::string::npos) << json;
 
-    // The image: pocket 1's circle red, the dotted path white.
-    int red = 0, white = 0;
+    // The image: pocket 1's circle red, the dotted paths in their colours.
+    int red = 0, white = 0, cyan = 0;
     for (int y = 0; y < kCaptureHeight; ++y) {
         for (int x = 0; x < kCaptureWidth; ++x) {
             red += annotated.Pixel(x, y) == kPlanScratch ? 1 : 0;
             white += annotated.Pixel(x, y) == kPlanCuePath ? 1 : 0;
+            cyan += annotated.Pixel(x, y) == kPlanStunPath ? 1 : 0;
         }
     }
     EXPECT_GT(red, 40);
-    EXPECT_GT(white, 300);
+    EXPECT_GT(white, 100);
+    EXPECT_GT(cyan, 200);
 
     // The kick: pocket 1's straight cue line blocked by a black ball, off cushion 4.
     TableScene kick;
