@@ -525,6 +525,104 @@ TEST(PlannerDrawing, TheKickIsDrawnInTheCueLinesColourWithItsCut)
     EXPECT_STRNE(kickCut, shot.cue.label);
 }
 
+// Pixels of the one-pixel lines through `points` (from the first), as the renderer draws a
+// plan's legs: each from the pixel of its start to the pixel of its end.
+std::vector<CanvasCall> LegPixels(const std::vector<PlanPoint>& points, int lastX, int lastY)
+{
+    RecordingCanvas legs;
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+        const bool last = i + 2 == points.size() && lastX >= 0;
+        DrawLinePixels(legs, static_cast<int>(std::floor(points[i].x)), static_cast<int>(std::floor(points[i].y)),
+                       last ? lastX : static_cast<int>(std::floor(points[i + 1].x)),
+                       last ? lastY : static_cast<int>(std::floor(points[i + 1].y)), 0);
+    }
+    return legs.calls;
+}
+
+TEST(PlannerDrawing, ATwoCushionBankDrawsItsThreeLegs)
+{
+    // The blocked scene with the cue ball at (700, 300): one one-cushion bank can be played,
+    // the second bank shown goes off two cushions.
+    std::vector<PaintedBall> balls = {Ball(300, 400, kRedBall), Ball(700, 300, kWhiteBall)};
+    const double pockets[6][2] = {{41, 64}, {983, 64}, {41, 546}, {983, 546}, {513, 56}, {513, 555}};
+    for (const auto& p : pockets) balls.push_back(Ball(300 + (p[0] - 300) * 0.45, 400 + (p[1] - 400) * 0.45, kBlackBall));
+    PlannedTable t(balls, 305, 405);
+    ASSERT_EQ(t.plan.status, PlanStatus::Planned);
+    ASSERT_EQ(t.plan.bankCount, 2);
+    const BankShot& two = t.plan.banks[1];
+    ASSERT_EQ(two.cushionCount, 2);
+    std::string label;
+    const PixelImage planned = Draw(t.table, 305, 405, &t.plan, &label);
+    const std::vector<CanvasCall> legs =
+        LegPixels({two.toCushion.from, two.contact, two.secondContact, two.toPocket.to}, -1, -1);
+    int orange = 0;
+    for (const CanvasCall& pixel : legs) {
+        const std::uint32_t got = planned.Pixel(pixel.a, pixel.b);
+        orange += got == kPlanBank ? 1 : 0;
+        // Drawn later: the cue ball's line and paths, the aim line.
+        EXPECT_TRUE(got == kPlanBank || got == kPlanCueLine || got == kPlanBlocked || got == kPlanCuePath ||
+                    got == kPlanStunPath || got == kPlanDrawPath || got == kGuideBlue)
+            << pixel;
+    }
+    EXPECT_GT(orange, static_cast<int>(legs.size()) * 9 / 10);
+    EXPECT_GT(legs.size(), 900u);
+    EXPECT_EQ(planned.Pixel(static_cast<int>(two.secondContact.x), static_cast<int>(two.secondContact.y)), kPlanBank);
+    // Its aim ring, as a bank's.
+    const GuideFrame frame = GuideFrame::Read(t.table);
+    PixelImage ring(kCaptureWidth, kCaptureHeight, kNothing);
+    RasterCanvas ringCanvas(ring);
+    const float r = frame.ballRadius;
+    DrawAimRing(ringCanvas, frame, RoundCoord(two.aim.x - r), RoundCoord(two.aim.y - r), RoundCoord(two.aim.x + r),
+                RoundCoord(two.aim.y + r), kPlanBank);
+    int ringPixels = 0, ringShown = 0;
+    for (int y = 0; y < ring.height; ++y)
+        for (int x = 0; x < ring.width; ++x)
+            if (ring.Pixel(x, y) == kPlanBank) {
+                ++ringPixels;
+                ringShown += planned.Pixel(x, y) == kPlanBank ? 1 : 0;
+            }
+    EXPECT_GT(ringPixels, 20);
+    EXPECT_GT(ringShown, ringPixels * 8 / 10);
+}
+
+TEST(PlannerDrawing, ATwoCushionKickDrawsItsThreeLegsToTheAimPixel)
+{
+    // The kick scene, its kick replaced by one off cushions 6 and 4 (the drawing follows the
+    // plan, whatever it holds).
+    PlannedTable t({Ball(500, 300, kRedBall), Ball(612, 356, kBlackBall), Ball(700, 400, kWhiteBall)}, 524, 312);
+    ASSERT_EQ(t.plan.status, PlanStatus::Planned);
+    ShotPlan plan = t.plan;
+    KickShot& kick = plan.pockets[0].kick;
+    ASSERT_TRUE(plan.pockets[0].cue.blocked);
+    kick.found = true;
+    kick.cushionCount = 2;
+    kick.cushion = 6;
+    kick.secondCushion = 4;
+    kick.contact = {983.5f, 430.25f};
+    kick.secondContact = {850.75f, 544.5f};
+    kick.goal = plan.pockets[0].aim;
+    kick.toCushion = {plan.cueBall, kick.contact};
+    kick.between = {kick.contact, kick.secondContact};
+    kick.toGoal = {kick.secondContact, kick.goal};
+    std::string label;
+    const PixelImage planned = Draw(t.table, 524, 312, &plan, &label);
+    const GuideFrame frame = GuideFrame::Read(t.table);
+    const int aimX = RoundCoord(frame.aimPoints[0].x), aimY = RoundCoord(frame.aimPoints[0].y);
+    const std::vector<CanvasCall> legs = LegPixels({plan.cueBall, kick.contact, kick.secondContact, kick.goal}, aimX, aimY);
+    RecordingCanvas straight;  // the blocked straight line, drawn over the kick
+    DrawLinePixels(straight, static_cast<int>(plan.cueBall.x), static_cast<int>(plan.cueBall.y), aimX, aimY, 0);
+    int yellow = 0;
+    for (const CanvasCall& pixel : legs) yellow += planned.Pixel(pixel.a, pixel.b) == kPlanCueLine ? 1 : 0;
+    EXPECT_GT(yellow, static_cast<int>(legs.size()) - 30) << "all but where other lines cross";
+    for (int y = 0; y < planned.height; ++y)
+        for (int x = 0; x < planned.width; ++x)
+            if (planned.Pixel(x, y) == kPlanCueLine) {
+                const bool onLegs = std::any_of(legs.begin(), legs.end(), [&](const CanvasCall& c) { return c.a == x && c.b == y; });
+                EXPECT_TRUE(onLegs) << "yellow off the kick at " << x << "," << y;
+            }
+    EXPECT_EQ(planned.Pixel(static_cast<int>(kick.secondContact.x), static_cast<int>(kick.secondContact.y)), kPlanCueLine);
+}
+
 TEST(PlannerDrawing, ASafetyKickRunsToTheTargetsCentre)
 {
     // The wall scene of the planner's tests: nothing can be made, the target only off the top
@@ -555,7 +653,15 @@ TEST(PlannerDrawing, TheNewColoursStepAsideFromTheColourKeyToo)
     const PlannerColours red = PlannerColours::Avoiding(MakeColour(255, 0, 0) | 0xFF000000u);
     EXPECT_EQ(red.scratch, MakeColour(255, 0, 1));
     EXPECT_EQ(red.cuePath, kPlanCuePath);
-    const std::uint32_t all[] = {kPlanBlocked, kPlanCueLine, kPlanBank, kPlanCuePath, kPlanScratch, kGuideBlue, kGuideOnAim};
+    const PlannerColours cyan = PlannerColours::Avoiding(MakeColour(0, 255, 255));
+    EXPECT_EQ(cyan.stunPath, MakeColour(0, 255, 254));
+    EXPECT_EQ(cyan.drawPath, kPlanDrawPath);
+    const PlannerColours pink = PlannerColours::Avoiding(MakeColour(255, 160, 255));
+    EXPECT_EQ(pink.drawPath, MakeColour(255, 160, 254));
+    EXPECT_EQ(pink.stunPath, kPlanStunPath);
+    EXPECT_EQ(pink.cuePath, kPlanCuePath);
+    const std::uint32_t all[] = {kPlanBlocked, kPlanCueLine, kPlanBank,   kPlanCuePath, kPlanScratch,
+                                 kPlanStunPath, kPlanDrawPath, kGuideBlue, kGuideOnAim};
     for (std::uint32_t colour : all) EXPECT_EQ(std::count(std::begin(all), std::end(all), colour), 1) << std::hex << colour;
 }
 

@@ -617,6 +617,70 @@ TEST(AnalyseImage, PlanReportsTheCueBallAfterContactScratchesAndKicks)
               std::string::npos);
 }
 
+TEST(AnalyseImage, PlanReportsTwoCushionBanksAndKicks)
+{
+    // A black ball 45 % of the way to every pocket, the cue ball at (700, 300): the second bank
+    // shown goes off two cushions.
+    TableScene scene;
+    scene.layout = 1;
+    scene.balls = {PaintedBall{300, 400, 13.5, MakeColour(230, 40, 40)}, PaintedBall{700, 300, 13.5, kWhiteBall}};
+    const double pockets[6][2] = {{41, 64}, {983, 64}, {41, 546}, {983, 546}, {513, 56}, {513, 555}};
+    for (const auto& p : pockets)
+        scene.balls.push_back(PaintedBall{300 + (p[0] - 300) * 0.45, 400 + (p[1] - 400) * 0.45, 13.5, MakeColour(10, 10, 10)});
+    AnalyserOptions options = Options(0, 0, 305, 405);
+    options.plan = true;
+    FrameVerdict verdict;
+    std::string error;
+    ASSERT_TRUE(AnalyseImage(Painted(scene), options, &verdict, nullptr, &error)) << error;
+    const ShotPlan& plan = verdict.plan;
+    ASSERT_EQ(plan.bankCount, 2);
+    const BankShot& two = plan.banks[1];
+    ASSERT_EQ(two.cushionCount, 2);
+    const std::string text = FormatVerdictText(verdict);
+    char line[256];
+    std::snprintf(line, sizeof line, "banks: %d valid off one cushion, %d off two, best 2\n", plan.validBanks,
+                  plan.validTwoCushionBanks);
+    EXPECT_NE(text.find(line), std::string::npos) << text;
+    EXPECT_GT(plan.validTwoCushionBanks, 0);
+    std::snprintf(line, sizeof line, "  bank 2: cushions %d then %d to pocket %d, contacts %.1f,%.1f and %.1f,%.1f, aim ",
+                  two.cushion, two.secondCushion, two.pocket, static_cast<double>(two.contact.x),
+                  static_cast<double>(two.contact.y), static_cast<double>(two.secondContact.x),
+                  static_cast<double>(two.secondContact.y));
+    EXPECT_NE(text.find(line), std::string::npos) << text;
+    EXPECT_NE(text.find("  bank 1: cushion "), std::string::npos) << text;
+    const std::string json = FormatVerdictJson(verdict);
+    std::snprintf(line, sizeof line, "\"validTwoCushionBanks\":%d,\"banks\":[{", plan.validTwoCushionBanks);
+    EXPECT_NE(json.find(line), std::string::npos) << json;
+    EXPECT_NE(json.find("\"secondCushion\":null,\"secondContact\":null,\"pocket\":"), std::string::npos) << json;
+    std::snprintf(line, sizeof line, "\"secondCushion\":%d,\"secondContact\":[", two.secondCushion);
+    EXPECT_NE(json.find(line), std::string::npos) << json;
+
+    // A kick off two cushions in the report (the plan's first pocket given one).
+    KickShot& kick = verdict.plan.pockets[0].kick;
+    kick = KickShot{};
+    kick.found = true;
+    kick.cushionCount = 2;
+    kick.cushion = 6;
+    kick.secondCushion = 4;
+    kick.contact = {983.5f, 430.375f};
+    kick.secondContact = {850.625f, 544.5f};
+    kick.cushionDegrees = 61.5f;
+    kick.secondCushionDegrees = 72.375f;
+    kick.pathLength = 812.5f;
+    kick.cutDegrees = 12.5f;
+    verdict.plan.pockets[0].cue.blocked = true;
+    EXPECT_NE(TextBlock(FormatVerdictText(verdict), "pocket 1: aim ")
+                  .find("\n  kick cushions 6 then 4, contacts 983.5,430.4 and 850.6,544.5, angles at the cushions "
+                        "61.5 and 72.4 deg, path 812.5, cut 12.5 deg\n"),
+              std::string::npos)
+        << FormatVerdictText(verdict);
+    EXPECT_NE(PocketJson(FormatVerdictJson(verdict), 1)
+                  .find("\"kick\":{\"cushion\":6,\"contact\":[983.5,430.375],\"secondCushion\":4,"
+                        "\"secondContact\":[850.625,544.5],"),
+              std::string::npos)
+        << FormatVerdictJson(verdict);
+}
+
 TEST(VerdictFormats, JsonOfAFrameWithoutTable)
 {
     FrameVerdict verdict;
