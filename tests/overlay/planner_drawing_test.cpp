@@ -325,13 +325,21 @@ void ExpectFanDrawn(const PixelImage& planned, const PixelImage& fan, int shown[
     }
 }
 
-TEST(PlannerDrawing, AScratchTurnsThatPocketRedAndIsSaidInTheLabel)
-{
+// The scratch table with the pointer on pocket 2's aim point: the guide's frame and pocket.
+struct ScratchShot {
     int px = 0, py = 0;
     PlannedTable t = ScratchTable(&px, &py);
+    GuideFrame frame = GuideFrame::Read(t.table);
+    int k = NearestAimPoint(frame.aimPoints, px, py) - 1;
+};
+
+TEST(PlannerDrawing, AScratchTurnsThatPocketRedAndIsSaidInTheLabel)
+{
+    const ScratchShot shot;
+    const int px = shot.px, py = shot.py, k = shot.k;
+    const PlannedTable& t = shot.t;
+    const GuideFrame& frame = shot.frame;
     ASSERT_EQ(t.plan.status, PlanStatus::Planned);
-    const GuideFrame frame = GuideFrame::Read(t.table);
-    const int k = NearestAimPoint(frame.aimPoints, px, py) - 1;
     ASSERT_EQ(k, 1) << "the pointer picks pocket 2";
     // Cut 45 degrees: the stun shot runs along the tangent into pocket 1; natural roll, 29
     // degrees off the cue ball's line (atan(0.5 / 0.9)), runs straight at pocket 5; the draw
@@ -439,11 +447,11 @@ TEST(PlannerDrawing, TheFanStunAndDrawThinUnderTheNaturalRoll)
 
 TEST(PlannerDrawing, TheScratchLabelNamesEveryStrokeThatDrops)
 {
-    int px = 0, py = 0;
-    PlannedTable t = ScratchTable(&px, &py);
+    const ScratchShot shot;
+    const int px = shot.px, py = shot.py, k = shot.k;
+    const PlannedTable& t = shot.t;
+    const GuideFrame& frame = shot.frame;
     ASSERT_EQ(t.plan.status, PlanStatus::Planned);
-    const GuideFrame frame = GuideFrame::Read(t.table);
-    const int k = NearestAimPoint(frame.aimPoints, px, py) - 1;
     std::string designedLabel;
     Draw(t.table, px, py, nullptr, &designedLabel);
     // Pockets the three paths drop into (roll, stun, draw), and the words after the cut angle.

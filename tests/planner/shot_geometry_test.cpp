@@ -515,15 +515,6 @@ double AngleAt(PlanPoint at, PlanPoint a, PlanPoint b)
     return std::acos((ax * bx + ay * by) / (std::hypot(ax, ay) * std::hypot(bx, by))) * 180.0 / kPi;
 }
 
-// The empty table's cushion lines with their spans between the pocket points.
-struct CushionLine {
-    int number;
-    bool horizontal;
-    double line, from, to;
-};
-constexpr CushionLine kLines[] = {{1, true, 65.5, 41, 513},   {2, true, 65.5, 513, 983}, {3, true, 544.5, 41, 513},
-                                  {4, true, 544.5, 513, 983}, {5, false, 41.5, 64, 546}, {6, false, 983.5, 64, 546}};
-
 // The contact of a route from a off the line to b, when it is one a kick may take: a and b on
 // the table's side, the contact strictly inside the span and outside every mouth.
 bool KickContact(const EmptyTable& e, const CushionLine& l, PlanPoint a, PlanPoint b, PlanPoint* contact)

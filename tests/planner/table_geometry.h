@@ -75,4 +75,14 @@ struct EmptyTable {
     }
 };
 
+// The empty table's cushion lines with their spans between the pocket points.
+struct CushionLine {
+    int number;
+    bool horizontal;
+    double line, from, to;
+};
+inline constexpr CushionLine kLines[] = {{1, true, 65.5, 41, 513},   {2, true, 65.5, 513, 983},
+                                         {3, true, 544.5, 41, 513},  {4, true, 544.5, 513, 983},
+                                         {5, false, 41.5, 64, 546},  {6, false, 983.5, 64, 546}};
+
 }  // namespace table_geometry

@@ -19,28 +19,21 @@ namespace {
 using namespace table_geometry;
 using namespace ball_fixtures;
 
-// The empty layout-1 table's cushion lines (see EmptyTable) with their spans.
-struct Line {
-    int number;
-    bool horizontal;
-    double at, from, to;
-};
-constexpr Line kLines[] = {{1, true, 65.5, 41, 513},   {2, true, 65.5, 513, 983}, {3, true, 544.5, 41, 513},
-                           {4, true, 544.5, 513, 983}, {5, false, 41.5, 64, 546}, {6, false, 983.5, 64, 546}};
+using Line = CushionLine;
 
 struct P {
     double x, y;
 };
-P Mirror(const Line& l, P p) { return l.horizontal ? P{p.x, 2 * l.at - p.y} : P{2 * l.at - p.x, p.y}; }
+P Mirror(const Line& l, P p) { return l.horizontal ? P{p.x, 2 * l.line - p.y} : P{2 * l.line - p.x, p.y}; }
 // Where the straight line a-b crosses the line.
 P Cross(const Line& l, P a, P b)
 {
-    const double share = l.horizontal ? (l.at - a.y) / (b.y - a.y) : (l.at - a.x) / (b.x - a.x);
+    const double share = l.horizontal ? (l.line - a.y) / (b.y - a.y) : (l.line - a.x) / (b.x - a.x);
     return {a.x + (b.x - a.x) * share, a.y + (b.y - a.y) * share};
 }
 bool SameSide(const Line& l, P a, P b)
 {
-    return l.horizontal ? (a.y - l.at) * (b.y - l.at) > 0 : (a.x - l.at) * (b.x - l.at) > 0;
+    return l.horizontal ? (a.y - l.line) * (b.y - l.line) > 0 : (a.x - l.line) * (b.x - l.line) > 0;
 }
 bool InSpan(const Line& l, P c)
 {
@@ -58,7 +51,7 @@ bool InAMouth(const EmptyTable& e, P c)
 // side of a line.
 bool Route(const Line& first, const Line& second, P a, P b, P* c1, P* c2)
 {
-    const bool sameSide = first.horizontal == second.horizontal && first.at == second.at;
+    const bool sameSide = first.horizontal == second.horizontal && first.line == second.line;
     if (sameSide) return false;
     const P once = Mirror(second, b), twice = Mirror(first, once);
     if (!SameSide(first, a, once)) return false;
@@ -169,7 +162,7 @@ TEST(TwoCushions, BanksOnAnOpenTableAreEveryRouteOutsideTheMouths)
     int inAMouth = 0;
     for (int i = 0; i < kCushions; ++i) {
         for (int j = 0; j < kCushions; ++j) {
-            if (kLines[i].horizontal == kLines[j].horizontal && kLines[i].at == kLines[j].at) continue;
+            if (kLines[i].horizontal == kLines[j].horizontal && kLines[i].line == kLines[j].line) continue;
             for (int k = 1; k <= kPockets; ++k) {
                 if (PocketOnSide(e.cushions[j], k)) continue;
                 P c1, c2;
