@@ -298,13 +298,18 @@ std::string PaintGuide(GuideCanvas& canvas, const GuideFrame& frame, int pointer
                 }
             }
             const std::size_t used = std::strlen(label);
-            std::snprintf(label + used, sizeof label - used, " %s", PlanLabel(*plan, k));
-            if (scratched) {
+            if (!scratched) {
+                std::snprintf(label + used, sizeof label - used, " %s", PlanLabel(*plan, k));
+            } else {
+                // A path that drops exists only for a cut that can be made on the way drawn.
+                const PocketShot& shot = plan->pockets[k];
+                char cut[kCutLabelSize];
+                FormatShortCutLabel(!shot.cue.blocked || !shot.kick.found ? shot.cue.cutDegrees : shot.kick.cutDegrees,
+                                    cut, sizeof cut);
                 std::string words;
                 for (int s = 0; s < kCueStrokes; ++s)
                     if (scratch[s] != 0) words += kPlanStrokeWords[s];
-                const std::size_t more = std::strlen(label);
-                std::snprintf(label + more, sizeof label - more, " %s(%s)", kPlanScratchWarning, words.c_str());
+                std::snprintf(label + used, sizeof label - used, " %s %s%s", cut, kPlanScratchWarning, words.c_str());
             }
         }
     } else {

@@ -38,11 +38,13 @@ struct PlannerColours {
 inline constexpr char kPlanNoCueBall[] = "无母球";
 inline constexpr char kPlanSeveralCueBalls[] = "母球不唯一";
 inline constexpr char kPlanTargetIsCueBall[] = "目标为母球";
-// After the cut angle when a path of the cue ball after contact ends in a pocket: the players'
-// word for the cue ball pocketed, short enough that the whole label shows in the docked main
-// window, which "母球落袋" would overrun; in brackets the strokes whose paths drop, in the
-// order of CueStroke: "洗袋(跟)", "洗袋(定缩)".
-inline constexpr char kPlanScratchWarning[] = "洗袋";
+// After the cut angle when a path of the cue ball after contact ends in a pocket: the first
+// character of the players' word for the cue ball pocketed (洗袋) and the strokes whose paths
+// drop, in the order of CueStroke: "洗跟", "洗定缩", "洗跟定缩". The cut angle before it is
+// then written short ("切84°"), so that the whole label, up to "瞄准点：X1023 Y579 切84°
+// 洗跟定缩", shows in the docked main window: "切角 84° 洗袋(跟定缩)" would overrun it by a
+// quarter of its width, and "切角 84° 洗袋(跟)" by a few pixels.
+inline constexpr char kPlanScratchWarning[] = "洗";
 inline constexpr char kPlanStrokeWords[kCueStrokes][4] = {"跟", "定", "缩"};
 
 inline constexpr char kFmtAimLabel[] = "瞄准点的屏幕坐标：X%d Y%d";
@@ -104,7 +106,7 @@ void DrawAimRing(GuideCanvas& canvas, const GuideFrame& frame, int left, int top
 // last to the aim pixel; the label then gives the kick's cut) and its paths after contact from
 // the aim pixel: stun and draw thin (one pixel in three) in their colours, natural roll over
 // them dotted; every pocket one of them drops into gets its circle in the scratch colour, and
-// the label "洗袋(…)" after the cut angle with the strokes that drop. Banks and kicks off two
+// the label the short cut angle and "洗" with the strokes that drop ("切44° 洗跟定"). Banks and kicks off two
 // cushions draw all three legs. A safety kick in the cue line's colour, to the target's
 // centre. Without a plan the drawing is exactly the guide's.
 std::string PaintGuide(GuideCanvas& canvas, const GuideFrame& frame, int pointerX, int pointerY,

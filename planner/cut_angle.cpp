@@ -43,7 +43,10 @@ bool IsMakeableCut(double degrees)
     return degrees >= 0.0 && degrees < kUnmakeableCutDegrees;
 }
 
-void FormatCutLabel(double degrees, char* text, std::size_t size)
+namespace {
+
+// "无法打进", or `word` followed by the whole degrees cut down and "°".
+void FormatCut(double degrees, const char* word, char* text, std::size_t size)
 {
     if (text == nullptr || size == 0) return;
     text[0] = '\0';
@@ -54,9 +57,21 @@ void FormatCutLabel(double degrees, char* text, std::size_t size)
     }
     char number[8];
     std::snprintf(number, sizeof number, "%d", static_cast<int>(std::floor(degrees)));  // 0..84
-    const char* const pieces[] = {"切角 ", number, "°"};
+    const char* const pieces[] = {word, number, "°"};
     for (const char* piece : pieces)
         if (!AppendWhole(text, size, &used, piece)) break;
+}
+
+}  // namespace
+
+void FormatCutLabel(double degrees, char* text, std::size_t size)
+{
+    FormatCut(degrees, "切角 ", text, size);
+}
+
+void FormatShortCutLabel(double degrees, char* text, std::size_t size)
+{
+    FormatCut(degrees, "切", text, size);
 }
 
 void FillCueLine(const BallMap& map, PlanPoint cue, PlanPoint aim, PlanPoint target, PlanPoint goal, float radius,

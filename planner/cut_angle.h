@@ -30,6 +30,8 @@ bool IsMakeableCut(double degrees);  // 0 <= degrees < kUnmakeableCutDegrees
 // 85°), or "无法打进" when the cut cannot be made. Always NUL-terminated when size > 0;
 // a piece that does not fit whole is left out, so no character is ever split.
 void FormatCutLabel(double degrees, char* text, std::size_t size);
+// The same in fewer characters, "切N°" (or "无法打进"), for a label that says more after it.
+void FormatShortCutLabel(double degrees, char* text, std::size_t size);
 
 // The cue ball's part of a shot, meaningful while the plan has a cue ball.
 struct CueLine {

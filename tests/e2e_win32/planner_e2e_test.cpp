@@ -173,10 +173,18 @@ TEST_F(PlannerE2E, BlockedPocketCueLineAndCutAngleOnTheScreen)
     EXPECT_EQ(WaitForExactPicture(e.clean, picture, 200), 0);
     WaitUntil([&] { return app.Text(IDC_AIM_LABEL) == label; }, 5000);
     EXPECT_EQ(app.Text(IDC_AIM_LABEL), label);
+    // The cut angle follows the aim point: written short when a path after contact drops.
     const int k = NearestAimPoint(e.table, 505, 305) - 1;
-    EXPECT_NE(label.find(e.plan.pockets[k].cue.label), std::string::npos) << "the cut angle follows the aim point";
-    // The player sees all of it in the docked main window, also the longest planner word.
-    ExpectLabelShowsWhole({label, label.substr(0, label.rfind(' ') + 1) + kPlanSeveralCueBalls});
+    bool drops = false;
+    for (const CuePath& path : e.plan.pockets[k].after) drops = drops || path.scratch != 0;
+    char cut[kCutLabelSize];
+    FormatShortCutLabel(e.plan.pockets[k].cue.cutDegrees, cut, sizeof cut);
+    const std::string word = std::string(" ") + (drops ? cut : e.plan.pockets[k].cue.label) + (drops ? " " : "");
+    EXPECT_NE(label.find(word), std::string::npos) << "the cut angle follows the aim point";
+    // The player sees all of it in the docked main window, also the longest planner word after
+    // the coordinates (which end at the label's second blank).
+    const std::string coordinates = label.substr(0, label.find(' ', label.find(' ') + 1) + 1);
+    ExpectLabelShowsWhole({label, coordinates + kPlanSeveralCueBalls});
 
     // Switched off while running: the designed drawing and label come back.
     std::string designedLabel;
@@ -246,18 +254,20 @@ TEST_F(PlannerE2E, TheCueBallsPathAndTheScratchWarningOnTheScreen)
     ASSERT_TRUE(HasColour(picture, kPlanScratch)) << "pocket 1's and 5's circles are red";
     ASSERT_TRUE(HasColour(picture, kPlanCuePath)) << "the cue ball's paths are drawn";
     ASSERT_TRUE(HasColour(picture, kPlanStunPath));
-    const std::string warning = std::string(kPlanScratchWarning) + "(" + kPlanStrokeWords[0] + kPlanStrokeWords[1] + ")";
+    const std::string warning = std::string(" ") + kPlanScratchWarning + kPlanStrokeWords[0] + kPlanStrokeWords[1];
     ASSERT_EQ(label.substr(label.size() - warning.size()), warning) << "the label warns of natural roll and stun";
 
     ExpectPlanOnScreen(e.clean, picture, label);
     if (HasFatalFailure()) return;
     // All of it shows in the docked main window, also with four-digit coordinates, the widest
-    // cut angle and all three strokes dropping.
-    char widest[128], cut[kCutLabelSize];
+    // cut angle and all three strokes dropping, and the widest label without a scratch.
+    char widest[128], cut[kCutLabelSize], shortCut[kCutLabelSize];
     FormatCutLabel(84.5, cut, sizeof cut);
+    FormatShortCutLabel(84.5, shortCut, sizeof shortCut);
     std::snprintf(widest, sizeof widest, kFmtPlanAimLabel, 1023, 579);
-    ExpectLabelShowsWhole({label, std::string(widest) + " " + cut + " " + kPlanScratchWarning + "(" + kPlanStrokeWords[0] +
-                                      kPlanStrokeWords[1] + kPlanStrokeWords[2] + ")"});
+    ExpectLabelShowsWhole({label, std::string(widest) + " " + cut,
+                           std::string(widest) + " " + shortCut + " " + kPlanScratchWarning + kPlanStrokeWords[0] +
+                               kPlanStrokeWords[1] + kPlanStrokeWords[2]});
 }
 
 TEST_F(PlannerE2E, AKickWhenTheCueBallsStraightLineIsBlocked)

@@ -72,15 +72,20 @@ const std::string kGbkCut = "\xC7\xD0\xBD\xC7 ";
 const std::string kGbkDesignedStart = "\xC3\xE9\xD7\xBC\xB5\xE3\xB5\xC4\xC6\xC1\xC4\xBB\xD7\xF8\xB1\xEA\xA3\xBA";
 const std::string kGbkPlannedStart = "\xC3\xE9\xD7\xBC\xB5\xE3\xA3\xBA";
 
-// " 洗袋(…)" (GBK) with the strokes whose paths after contact drop, in the order natural roll,
-// stun, draw; empty when none drops.
-std::string ScratchWords(const PocketShot& shot)
+// The planner's word on a pocket in the label: the cut angle of the way drawn (its kick's when
+// the straight line is blocked), or when a path after contact drops, the short cut angle, a blank, "洗" and the strokes that drop in the order natural
+// roll, stun, draw (GBK).
+std::string PlanWord(const PocketShot& shot)
 {
     const char* const words[kCueStrokes] = {"\xB8\xFA", "\xB6\xA8", "\xCB\xF5"};  // 跟 定 缩
     std::string dropped;
     for (int s = 0; s < kCueStrokes; ++s)
         if (shot.after[s].scratch != 0) dropped += words[s];
-    return dropped.empty() ? "" : " \xCF\xB4\xB4\xFC(" + dropped + ")";
+    const bool kicked = shot.cue.blocked && shot.kick.found;
+    if (dropped.empty()) return kicked ? shot.kick.label : shot.cue.label;
+    char cut[kCutLabelSize];
+    FormatShortCutLabel(kicked ? shot.kick.cutDegrees : shot.cue.cutDegrees, cut, sizeof cut);
+    return std::string(cut) + " \xCF\xB4" + dropped;
 }
 
 // The label with a plan: the designed label's coordinates after the shorter start, a blank and
@@ -166,7 +171,7 @@ TEST(PlannerDrawing, BlockedPocketsRingsTurnGreyAndTheCueLineRunsToTheAimPoint)
 
     // The label: the aim point's coordinates, a blank and the cut angle of the guide's pocket
     // (and the scratch warning when a path after contact drops).
-    EXPECT_EQ(label, PlannedLabel(designedLabel, t.plan.pockets[k].cue.label + ScratchWords(t.plan.pockets[k])));
+    EXPECT_EQ(label, PlannedLabel(designedLabel, PlanWord(t.plan.pockets[k])));
     EXPECT_EQ(std::string(t.plan.pockets[k].cue.label).rfind(kGbkCut, 0), 0u) << t.plan.pockets[k].cue.label;
 }
 
@@ -365,10 +370,11 @@ TEST(PlannerDrawing, AScratchTurnsThatPocketRedAndIsSaidInTheLabel)
         EXPECT_EQ(circles[p].a, designedCircles[p].a);
         EXPECT_EQ(circles[p].d, designedCircles[p].d);
     }
-    // "切角 N° 洗袋(跟定)": the cut angle, a blank, the warning and the strokes (GBK).
+    // "切44° 洗跟定": the short cut angle, a blank, the warning and the strokes (GBK).
     Draw(t.table, px, py, nullptr, &designedLabel);
-    EXPECT_EQ(label, PlannedLabel(designedLabel,
-                                  std::string(t.plan.pockets[k].cue.label) + " \xCF\xB4\xB4\xFC(\xB8\xFA\xB6\xA8)"));
+    EXPECT_EQ(label, PlannedLabel(designedLabel, "\xC7\xD0" + std::to_string(static_cast<int>(t.plan.pockets[k].cue.cutDegrees)) +
+                                                     "\xA1\xE3 \xCF\xB4\xB8\xFA\xB6\xA8"));
+    EXPECT_NEAR(t.plan.pockets[k].cue.cutDegrees, 45.0, 1.0);
 
     // The paths from the aim pixel: the stun one to where the ball drops, one pixel in three.
     std::string unused;
@@ -397,7 +403,7 @@ TEST(PlannerDrawing, AScratchTurnsThatPocketRedAndIsSaidInTheLabel)
         const PixelImage image = Draw(t.table, ox, oy, &t.plan, &otherLabel);
         Draw(t.table, ox, oy, nullptr, &otherDesigned);
         EXPECT_EQ(CountColour(image, kPlanScratch), 0) << "pocket " << other + 1;
-        EXPECT_EQ(otherLabel.find("\xCF\xB4\xB4\xFC"), std::string::npos) << otherLabel;
+        EXPECT_EQ(otherLabel, PlannedLabel(otherDesigned, t.plan.pockets[other].cue.label)) << "pocket " << other + 1;
     }
 }
 
@@ -438,7 +444,7 @@ TEST(PlannerDrawing, TheFanStunAndDrawThinUnderTheNaturalRoll)
     EXPECT_EQ(dots.calls.size(), 150u);
     EXPECT_EQ(thin.calls.size(), 100u);
     Draw(t.table, px, py, nullptr, &designedLabel);
-    EXPECT_EQ(label, PlannedLabel(designedLabel, shot.cue.label + ScratchWords(shot)));
+    EXPECT_EQ(label, PlannedLabel(designedLabel, PlanWord(shot)));
 
     // Without the planner the same table draws none of it.
     const PixelImage designed = Draw(t.table, px, py, nullptr, &designedLabel);
@@ -454,27 +460,31 @@ TEST(PlannerDrawing, TheScratchLabelNamesEveryStrokeThatDrops)
     ASSERT_EQ(t.plan.status, PlanStatus::Planned);
     std::string designedLabel;
     Draw(t.table, px, py, nullptr, &designedLabel);
-    // Pockets the three paths drop into (roll, stun, draw), and the words after the cut angle.
-    const std::string warning = " \xCF\xB4\xB4\xFC";  // 洗袋
+    // Pockets the three paths drop into (roll, stun, draw), and the word after the coordinates:
+    // the cut angle as before, or short with the warning and the strokes.
+    char cut[kCutLabelSize], shortCut[kCutLabelSize];
+    FormatCutLabel(t.plan.pockets[k].cue.cutDegrees, cut, sizeof cut);
+    FormatShortCutLabel(t.plan.pockets[k].cue.cutDegrees, shortCut, sizeof shortCut);
+    const std::string warning = std::string(shortCut) + " \xCF\xB4";  // 洗
     const std::string roll = "\xB8\xFA", stun = "\xB6\xA8", draw = "\xCB\xF5";  // 跟 定 缩
     const struct {
         int drops[kCueStrokes];
         std::string words;
     } cases[] = {
-        {{0, 0, 0}, ""},
-        {{3, 0, 0}, warning + "(" + roll + ")"},
-        {{0, 1, 0}, warning + "(" + stun + ")"},
-        {{0, 0, 4}, warning + "(" + draw + ")"},
-        {{0, 1, 6}, warning + "(" + stun + draw + ")"},
-        {{2, 1, 6}, warning + "(" + roll + stun + draw + ")"},
-        {{5, 5, 5}, warning + "(" + roll + stun + draw + ")"},
+        {{0, 0, 0}, cut},
+        {{3, 0, 0}, warning + roll},
+        {{0, 1, 0}, warning + stun},
+        {{0, 0, 4}, warning + draw},
+        {{0, 1, 6}, warning + stun + draw},
+        {{2, 1, 6}, warning + roll + stun + draw},
+        {{5, 5, 5}, warning + roll + stun + draw},
     };
     for (const auto& c : cases) {
         ShotPlan plan = t.plan;
         for (int s = 0; s < kCueStrokes; ++s) plan.pockets[k].after[s].scratch = c.drops[s];
         RecordingCanvas recorded;
         const std::string label = PaintGuide(recorded, frame, px, py, &plan);
-        EXPECT_EQ(label, PlannedLabel(designedLabel, std::string(plan.pockets[k].cue.label) + c.words)) << c.words;
+        EXPECT_EQ(label, PlannedLabel(designedLabel, c.words)) << c.words;
         const std::vector<CanvasCall> circles = recorded.Of(CanvasCall::kEllipse);
         ASSERT_EQ(circles.size(), 6u);
         for (int p = 1; p <= 6; ++p) {

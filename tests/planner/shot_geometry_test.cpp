@@ -262,6 +262,11 @@ TEST(ShotGeometry, CutLabelCutsTheDegreesDown)
         std::memset(text, 'x', sizeof text);
         FormatCutLabel(c.degrees, text, sizeof text);
         EXPECT_STREQ(text, c.text) << c.degrees;
+        // The short form: "切" and the same number, or the same refusal.
+        std::memset(text, 'x', sizeof text);
+        FormatShortCutLabel(c.degrees, text, sizeof text);
+        const std::string full = c.text, prefix = "切角 ";
+        EXPECT_EQ(std::string(text), full.rfind(prefix, 0) == 0 ? "切" + full.substr(prefix.size()) : full) << c.degrees;
     }
 }
 
@@ -293,6 +298,11 @@ TEST(ShotGeometry, CutLabelInAShortBufferKeepsWholePieces)
     char room[kCutLabelSize];
     FormatCutLabel(90.0, room, std::strlen("无法打进"));  // one byte short
     EXPECT_STREQ(room, "");
+    char shortRoom[8];
+    std::memset(shortRoom, 'x', sizeof shortRoom);
+    FormatShortCutLabel(35.2, shortRoom, std::strlen("切35") + 1);  // no room for the degree sign
+    EXPECT_STREQ(shortRoom, "切35");
+    EXPECT_EQ(shortRoom[std::strlen("切35") + 1], 'x');
 }
 
 // --- The cue ball after contact, the scratch rule and kicks, on an empty map ---

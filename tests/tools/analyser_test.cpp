@@ -545,10 +545,12 @@ TEST(AnalyseImage, PlanReportsTheCueBallAfterContactScratchesAndKicks)
               std::string::npos)
         << text;
     EXPECT_NE(text.find("pocketable: yes\n"), std::string::npos) << text;
-    // Natural roll runs on into pocket 5 too; the label ends in the warning and both strokes
-    // (GBK "洗袋(跟定)").
+    // Natural roll runs on into pocket 5 too; the label ends in the short cut angle, the
+    // warning and both strokes (GBK "切44° 洗跟定").
     EXPECT_EQ(roll.scratch, 5);
-    const std::string warning = "\xCF\xB4\xB4\xFC(\xB8\xFA\xB6\xA8)";
+    char cut[kCutLabelSize];
+    FormatShortCutLabel(verdict.plan.pockets[1].cue.cutDegrees, cut, sizeof cut);
+    const std::string warning = std::string(cut) + " \xCF\xB4\xB8\xFA\xB6\xA8";
     ASSERT_GE(verdict.label.size(), warning.size());
     EXPECT_EQ(verdict.label.substr(verdict.label.size() - warning.size()), warning);
     EXPECT_NE(text.find(ForTerminal(verdict.label)), std::string::npos);
