@@ -72,11 +72,14 @@ void CompareAlongRandomPaths(const Table& t, unsigned seed, int paths)
     std::uniform_int_distribution<int> choose(-1, t.map.AreaCount() - 1);
     int blockedSeen = 0, touchedSeen = 0;
     for (int i = 0; i < paths; ++i) {
-        const PlanPoint a{static_cast<float>(ux(random)), static_cast<float>(uy(random))};
+        // End points on quarter pixels: exact as floats, so that no build can read them with more
+        // precision in one place than in another.
+        const auto quarter = [](double v) { return static_cast<float>(std::round(v * 4.0) / 4.0); };
+        const PlanPoint a{quarter(ux(random)), quarter(uy(random))};
         const double l = i % 10 == 0 ? 0.0 : length(random), angle = turn(random);
         // Some paths along the axes, where pixels lie exactly one radius away.
         const double snapped = i % 4 == 0 ? std::round(angle / 1.5708) * 1.5708 : angle;
-        const PlanPoint b{static_cast<float>(a.x + l * std::cos(snapped)), static_cast<float>(a.y + l * std::sin(snapped))};
+        const PlanPoint b{quarter(a.x + l * std::cos(snapped)), quarter(a.y + l * std::sin(snapped))};
         const int excludeA = choose(random), excludeB = choose(random);
         const PlanPoint* pocket = i % 3 == 0 ? &t.pockets[i % kPockets] : nullptr;
         const double r = 13.5;
