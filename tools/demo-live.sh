@@ -189,11 +189,17 @@ best_shot "#FF0000" "$out/planner-paths.png"
 scene planner-paths "$out/planner-paths.png" || { echo "demo: the pictures of the planner's paths were not cut"; exit 1; }
 echo "demo: planner label: $(drive text 1137 | iconv -f GBK -t UTF-8)"
 
-# The fan: the red target cut 30 degrees into the bottom right pocket, the pointer on its aim
-# point (475.9, 287.7); natural roll, stun and draw open upwards from there. The aim point's
-# surroundings, doubled pixel for pixel.
+# The fan: the red target cut 30 degrees into the bottom right pocket, whose aim point
+# (475.9, 287.7) lies up and to the left of it; the pointer on the ball towards that aim point,
+# so that the lock finds the ball at once and the guide picks that pocket. Natural roll, stun and
+# draw open upwards from the aim point; its surroundings, doubled pixel for pixel.
 "$wine" "$game" --send "clear;ball 500 300 13.5 e62828;ball 326.1 295.6" || exit 1
-xdotool mousemove 476 288
+xdotool mousemove 488 294
+# The last shot's stun line is cyan too: wait until the label names the new aim point.
+for _ in $(seq 60); do
+  drive text 1137 | iconv -f GBK -t UTF-8 | grep -q "X476 Y288" && break
+  sleep 0.25
+done
 rm -f "$out/planner-fan.png"
 best_shot "#00FFFF" "$out/planner-fan.png"
 [ -f "$out/planner-fan.png" ] || { echo "demo: no fan drawn by the planner"; exit 1; }
