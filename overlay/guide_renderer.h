@@ -16,7 +16,7 @@ inline constexpr std::uint32_t kGuideOnAim = 0x00FA00FA;   // RGB 250, 0, 250
 // 200); a system whose button face happens to be one of them gets it nudged (Avoiding).
 inline constexpr std::uint32_t kPlanBlocked = 0x00808080;  // RGB 128, 128, 128: a blocked path
 inline constexpr std::uint32_t kPlanCueLine = 0x0000FFFF;  // RGB 255, 255, 0: the cue ball's line
-inline constexpr std::uint32_t kPlanBank = 0x000080FF;     // RGB 255, 128, 0: a one-cushion bank
+inline constexpr std::uint32_t kPlanBank = 0x000080FF;     // RGB 255, 128, 0: a bank off one or two cushions
 inline constexpr std::uint32_t kPlanCuePath = 0x00FFFFFF;  // RGB 255, 255, 255: the cue ball after contact (natural roll)
 inline constexpr std::uint32_t kPlanScratch = 0x000000FF;  // RGB 255, 0, 0: the pocket it drops into
 inline constexpr std::uint32_t kPlanStunPath = 0x00FFFF00; // RGB 0, 255, 255: the cue ball after a stun shot
@@ -41,9 +41,9 @@ inline constexpr char kPlanTargetIsCueBall[] = "目标为母球";
 // After the cut angle when a path of the cue ball after contact ends in a pocket: the first
 // character of the players' word for the cue ball pocketed (洗袋) and the strokes whose paths
 // drop, in the order of CueStroke: "洗跟", "洗定缩", "洗跟定缩". The cut angle before it is
-// then written short ("切84°"), so that the whole label, up to "瞄准点：X1023 Y579 切84°
-// 洗跟定缩", shows in the docked main window: "切角 84° 洗袋(跟定缩)" would overrun it by a
-// quarter of its width, and "切角 84° 洗袋(跟)" by a few pixels.
+// then written short ("切84°"), so that the whole label shows in the docked main window:
+// measured in the panel's font, "瞄准点：X1023 Y579 切84° 洗跟定缩" takes 179 of the 186
+// pixels shown, where "… 切角 84° 洗袋(跟定缩)" would take 210 and even "… 切角 84° 洗袋(跟)" 188.
 inline constexpr char kPlanScratchWarning[] = "洗";
 inline constexpr char kPlanStrokeWords[kCueStrokes][4] = {"跟", "定", "缩"};
 
@@ -106,8 +106,8 @@ void DrawAimRing(GuideCanvas& canvas, const GuideFrame& frame, int left, int top
 // last to the aim pixel; the label then gives the kick's cut) and its paths after contact from
 // the aim pixel: stun and draw thin (one pixel in three) in their colours, natural roll over
 // them dotted; every pocket one of them drops into gets its circle in the scratch colour, and
-// the label the short cut angle and "洗" with the strokes that drop ("切44° 洗跟定"). Banks and kicks off two
-// cushions draw all three legs. A safety kick in the cue line's colour, to the target's
+// the label the short cut angle and "洗" with the strokes that drop ("切44° 洗跟定"). Banks and
+// kicks off two cushions draw all three legs. A safety kick in the cue line's colour, to the target's
 // centre. Without a plan the drawing is exactly the guide's.
 std::string PaintGuide(GuideCanvas& canvas, const GuideFrame& frame, int pointerX, int pointerY,
                        const ShotPlan* plan = nullptr, const PlannerColours& colours = PlannerColours());
