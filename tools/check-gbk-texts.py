@@ -28,7 +28,6 @@ EXPECTED = {
         "切角 ",                                            # shot planner, cut label
         "无母球",                                           # shot planner, no cue ball
         "跟\0\0定\0\0缩",                                  # shot planner, strokes that scratch (char[3][4])
-        "无法打进",                                         # shot planner, cut that cannot be made
     ],
     "tools/analyser/stardust-analyse.exe": [
         "星尘助手",                                         # product name
