@@ -26,6 +26,15 @@ void UnitAway(Pocket pocket, float cx, float cy, float* ux, float* uy)
 
 }  // namespace
 
+AimPoint GhostBallPoint(float targetX, float targetY, float goalX, float goalY, float diameter)
+{
+    const double dx = static_cast<double>(targetX) - goalX, dy = static_cast<double>(targetY) - goalY;
+    const double length = std::hypot(dx, dy);
+    if (!(length > 0.0)) return AimPoint{targetX, targetY, 0};
+    return AimPoint{static_cast<float>(targetX + diameter * dx / length),
+                    static_cast<float>(targetY + diameter * dy / length), 0};
+}
+
 void ComputeAimPoints(TableSnapshot& table)
 {
     const float cx = table.targetX, cy = table.targetY;

@@ -8,6 +8,12 @@
 // Fills aimPoints (in the order 1 to 6) from the target centre, tag, ball radius and pockets.
 void ComputeAimPoints(TableSnapshot& table);
 
+// The ghost ball: where the cue ball's centre must be at contact to send the target (centre
+// targetX, targetY) towards a goal, one ball diameter behind the target on the line from the
+// goal through it; the target itself when goal and target coincide. For a pocket and a ball
+// inside the play area this is the pocket's aim point of ComputeAimPoints. The tag is 0.
+AimPoint GhostBallPoint(float targetX, float targetY, float goalX, float goalY, float diameter);
+
 // Number (1..6) of the aim point nearest the pointer; 1 when none is nearer than the
 // squared distance 9000; the lower number wins a tie. Aim points and pointer in screen pixels
 // of a display that stretches the game by `scale` reach as far as at 1 in the game's pixels:

@@ -2,17 +2,19 @@
 // capture and the plan of the locked ball, on painted 1024 x 580 captures of layout 1.
 //   demo:     the demo's five balls, the red one locked; the cue ball's way is clear
 //   blocked:  a ball 45 % of the way to every pocket, the cue ball behind one of them (the
-//             guide picture's table): every pocket blocked, banks and cushion routes searched
+//             guide picture's table): every pocket blocked, banks off one and two cushions
+//             and cushion routes searched
 //   crowded:  fifteen balls spread over the table and the cue ball, the target in the middle
-//   shut in:  the cue ball ringed by eight balls: every straight line and cushion route of the
-//             cue ball tried and blocked (the most work the cushion routes can make)
+//   shut in:  the cue ball ringed by eight balls: every straight line and every route of the
+//             cue ball off one and two cushions tried and blocked (the most work the kicks can
+//             make)
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
-#include "aim/shot_planner.h"
+#include "planner/shot_planner.h"
 #include "tools/painter/table_painter.h"
 #include "vision/ball_map.h"
 #include "vision/recognition.h"
@@ -64,8 +66,8 @@ const Scene& Crowded()
     return scene;
 }
 
-// The cue ball shut in by eight balls: every straight line and every cushion route of the cue
-// ball is tried and found blocked, and the safety kick is sought as well.
+// The cue ball shut in by eight balls: every straight line and every route of the cue ball off
+// one and two cushions is tried and found blocked, and the safety kick is sought as well.
 const Scene& ShutIn()
 {
     static const Scene scene = [] {

@@ -38,25 +38,33 @@ ShotPlan MapPlanToScreen(const ShotPlan& game, const ScreenMapping& screen)
     out.ballRadius = screen.ScreenLength(game.ballRadius);
     out.target = OnScreen(screen, game.target);
     out.cueBall = OnScreen(screen, game.cueBall);
-    const auto mapKick = [&screen](KickShot& kick) {
+    const auto mapSegment = [&screen](PlanSegment& segment) {
+        segment = {OnScreen(screen, segment.from), OnScreen(screen, segment.to)};
+    };
+    const auto mapKick = [&](KickShot& kick) {
         kick.contact = OnScreen(screen, kick.contact);
+        kick.secondContact = OnScreen(screen, kick.secondContact);
         kick.goal = OnScreen(screen, kick.goal);
-        kick.toCushion = {OnScreen(screen, kick.toCushion.from), OnScreen(screen, kick.toCushion.to)};
-        kick.toGoal = {OnScreen(screen, kick.toGoal.from), OnScreen(screen, kick.toGoal.to)};
+        mapSegment(kick.toCushion);
+        mapSegment(kick.between);
+        mapSegment(kick.toGoal);
     };
     for (PocketShot& shot : out.pockets) {
         shot.pocket = OnScreen(screen, shot.pocket);
         shot.aim = OnScreen(screen, shot.aim);
         mapKick(shot.kick);
-        for (PlanPoint& point : shot.after.points) point = OnScreen(screen, point);
+        for (CuePath& path : shot.after)
+            for (PlanPoint& point : path.points) point = OnScreen(screen, point);
     }
     mapKick(out.safetyKick);
     for (BankShot& bank : out.banks) {
         bank.mirroredPocket = OnScreen(screen, bank.mirroredPocket);
         bank.contact = OnScreen(screen, bank.contact);
+        bank.secondContact = OnScreen(screen, bank.secondContact);
         bank.aim = OnScreen(screen, bank.aim);
-        bank.toCushion = {OnScreen(screen, bank.toCushion.from), OnScreen(screen, bank.toCushion.to)};
-        bank.toPocket = {OnScreen(screen, bank.toPocket.from), OnScreen(screen, bank.toPocket.to)};
+        mapSegment(bank.toCushion);
+        mapSegment(bank.between);
+        mapSegment(bank.toPocket);
     }
     return out;
 }

@@ -1,10 +1,12 @@
 #include "overlay/guide_renderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <utility>
 
@@ -117,10 +119,11 @@ void DrawLinePixels(GuideCanvas& canvas, int x0, int y0, int x1, int y1, std::ui
     WalkLine(x0, y0, x1, y1, [&](int x, int y, std::int64_t) { canvas.SetPixel(x, y, colour); });
 }
 
-void DrawDottedLinePixels(GuideCanvas& canvas, int x0, int y0, int x1, int y1, std::uint32_t colour)
+void DrawDottedLinePixels(GuideCanvas& canvas, int x0, int y0, int x1, int y1, std::uint32_t colour, int every)
 {
+    const std::int64_t spacing = every < 2 ? 2 : every;
     WalkLine(x0, y0, x1, y1, [&](int x, int y, std::int64_t steps) {
-        if (steps % 2 == 1) canvas.SetPixel(x, y, colour);
+        if (steps % spacing == spacing - 1) canvas.SetPixel(x, y, colour);
     });
 }
 
@@ -161,6 +164,8 @@ PlannerColours PlannerColours::Avoiding(std::uint32_t colourKey)
     colours.bank = nudge(colours.bank);
     colours.cuePath = nudge(colours.cuePath);
     colours.scratch = nudge(colours.scratch);
+    colours.stunPath = nudge(colours.stunPath);
+    colours.drawPath = nudge(colours.drawPath);
     return colours;
 }
 
@@ -198,6 +203,7 @@ void DrawBanks(GuideCanvas& canvas, const GuideFrame& frame, const ShotPlan& pla
         DrawAimRing(canvas, frame, RoundCoord(bank.aim.x - radius), RoundCoord(bank.aim.y - radius),
                     RoundCoord(bank.aim.x + radius), RoundCoord(bank.aim.y + radius), colour);
         DrawPlanLine(canvas, bank.toCushion.from, bank.toCushion.to, colour);
+        if (bank.cushionCount == 2) DrawPlanLine(canvas, bank.between.from, bank.between.to, colour);
         DrawPlanLine(canvas, bank.toPocket.from, bank.toPocket.to, colour);
     }
 }
@@ -205,20 +211,24 @@ void DrawBanks(GuideCanvas& canvas, const GuideFrame& frame, const ShotPlan& pla
 void DrawKick(GuideCanvas& canvas, const KickShot& kick, int goalX, int goalY, std::uint32_t colour)
 {
     DrawPlanLine(canvas, kick.toCushion.from, kick.toCushion.to, colour);
-    DrawLinePixels(canvas, PixelOf(kick.contact.x), PixelOf(kick.contact.y), goalX, goalY, colour);
+    if (kick.cushionCount == 2) DrawPlanLine(canvas, kick.between.from, kick.between.to, colour);
+    DrawLinePixels(canvas, PixelOf(kick.toGoal.from.x), PixelOf(kick.toGoal.from.y), goalX, goalY, colour);
 }
 
-// The cue ball after contact, from the aim pixel on.
-void DrawCuePath(GuideCanvas& canvas, const CuePath& path, int aimX, int aimY, std::uint32_t colour)
+// The cue ball after contact, from the aim pixel on, one pixel in `every`.
+void DrawCuePath(GuideCanvas& canvas, const CuePath& path, int aimX, int aimY, std::uint32_t colour, int every)
 {
     int x = aimX, y = aimY;
-    for (int leg = 0; leg < path.legs && leg < 2; ++leg) {
+    for (int leg = 0; leg < path.legs && leg <= kCueReflections; ++leg) {
         const int nextX = PixelOf(path.points[leg + 1].x), nextY = PixelOf(path.points[leg + 1].y);
-        DrawDottedLinePixels(canvas, x, y, nextX, nextY, colour);
+        DrawDottedLinePixels(canvas, x, y, nextX, nextY, colour, every);
         x = nextX;
         y = nextY;
     }
 }
+
+// The stun and draw paths: thinner than the natural roll's.
+constexpr int kFanEvery = 3;
 
 }  // namespace
 
@@ -229,9 +239,19 @@ std::string PaintGuide(GuideCanvas& canvas, const GuideFrame& frame, int pointer
     // The guide's pocket (0..5), when there is one to show.
     const bool guided = frame.targetLocked && frame.tableFound;
     const int guide = guided ? NearestAimPoint(frame.aimPoints, pointerX, pointerY, frame.scale) - 1 : 0;
-    // The pocket the cue ball drops into after contact on the guide's shot (1..6), 0 for none.
-    int scratch = 0;
-    if (guided && planned && plan->cue == CueBallState::Found) scratch = plan->pockets[guide].after.scratch;
+    // The pockets the cue ball drops into after contact on the guide's shot (1..6, by stroke), 0
+    // for none.
+    int scratch[kCueStrokes] = {};
+    bool scratched = false;
+    if (guided && planned && plan->cue == CueBallState::Found) {
+        for (int s = 0; s < kCueStrokes; ++s) {
+            scratch[s] = plan->pockets[guide].after[s].scratch;
+            scratched = scratched || scratch[s] != 0;
+        }
+    }
+    const auto dropsInto = [&scratch](int pocket) {
+        return std::find(std::begin(scratch), std::end(scratch), pocket) != std::end(scratch);
+    };
     if (frame.tableFound) {
         canvas.FrameRectangle(frame.tableLeft, frame.tableTop, frame.tableRight, frame.tableBottom,
                               kGuideBlue);
@@ -240,7 +260,7 @@ std::string PaintGuide(GuideCanvas& canvas, const GuideFrame& frame, int pointer
             const int x = frame.pocketX[k], y = frame.pocketY[k];
             // GDI's box is right/bottom exclusive; the circle's box reaches one pixel further
             // to the right than downward.
-            canvas.FrameEllipse(x - r, y - r, x + r + 1, y + r, k + 1 == scratch ? colours.scratch : kGuideBlue);
+            canvas.FrameEllipse(x - r, y - r, x + r + 1, y + r, dropsInto(k + 1) ? colours.scratch : kGuideBlue);
         }
     }
     if (frame.targetLocked) {
@@ -270,17 +290,29 @@ std::string PaintGuide(GuideCanvas& canvas, const GuideFrame& frame, int pointer
                 // To the pixel the hotkeys put the pointer on.
                 DrawLinePixels(canvas, PixelOf(plan->cueBall.x), PixelOf(plan->cueBall.y), aimX, aimY,
                                shot.cue.blocked ? colours.blocked : colours.cueLine);
-                DrawCuePath(canvas, shot.after, aimX, aimY, colours.cuePath);
+                // The fan first, so that the natural roll's path shows whole over it.
+                const auto& after = shot.after;
+                DrawCuePath(canvas, after[static_cast<int>(CueStroke::Stun)], aimX, aimY, colours.stunPath, kFanEvery);
+                DrawCuePath(canvas, after[static_cast<int>(CueStroke::Draw)], aimX, aimY, colours.drawPath, kFanEvery);
+                DrawCuePath(canvas, after[static_cast<int>(CueStroke::Roll)], aimX, aimY, colours.cuePath, 2);
                 if (plan->safetyKick.found) {
                     const KickShot& kick = plan->safetyKick;
                     DrawKick(canvas, kick, PixelOf(kick.goal.x), PixelOf(kick.goal.y), colours.cueLine);
                 }
             }
             const std::size_t used = std::strlen(label);
-            std::snprintf(label + used, sizeof label - used, " %s", PlanLabel(*plan, k));
-            if (scratch != 0) {
-                const std::size_t more = std::strlen(label);
-                std::snprintf(label + more, sizeof label - more, " %s", kPlanScratchWarning);
+            if (!scratched) {
+                std::snprintf(label + used, sizeof label - used, " %s", PlanLabel(*plan, k));
+            } else {
+                // A path that drops exists only for a cut that can be made on the way drawn.
+                const PocketShot& shot = plan->pockets[k];
+                char cut[kCutLabelSize];
+                FormatShortCutLabel(!shot.cue.blocked || !shot.kick.found ? shot.cue.cutDegrees : shot.kick.cutDegrees,
+                                    cut, sizeof cut);
+                std::string words;
+                for (int s = 0; s < kCueStrokes; ++s)
+                    if (scratch[s] != 0) words += kPlanStrokeWords[s];
+                std::snprintf(label + used, sizeof label - used, " %s %s%s", cut, kPlanScratchWarning, words.c_str());
             }
         }
     } else {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "aim/shot_planner.h"
+#include "planner/shot_planner.h"
 #include "vision/table_snapshot.h"
 
 inline constexpr std::uint32_t kGuideBlue = 0x00FF0000;    // RGB 0, 0, 255
@@ -16,15 +16,19 @@ inline constexpr std::uint32_t kGuideOnAim = 0x00FA00FA;   // RGB 250, 0, 250
 // 200); a system whose button face happens to be one of them gets it nudged (Avoiding).
 inline constexpr std::uint32_t kPlanBlocked = 0x00808080;  // RGB 128, 128, 128: a blocked path
 inline constexpr std::uint32_t kPlanCueLine = 0x0000FFFF;  // RGB 255, 255, 0: the cue ball's line
-inline constexpr std::uint32_t kPlanBank = 0x000080FF;     // RGB 255, 128, 0: a one-cushion bank
-inline constexpr std::uint32_t kPlanCuePath = 0x00FFFFFF;  // RGB 255, 255, 255: the cue ball after contact
+inline constexpr std::uint32_t kPlanBank = 0x000080FF;     // RGB 255, 128, 0: a bank off one or two cushions
+inline constexpr std::uint32_t kPlanCuePath = 0x00FFFFFF;  // RGB 255, 255, 255: the cue ball after contact (natural roll)
 inline constexpr std::uint32_t kPlanScratch = 0x000000FF;  // RGB 255, 0, 0: the pocket it drops into
+inline constexpr std::uint32_t kPlanStunPath = 0x00FFFF00; // RGB 0, 255, 255: the cue ball after a stun shot
+inline constexpr std::uint32_t kPlanDrawPath = 0x00FFA0FF; // RGB 255, 160, 255: the cue ball after a draw shot
 struct PlannerColours {
     std::uint32_t blocked = kPlanBlocked;
     std::uint32_t cueLine = kPlanCueLine;
     std::uint32_t bank = kPlanBank;
     std::uint32_t cuePath = kPlanCuePath;
     std::uint32_t scratch = kPlanScratch;
+    std::uint32_t stunPath = kPlanStunPath;
+    std::uint32_t drawPath = kPlanDrawPath;
     // The colours with any that equals `colourKey` moved by one step of blue, so that no
     // planner pixel is keyed out.
     static PlannerColours Avoiding(std::uint32_t colourKey);
@@ -34,10 +38,14 @@ struct PlannerColours {
 inline constexpr char kPlanNoCueBall[] = "无母球";
 inline constexpr char kPlanSeveralCueBalls[] = "母球不唯一";
 inline constexpr char kPlanTargetIsCueBall[] = "目标为母球";
-// After the cut angle when the cue ball's path after contact ends in a pocket: the players'
-// word for the cue ball pocketed, short enough that the whole label (up to "瞄准点：X1023 Y579
-// 切角 84° 洗袋") shows in the docked main window, which "母球落袋" would overrun.
-inline constexpr char kPlanScratchWarning[] = "洗袋";
+// After the cut angle when a path of the cue ball after contact ends in a pocket: the first
+// character of the players' word for the cue ball pocketed (洗袋) and the strokes whose paths
+// drop, in the order of CueStroke: "洗跟", "洗定缩", "洗跟定缩". The cut angle before it is
+// then written short ("切84°"), so that the whole label shows in the docked main window:
+// measured in the panel's font, "瞄准点：X1023 Y579 切84° 洗跟定缩" takes 179 of the 186
+// pixels shown, where "… 切角 84° 洗袋(跟定缩)" would take 210 and even "… 切角 84° 洗袋(跟)" 188.
+inline constexpr char kPlanScratchWarning[] = "洗";
+inline constexpr char kPlanStrokeWords[kCueStrokes][4] = {"跟", "定", "缩"};
 
 inline constexpr char kFmtAimLabel[] = "瞄准点的屏幕坐标：X%d Y%d";
 // With the planner's word after it the label says the same in fewer characters, so that the
@@ -82,10 +90,11 @@ private:
 // Integer Bresenham line; both end points drawn.
 void DrawLinePixels(GuideCanvas& canvas, int x0, int y0, int x1, int y1, std::uint32_t colour);
 
-// The same line's pixels, every other one: those an odd number of steps from (x0, y0), so the
-// first end point (where the line starts from something drawn) is left as it is. Half the ink
-// of a line, so it reads as the thinner one; no two of its pixels share an edge.
-void DrawDottedLinePixels(GuideCanvas& canvas, int x0, int y0, int x1, int y1, std::uint32_t colour);
+// The same line's pixels, one in `every` (at least 2): those every - 1, 2 every - 1, ... steps
+// from (x0, y0), so the first end point (where the line starts from something drawn) is left as
+// it is. Half the ink of a line or less, so it reads as a thinner one; no two of its pixels
+// share an edge.
+void DrawDottedLinePixels(GuideCanvas& canvas, int x0, int y0, int x1, int y1, std::uint32_t colour, int every = 2);
 
 // One-pixel ring of radius ballRadius in the box, leaving out pixels inside any aim disc.
 void DrawAimRing(GuideCanvas& canvas, const GuideFrame& frame, int left, int top, int right,
@@ -98,10 +107,11 @@ void DrawAimRing(GuideCanvas& canvas, const GuideFrame& frame, int left, int top
 // pocket (in the blocked colour when its path is blocked); the label as "瞄准点：X%d Y%d" and
 // the planner's word (cut angle, or why there is none); the best banks' rings and legs. For the
 // guide's pocket, when the cue ball has one: its kick (both legs, in the cue line's colour, the
-// second to the aim pixel; the label then gives the kick's cut) and its path after contact,
-// dotted, from the aim pixel; when that path
-// drops into a pocket, that pocket's circle in the scratch colour and "洗袋" after the cut
-// angle. A safety kick in the cue line's colour, to the target's centre. Without a plan the
-// drawing is exactly the guide's.
+// last to the aim pixel; the label then gives the kick's cut) and its paths after contact from
+// the aim pixel: stun and draw thin (one pixel in three) in their colours, natural roll over
+// them dotted; every pocket one of them drops into gets its circle in the scratch colour, and
+// the label the short cut angle and "洗" with the strokes that drop ("切44° 洗跟定"). Banks and
+// kicks off two cushions draw all three legs. A safety kick in the cue line's colour, to the target's
+// centre. Without a plan the drawing is exactly the guide's.
 std::string PaintGuide(GuideCanvas& canvas, const GuideFrame& frame, int pointerX, int pointerY,
                        const ShotPlan* plan = nullptr, const PlannerColours& colours = PlannerColours());

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "aim/shot_planner.h"
+#include "planner/shot_planner.h"
 #include "shell/dialog_win32.h"
 #include "vision/shared_value.h"
 

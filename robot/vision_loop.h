@@ -12,7 +12,7 @@
 #include <string>
 
 #include "aim/screen_mapping.h"
-#include "aim/shot_planner.h"
+#include "planner/shot_planner.h"
 #include "robot/guide_inputs.h"
 #include "robot/overlay_placement.h"
 #include "vision/ball_map.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "aim/shot_planner.h"
+#include "planner/shot_planner.h"
 #include "vision/shared_value.h"
 #include "vision/table_snapshot.h"
 

@@ -11,7 +11,8 @@ an include that runs against the order below. The order, from the bottom up:
     xml, vision, res             see, parse, describe: they need nothing of ours but platform/
     profile                      settings and the online configuration, on xml/
     aim                          geometry on what vision/ has seen
-    robot                        runs vision/ and aim/ in its loop
+    planner                      plans shots on vision/'s ball map with aim/'s geometry
+    robot                        runs vision/, aim/ and planner/ in its loop
     shell                        the windows' small framework, the main window and message log
     overlay, panel               draw and steer the robot
     app                          the program's entry, wires all of it
@@ -33,10 +34,11 @@ ALLOWED = {
     "res": {"platform"},
     "profile": {"xml", "platform"},
     "aim": {"vision", "platform"},
-    "robot": {"aim", "vision", "platform"},
+    "planner": {"aim", "vision", "platform"},
+    "robot": {"planner", "aim", "vision", "platform"},
     "shell": {"profile", "xml", "res", "platform"},
-    "overlay": {"robot", "aim", "vision", "shell", "profile", "xml", "res", "platform"},
-    "panel": {"overlay", "robot", "aim", "vision", "shell", "profile", "xml", "res", "platform"},
+    "overlay": {"robot", "planner", "aim", "vision", "shell", "profile", "xml", "res", "platform"},
+    "panel": {"overlay", "robot", "planner", "aim", "vision", "shell", "profile", "xml", "res", "platform"},
 }
 ALLOWED["app"] = set(ALLOWED) - {"app"}
 PROGRAM = set(ALLOWED)

@@ -8,12 +8,14 @@
 # with the status lines of a game window of the wrong size and of a table that is not green;
 # last the shot planner switched on, on a table where a ball stands before every pocket
 # (OUT_DIR/planner.png), then on a shot whose cue ball runs on into a pocket
-# (OUT_DIR/planner-paths.png).
+# (OUT_DIR/planner-paths.png), then on a half-ball cut whose paths after contact fan out from
+# the aim point (OUT_DIR/planner-fan.png).
 # The user guide's pictures go to OUT_DIR/guide/, named as in docs/ (tools/demo.sh
 # --update-docs copies every file there): each moment of play as the table cut from the screen
 # (NAME.png) and the main window beside it (NAME-main.png), both at their natural size so that
 # the window's text stays readable; the main window just started and the About box; the two
-# status lines; a doubled detail of the planner's rings. A new picture is one more file there.
+# status lines; doubled details of the planner's rings and of its fan of paths after contact. A
+# new picture is one more file there.
 # With a SCALE other than 1 (1.5 for 150 %) the simulated game is shown as a scaled display shows
 # it, and the two screenshots are OUT_DIR/screenshot-PERCENT.png and
 # OUT_DIR/screenshot-PERCENT-alt-d.png; of the guide's pictures only that moment is taken.
@@ -185,6 +187,24 @@ rm -f "$out/planner-paths.png"
 best_shot "#FF0000" "$out/planner-paths.png"
 [ -f "$out/planner-paths.png" ] || { echo "demo: no scratch drawn by the planner"; exit 1; }
 scene planner-paths "$out/planner-paths.png" || { echo "demo: the pictures of the planner's paths were not cut"; exit 1; }
+echo "demo: planner label: $(drive text 1137 | iconv -f GBK -t UTF-8)"
+
+# The fan: the red target cut 30 degrees into the bottom right pocket, whose aim point
+# (475.9, 287.7) lies up and to the left of it; the pointer on the ball towards that aim point,
+# so that the lock finds the ball at once and the guide picks that pocket. Natural roll, stun and
+# draw open upwards from the aim point; its surroundings, doubled pixel for pixel.
+"$wine" "$game" --send "clear;ball 500 300 13.5 e62828;ball 326.1 295.6" || exit 1
+xdotool mousemove 488 294
+# The last shot's stun line is cyan too: wait until the label names the new aim point.
+for _ in $(seq 60); do
+  drive text 1137 | iconv -f GBK -t UTF-8 | grep -q "X476 Y288" && break
+  sleep 0.25
+done
+rm -f "$out/planner-fan.png"
+best_shot "#00FFFF" "$out/planner-fan.png"
+[ -f "$out/planner-fan.png" ] || { echo "demo: no fan drawn by the planner"; exit 1; }
+convert "$out/planner-fan.png" -crop 240x170+356+140 +repage -filter point -resize 200% "$guide/planner-fan-detail.png" ||
+  { echo "demo: the picture of the planner's fan was not cut"; exit 1; }
 echo "demo: planner label: $(drive text 1137 | iconv -f GBK -t UTF-8)"
 drive tick 1162 0
 echo "demo: screenshots in $out"

@@ -15,9 +15,9 @@
 #include <string>
 
 #include "aim/aim_geometry.h"
-#include "aim/shot_planner.h"
 #include "overlay/guide_renderer.h"
 #include "overlay/hotkeys.h"
+#include "planner/shot_planner.h"
 #include "res/resource.h"
 #include "tests/e2e_win32/assistant_process.h"
 #include "tests/e2e_win32/screen_checks.h"

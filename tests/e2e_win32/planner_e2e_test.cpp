@@ -1,7 +1,8 @@
 // The shot planner end to end: the box ticked in the panel of the real program, the plan's
 // drawing on the screen pixel for pixel (grey rings of blocked pockets, the cue ball's line,
-// the banks, the cue ball's path after contact with a scratch's red pocket, a kick), the cut
-// angle and the scratch warning in the aim label, and the switch remembered in qv.ini.
+// banks off one and two cushions, the cue ball's paths after contact with natural roll, stun
+// and draw, a scratch's red pockets, a kick), the cut angle and the scratch warning in the aim
+// label, and the switch remembered in qv.ini.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -13,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "aim/shot_planner.h"
+#include "planner/shot_planner.h"
 #include "res/resource.h"
 #include "tests/e2e_win32/screen_checks.h"
 #include "vision/ball_map.h"
@@ -172,10 +173,18 @@ TEST_F(PlannerE2E, BlockedPocketCueLineAndCutAngleOnTheScreen)
     EXPECT_EQ(WaitForExactPicture(e.clean, picture, 200), 0);
     WaitUntil([&] { return app.Text(IDC_AIM_LABEL) == label; }, 5000);
     EXPECT_EQ(app.Text(IDC_AIM_LABEL), label);
+    // The cut angle follows the aim point: written short when a path after contact drops.
     const int k = NearestAimPoint(e.table, 505, 305) - 1;
-    EXPECT_NE(label.find(e.plan.pockets[k].cue.label), std::string::npos) << "the cut angle follows the aim point";
-    // The player sees all of it in the docked main window, also the longest planner word.
-    ExpectLabelShowsWhole({label, label.substr(0, label.rfind(' ') + 1) + kPlanSeveralCueBalls});
+    bool drops = false;
+    for (const CuePath& path : e.plan.pockets[k].after) drops = drops || path.scratch != 0;
+    char cut[kCutLabelSize];
+    FormatShortCutLabel(e.plan.pockets[k].cue.cutDegrees, cut, sizeof cut);
+    const std::string word = std::string(" ") + (drops ? cut : e.plan.pockets[k].cue.label) + (drops ? " " : "");
+    EXPECT_NE(label.find(word), std::string::npos) << "the cut angle follows the aim point";
+    // The player sees all of it in the docked main window, also the longest planner word after
+    // the coordinates (which end at the label's second blank).
+    const std::string coordinates = label.substr(0, label.find(' ', label.find(' ') + 1) + 1);
+    ExpectLabelShowsWhole({label, coordinates + kPlanSeveralCueBalls});
 
     // Switched off while running: the designed drawing and label come back.
     std::string designedLabel;
@@ -189,7 +198,10 @@ TEST_F(PlannerE2E, BlockedPocketCueLineAndCutAngleOnTheScreen)
 
 TEST_F(PlannerE2E, WhenOnlyBanksAreClearTheyAreDrawn)
 {
-    // A black ball in front of every pocket; the cue ball on the right.
+    // A black ball in front of every pocket; the cue ball on the right. One one-cushion bank
+    // can be played, so the second bank shown goes off two cushions; the guide's pocket (1)
+    // is blocked for the target but not for the cue ball: its three paths after contact fan
+    // out from the aim point.
     ASSERT_TRUE(game.Start("pos 0 0;layout 1;ball 300 400 13.5 e62828;ball 700 300"));
     Expected first;
     Plan(first, 305, 405, 2);
@@ -205,10 +217,17 @@ TEST_F(PlannerE2E, WhenOnlyBanksAreClearTheyAreDrawn)
     Expected e;
     Plan(e, 305, 405, 8);
     for (int k = 0; k < kPockets; ++k) ASSERT_TRUE(e.plan.pockets[k].blocked) << "pocket " << k + 1;
-    ASSERT_GT(e.plan.bankCount, 0);
+    ASSERT_EQ(e.plan.bankCount, 2);
+    ASSERT_EQ(e.plan.banks[0].cushionCount, 1);
+    ASSERT_EQ(e.plan.banks[1].cushionCount, 2);
+    const int k = NearestAimPoint(e.table, 305, 405) - 1;
+    for (const CuePath& path : e.plan.pockets[k].after) ASSERT_GE(path.legs, 1);
     std::string label;
     const PixelImage picture = ExpectedGuide(e.table, 305, 405, &label, &e.plan);
     ASSERT_TRUE(HasColour(picture, kPlanBank));
+    ASSERT_TRUE(HasColour(picture, kPlanCuePath)) << "natural roll";
+    ASSERT_TRUE(HasColour(picture, kPlanStunPath)) << "stun";
+    ASSERT_TRUE(HasColour(picture, kPlanDrawPath)) << "draw";
 
     ASSERT_TRUE(app.Start());
     TickPlanner();
@@ -220,29 +239,35 @@ TEST_F(PlannerE2E, WhenOnlyBanksAreClearTheyAreDrawn)
 TEST_F(PlannerE2E, TheCueBallsPathAndTheScratchWarningOnTheScreen)
 {
     // The target sent into pocket 2 from an aim point on the circle over pockets 1 and 2: the
-    // cue ball, coming in 45 degrees off the target's way, runs on into pocket 1. The pointer
-    // on that aim point picks pocket 2.
+    // cue ball, coming in 45 degrees off the target's way, runs on into pocket 1 on a stun
+    // shot, into pocket 5 with natural roll. The pointer on that aim point picks pocket 2.
     ASSERT_TRUE(game.Start("pos 0 0;layout 1;ball 926.9 273.4 13.5 e62828;ball 949.9 351.5"));
     SetCursorPos(920, 300);
     Expected e;
     Plan(e, 920, 300, 2);
     ASSERT_EQ(e.plan.cue, CueBallState::Found);
     ASSERT_EQ(NearestAimPoint(e.table, 920, 300), 2);
-    ASSERT_EQ(e.plan.pockets[1].after.scratch, 1);
+    ASSERT_EQ(e.plan.pockets[1].after[static_cast<int>(CueStroke::Stun)].scratch, 1);
+    ASSERT_EQ(e.plan.pockets[1].after[static_cast<int>(CueStroke::Roll)].scratch, 5);
     std::string label;
     const PixelImage picture = ExpectedGuide(e.table, 920, 300, &label, &e.plan);
-    ASSERT_TRUE(HasColour(picture, kPlanScratch)) << "pocket 1's circle is red";
-    ASSERT_TRUE(HasColour(picture, kPlanCuePath)) << "the cue ball's path is drawn";
-    ASSERT_NE(label.find(kPlanScratchWarning), std::string::npos) << "the label warns";
+    ASSERT_TRUE(HasColour(picture, kPlanScratch)) << "pocket 1's and 5's circles are red";
+    ASSERT_TRUE(HasColour(picture, kPlanCuePath)) << "the cue ball's paths are drawn";
+    ASSERT_TRUE(HasColour(picture, kPlanStunPath));
+    const std::string warning = std::string(" ") + kPlanScratchWarning + kPlanStrokeWords[0] + kPlanStrokeWords[1];
+    ASSERT_EQ(label.substr(label.size() - warning.size()), warning) << "the label warns of natural roll and stun";
 
     ExpectPlanOnScreen(e.clean, picture, label);
     if (HasFatalFailure()) return;
-    // All of it shows in the docked main window, also with four-digit coordinates and the
-    // widest cut angle.
-    char widest[128], cut[kCutLabelSize];
+    // All of it shows in the docked main window, also with four-digit coordinates, the widest
+    // cut angle and all three strokes dropping, and the widest label without a scratch.
+    char widest[128], cut[kCutLabelSize], shortCut[kCutLabelSize];
     FormatCutLabel(84.5, cut, sizeof cut);
+    FormatShortCutLabel(84.5, shortCut, sizeof shortCut);
     std::snprintf(widest, sizeof widest, kFmtPlanAimLabel, 1023, 579);
-    ExpectLabelShowsWhole({label, std::string(widest) + " " + cut + " " + kPlanScratchWarning});
+    ExpectLabelShowsWhole({label, std::string(widest) + " " + cut,
+                           std::string(widest) + " " + shortCut + " " + kPlanScratchWarning + kPlanStrokeWords[0] +
+                               kPlanStrokeWords[1] + kPlanStrokeWords[2]});
 }
 
 TEST_F(PlannerE2E, AKickWhenTheCueBallsStraightLineIsBlocked)

@@ -10,10 +10,10 @@
 
 #include "aim/aim_geometry.h"
 #include "aim/screen_mapping.h"
-#include "aim/shot_planner.h"
 #include "overlay/guide_on_screen.h"
 #include "overlay/hotkeys.h"
 #include "overlay/raster_canvas.h"
+#include "planner/shot_planner.h"
 #include "tests/overlay/pointer_platform.h"
 #include "tools/painter/table_painter.h"
 #include "vision/ball_map.h"

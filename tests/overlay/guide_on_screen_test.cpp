@@ -158,12 +158,21 @@ TEST(MapPlanToScreen, ThePlansPointsGoWhereTheGuidesDo)
         plan.pockets[k].pocket = {141.0f + 100 * k, 114.0f};
         plan.pockets[k].aim = {310.0f + k, 260.0f - k};
     }
-    plan.bankCount = 1;
+    plan.bankCount = 2;
     plan.banks[0].contact = {500.0f, 106.75f};
     plan.banks[0].aim = {290.0f, 270.0f};
     plan.banks[0].mirroredPocket = {1083.0f, 99.5f};
     plan.banks[0].toCushion = {plan.target, plan.banks[0].contact};
     plan.banks[0].toPocket = {plan.banks[0].contact, {1083.0f, 114.0f}};
+    BankShot& two = plan.banks[1];  // off two cushions
+    two.cushionCount = 2;
+    two.contact = {400.0f, 106.75f};
+    two.secondContact = {1090.5f, 300.25f};
+    two.aim = {280.0f, 275.0f};
+    two.mirroredPocket = {1900.0f, 99.5f};
+    two.toCushion = {plan.target, two.contact};
+    two.between = {two.contact, two.secondContact};
+    two.toPocket = {two.secondContact, {141.0f, 596.0f}};
 
     ScreenMapping unscaled;
     unscaled.originX = 100;
@@ -191,6 +200,12 @@ TEST(MapPlanToScreen, ThePlansPointsGoWhereTheGuidesDo)
     expect(mapped.banks[0].mirroredPocket, plan.banks[0].mirroredPocket, "mirrored pocket");
     expect(mapped.banks[0].toCushion.from, plan.banks[0].toCushion.from, "first leg");
     expect(mapped.banks[0].toPocket.to, plan.banks[0].toPocket.to, "second leg");
+    expect(mapped.banks[1].contact, two.contact, "first contact of two");
+    expect(mapped.banks[1].secondContact, two.secondContact, "second contact");
+    expect(mapped.banks[1].between.from, two.between.from, "middle leg");
+    expect(mapped.banks[1].between.to, two.between.to, "middle leg");
+    expect(mapped.banks[1].toPocket.from, two.toPocket.from, "last leg");
+    expect(mapped.banks[1].mirroredPocket, two.mirroredPocket, "twice mirrored pocket");
     EXPECT_FLOAT_EQ(mapped.ballRadius, 20.25f);
     EXPECT_EQ(mapped.status, PlanStatus::Planned);
 }
@@ -201,13 +216,16 @@ TEST(MapPlanToScreen, TheCueBallsPathsAndKicksGoThereToo)
     plan.status = PlanStatus::Planned;
     plan.cue = CueBallState::Found;
     for (int k = 0; k < kPockets; ++k) {
-        CuePath& after = plan.pockets[k].after;
-        after.end = CuePathEnd::Cushion;
-        after.legs = 2;
-        after.scratch = k % 2 == 0 ? k + 1 : 0;
-        after.points[0] = {310.0f + k, 260.0f};
-        after.points[1] = {400.5f, 65.5f + k};
-        after.points[2] = {600.25f, 544.5f};
+        for (int s = 0; s < kCueStrokes; ++s) {
+            CuePath& after = plan.pockets[k].after[s];
+            after.end = CuePathEnd::Cushion;
+            after.legs = 3;
+            after.scratch = k % 2 == 0 ? k + 1 : 0;
+            after.points[0] = {310.0f + k, 260.0f};
+            after.points[1] = {400.5f + s, 65.5f + k};
+            after.points[2] = {600.25f, 544.5f - s};
+            after.points[3] = {983.5f, 300.0f + 10 * s};
+        }
         KickShot& kick = plan.pockets[k].kick;
         kick.found = true;
         kick.cushion = 4;
@@ -216,6 +234,12 @@ TEST(MapPlanToScreen, TheCueBallsPathsAndKicksGoThereToo)
         kick.toCushion = {{700.0f, 400.0f}, kick.contact};
         kick.toGoal = {kick.contact, kick.goal};
         kick.pathLength = 500.0f;
+        if (k % 2 == 1) {  // off two cushions
+            kick.cushionCount = 2;
+            kick.secondContact = {983.5f, 200.0f + k};
+            kick.between = {kick.contact, kick.secondContact};
+            kick.toGoal = {kick.secondContact, kick.goal};
+        }
     }
     plan.safetyKick = plan.pockets[0].kick;
     plan.safetyKick.goal = {150.0f, 400.0f};
@@ -231,9 +255,12 @@ TEST(MapPlanToScreen, TheCueBallsPathsAndKicksGoThereToo)
         EXPECT_FLOAT_EQ(got.y, static_cast<float>(20 + 1.25 * (game.y - 20))) << what << " " << k;
     };
     for (int k = 0; k < kPockets; ++k) {
-        for (int i = 0; i < 3; ++i) expect(mapped.pockets[k].after.points[i], plan.pockets[k].after.points[i], "path", k);
-        EXPECT_EQ(mapped.pockets[k].after.scratch, plan.pockets[k].after.scratch);
-        EXPECT_EQ(mapped.pockets[k].after.legs, 2);
+        for (int s = 0; s < kCueStrokes; ++s) {
+            for (int i = 0; i < 4; ++i)
+                expect(mapped.pockets[k].after[s].points[i], plan.pockets[k].after[s].points[i], "path", k);
+            EXPECT_EQ(mapped.pockets[k].after[s].scratch, plan.pockets[k].after[s].scratch);
+            EXPECT_EQ(mapped.pockets[k].after[s].legs, 3);
+        }
         const KickShot& kick = mapped.pockets[k].kick;
         const KickShot& game = plan.pockets[k].kick;
         expect(kick.contact, game.contact, "kick contact", k);
@@ -242,6 +269,11 @@ TEST(MapPlanToScreen, TheCueBallsPathsAndKicksGoThereToo)
         expect(kick.toCushion.to, game.toCushion.to, "kick first leg", k);
         expect(kick.toGoal.from, game.toGoal.from, "kick second leg", k);
         expect(kick.toGoal.to, game.toGoal.to, "kick second leg", k);
+        if (k % 2 == 1) {
+            expect(kick.secondContact, game.secondContact, "kick second contact", k);
+            expect(kick.between.from, game.between.from, "kick middle leg", k);
+            expect(kick.between.to, game.between.to, "kick middle leg", k);
+        }
         EXPECT_EQ(kick.cushion, 4);
         EXPECT_EQ(kick.pathLength, 500.0f) << "lengths stay in the game's pixels";
     }

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "aim/aim_geometry.h"
-#include "aim/shot_planner.h"
 #include "overlay/raster_canvas.h"
+#include "planner/shot_planner.h"
 #include "tests/overlay/guide_frames.h"
 #include "tests/overlay/recording_canvas.h"
 #include "tools/painter/table_painter.h"

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "aim/aim_geometry.h"
-#include "aim/shot_planner.h"
 #include "overlay/raster_canvas.h"
+#include "planner/shot_planner.h"
 #include "tests/overlay/recording_canvas.h"
 #include "tools/painter/table_painter.h"
 #include "vision/ball_map.h"
@@ -72,6 +72,22 @@ const std::string kGbkCut = "\xC7\xD0\xBD\xC7 ";
 const std::string kGbkDesignedStart = "\xC3\xE9\xD7\xBC\xB5\xE3\xB5\xC4\xC6\xC1\xC4\xBB\xD7\xF8\xB1\xEA\xA3\xBA";
 const std::string kGbkPlannedStart = "\xC3\xE9\xD7\xBC\xB5\xE3\xA3\xBA";
 
+// The planner's word on a pocket in the label: the cut angle of the way drawn (its kick's when
+// the straight line is blocked), or when a path after contact drops, the short cut angle, a blank, "洗" and the strokes that drop in the order natural
+// roll, stun, draw (GBK).
+std::string PlanWord(const PocketShot& shot)
+{
+    const char* const words[kCueStrokes] = {"\xB8\xFA", "\xB6\xA8", "\xCB\xF5"};  // 跟 定 缩
+    std::string dropped;
+    for (int s = 0; s < kCueStrokes; ++s)
+        if (shot.after[s].scratch != 0) dropped += words[s];
+    const bool kicked = shot.cue.blocked && shot.kick.found;
+    if (dropped.empty()) return kicked ? shot.kick.label : shot.cue.label;
+    char cut[kCutLabelSize];
+    FormatShortCutLabel(kicked ? shot.kick.cutDegrees : shot.cue.cutDegrees, cut, sizeof cut);
+    return std::string(cut) + " \xCF\xB4" + dropped;
+}
+
 // The label with a plan: the designed label's coordinates after the shorter start, a blank and
 // the planner's word.
 std::string PlannedLabel(const std::string& designedLabel, const std::string& word)
@@ -126,7 +142,10 @@ TEST(PlannerDrawing, BlockedPocketsRingsTurnGreyAndTheCueLineRunsToTheAimPoint)
                 // The aim line, the cue line and the cue ball's path after contact may cross a
                 // ring: those pixels are theirs.
                 const std::uint32_t got = planned.Pixel(x, y);
-                asWanted += got == want || got == kPlanCueLine || got == kPlanBank || got == kPlanCuePath ? 1 : 0;
+                asWanted += got == want || got == kPlanCueLine || got == kPlanBank || got == kPlanCuePath ||
+                                    got == kPlanStunPath || got == kPlanDrawPath
+                                ? 1
+                                : 0;
             }
         }
         EXPECT_GT(pixels, 20) << "pocket " << k + 1;
@@ -150,8 +169,9 @@ TEST(PlannerDrawing, BlockedPocketsRingsTurnGreyAndTheCueLineRunsToTheAimPoint)
     }
     EXPECT_EQ(CountColour(planned, kPlanCueLine), linePixels) << "no yellow pixel off the line";
 
-    // The label: the aim point's coordinates, a blank and the cut angle of the guide's pocket.
-    EXPECT_EQ(label, PlannedLabel(designedLabel, t.plan.pockets[k].cue.label));
+    // The label: the aim point's coordinates, a blank and the cut angle of the guide's pocket
+    // (and the scratch warning when a path after contact drops).
+    EXPECT_EQ(label, PlannedLabel(designedLabel, PlanWord(t.plan.pockets[k])));
     EXPECT_EQ(std::string(t.plan.pockets[k].cue.label).rfind(kGbkCut, 0), 0u) << t.plan.pockets[k].cue.label;
 }
 
@@ -262,23 +282,85 @@ PlannedTable ScratchTable(int* pointerX, int* pointerY)
                         static_cast<int>(gx), static_cast<int>(gy));
 }
 
-TEST(PlannerDrawing, AScratchTurnsThatPocketRedAndIsSaidInTheLabel)
+// The pixels the guide draws for the three paths after contact of the guide's pocket, as the
+// renderer's rule says: stun, then draw, one pixel in three from the aim pixel, then natural
+// roll over them, every other pixel.
+PixelImage ExpectedFan(const ShotPlan& plan, int k, int aimX, int aimY)
 {
+    PixelImage fan(kCaptureWidth, kCaptureHeight, kNothing);
+    RasterCanvas canvas(fan);
+    const struct {
+        CueStroke stroke;
+        std::uint32_t colour;
+        int every;
+    } order[] = {{CueStroke::Stun, kPlanStunPath, 3}, {CueStroke::Draw, kPlanDrawPath, 3}, {CueStroke::Roll, kPlanCuePath, 2}};
+    for (const auto& o : order) {
+        const CuePath& path = plan.pockets[k].after[static_cast<int>(o.stroke)];
+        int x = aimX, y = aimY;
+        for (int leg = 0; leg < path.legs; ++leg) {
+            const int nx = static_cast<int>(std::floor(path.points[leg + 1].x));
+            const int ny = static_cast<int>(std::floor(path.points[leg + 1].y));
+            DrawDottedLinePixels(canvas, x, y, nx, ny, o.colour, o.every);
+            x = nx;
+            y = ny;
+        }
+    }
+    return fan;
+}
+
+// Every pixel of the three path colours in `planned` is one the fan puts there, and every fan
+// pixel shows unless something drawn later (the cue line at the aim pixel, the safety kick)
+// covers it; returns how many fan pixels of each colour show.
+void ExpectFanDrawn(const PixelImage& planned, const PixelImage& fan, int shown[3])
+{
+    const std::uint32_t colours[3] = {kPlanCuePath, kPlanStunPath, kPlanDrawPath};
+    for (int c = 0; c < 3; ++c) shown[c] = 0;
+    for (int y = 0; y < planned.height; ++y) {
+        for (int x = 0; x < planned.width; ++x) {
+            for (int c = 0; c < 3; ++c) {
+                if (planned.Pixel(x, y) == colours[c]) {
+                    EXPECT_EQ(fan.Pixel(x, y), colours[c]) << "stray path pixel at " << x << "," << y;
+                    ++shown[c];
+                }
+            }
+            if (fan.Pixel(x, y) != kNothing && planned.Pixel(x, y) != fan.Pixel(x, y)) {
+                EXPECT_EQ(planned.Pixel(x, y), kPlanCueLine) << "fan pixel covered at " << x << "," << y;
+            }
+        }
+    }
+}
+
+// The scratch table with the pointer on pocket 2's aim point: the guide's frame and pocket.
+struct ScratchShot {
     int px = 0, py = 0;
     PlannedTable t = ScratchTable(&px, &py);
+    GuideFrame frame = GuideFrame::Read(t.table);
+    int k = NearestAimPoint(frame.aimPoints, px, py) - 1;
+};
+
+TEST(PlannerDrawing, AScratchTurnsThatPocketRedAndIsSaidInTheLabel)
+{
+    const ScratchShot shot;
+    const int px = shot.px, py = shot.py, k = shot.k;
+    const PlannedTable& t = shot.t;
+    const GuideFrame& frame = shot.frame;
     ASSERT_EQ(t.plan.status, PlanStatus::Planned);
-    const GuideFrame frame = GuideFrame::Read(t.table);
-    const int k = NearestAimPoint(frame.aimPoints, px, py) - 1;
     ASSERT_EQ(k, 1) << "the pointer picks pocket 2";
-    const CuePath& path = t.plan.pockets[k].after;
-    ASSERT_EQ(path.scratch, 1);
-    ASSERT_EQ(path.legs, 1);
+    // Cut 45 degrees: the stun shot runs along the tangent into pocket 1; natural roll, 29
+    // degrees off the cue ball's line (atan(0.5 / 0.9)), runs straight at pocket 5; the draw
+    // shot (86 degrees off) drops nowhere.
+    const CuePath& stun = t.plan.pockets[k].after[static_cast<int>(CueStroke::Stun)];
+    ASSERT_EQ(stun.scratch, 1);
+    ASSERT_EQ(stun.legs, 1);
+    ASSERT_EQ(t.plan.pockets[k].after[static_cast<int>(CueStroke::Roll)].scratch, 5);
+    ASSERT_EQ(t.plan.pockets[k].after[static_cast<int>(CueStroke::Draw)].scratch, 0);
 
     RecordingCanvas recorded;
     const std::string label = PaintGuide(recorded, frame, px, py, &t.plan);
     const std::vector<CanvasCall> circles = recorded.Of(CanvasCall::kEllipse);
     ASSERT_EQ(circles.size(), 6u);
-    for (int p = 0; p < 6; ++p) EXPECT_EQ(circles[p].colour, p == 0 ? kPlanScratch : kGuideBlue) << "pocket " << p + 1;
+    for (int p = 0; p < 6; ++p)
+        EXPECT_EQ(circles[p].colour, p == 0 || p == 4 ? kPlanScratch : kGuideBlue) << "pocket " << p + 1;
     // The designed circles otherwise: the same boxes.
     RecordingCanvas designedCalls;
     std::string designedLabel;
@@ -288,32 +370,127 @@ TEST(PlannerDrawing, AScratchTurnsThatPocketRedAndIsSaidInTheLabel)
         EXPECT_EQ(circles[p].a, designedCircles[p].a);
         EXPECT_EQ(circles[p].d, designedCircles[p].d);
     }
-    // "切角 N° 洗袋": the cut angle, a blank and the warning (GBK).
+    // "切44° 洗跟定": the short cut angle, a blank, the warning and the strokes (GBK).
     Draw(t.table, px, py, nullptr, &designedLabel);
-    EXPECT_EQ(label, PlannedLabel(designedLabel, std::string(t.plan.pockets[k].cue.label) + " \xCF\xB4\xB4\xFC"));
+    EXPECT_EQ(label, PlannedLabel(designedLabel, "\xC7\xD0" + std::to_string(static_cast<int>(t.plan.pockets[k].cue.cutDegrees)) +
+                                                     "\xA1\xE3 \xCF\xB4\xB8\xFA\xB6\xA8"));
+    EXPECT_NEAR(t.plan.pockets[k].cue.cutDegrees, 45.0, 1.0);
 
-    // The path: dotted, from the aim pixel to where the ball drops, every white pixel on it.
+    // The paths from the aim pixel: the stun one to where the ball drops, one pixel in three.
     std::string unused;
     const PixelImage planned = Draw(t.table, px, py, &t.plan, &unused);
     const int aimX = RoundCoord(frame.aimPoints[k].x), aimY = RoundCoord(frame.aimPoints[k].y);
-    RecordingCanvas dotted;
-    DrawDottedLinePixels(dotted, aimX, aimY, static_cast<int>(path.points[1].x), static_cast<int>(path.points[1].y),
-                         kPlanCuePath);
-    EXPECT_GT(dotted.calls.size(), 300u);
-    for (const CanvasCall& pixel : dotted.calls) EXPECT_EQ(planned.Pixel(pixel.a, pixel.b), kPlanCuePath) << pixel;
-    EXPECT_EQ(CountColour(planned, kPlanCuePath), static_cast<int>(dotted.calls.size()));
+    RecordingCanvas thin;
+    DrawDottedLinePixels(thin, aimX, aimY, static_cast<int>(stun.points[1].x), static_cast<int>(stun.points[1].y),
+                         kPlanStunPath, 3);
+    EXPECT_GT(thin.calls.size(), 200u);
+    int stunShown = 0;
+    for (const CanvasCall& pixel : thin.calls) stunShown += planned.Pixel(pixel.a, pixel.b) == kPlanStunPath ? 1 : 0;
+    EXPECT_GT(stunShown, static_cast<int>(thin.calls.size()) - 5) << "all but where another path crosses it";
+    int shown[3];
+    ExpectFanDrawn(planned, ExpectedFan(t.plan, k, aimX, aimY), shown);
+    EXPECT_GT(shown[0], 100) << "natural roll";
     EXPECT_EQ(planned.Pixel(aimX, aimY), kPlanCueLine) << "the cue line still ends on the aim pixel";
 
-    // Pointing at another pocket whose path drops nowhere: no red, no warning.
+    // Pointing at another pocket whose paths drop nowhere: no red, no warning.
     for (int other = 0; other < 6; ++other) {
-        if (t.plan.pockets[other].after.scratch != 0) continue;
+        bool drops = false;
+        for (const CuePath& path : t.plan.pockets[other].after) drops = drops || path.scratch != 0;
+        if (drops) continue;
         const int ox = RoundCoord(frame.aimPoints[other].x), oy = RoundCoord(frame.aimPoints[other].y);
         if (NearestAimPoint(frame.aimPoints, ox, oy) - 1 != other) continue;
         std::string otherLabel, otherDesigned;
         const PixelImage image = Draw(t.table, ox, oy, &t.plan, &otherLabel);
         Draw(t.table, ox, oy, nullptr, &otherDesigned);
         EXPECT_EQ(CountColour(image, kPlanScratch), 0) << "pocket " << other + 1;
-        EXPECT_EQ(otherLabel.find("\xCF\xB4\xB4\xFC"), std::string::npos) << otherLabel;
+        EXPECT_EQ(otherLabel, PlannedLabel(otherDesigned, t.plan.pockets[other].cue.label)) << "pocket " << other + 1;
+    }
+}
+
+TEST(PlannerDrawing, TheFanStunAndDrawThinUnderTheNaturalRoll)
+{
+    // A 30-degree cut of the target at (500, 300) into pocket 4, the pointer on its aim point:
+    // natural roll about 34 degrees off the cue ball's line, stun along the tangent (60), draw
+    // beyond it.
+    const double pi = 3.14159265358979323846;
+    const double nl = std::hypot(983 - 500.0, 546 - 300.0), nx = (983 - 500) / nl, ny = (546 - 300) / nl;
+    const double gx = 500 - 27 * nx, gy = 300 - 27 * ny;
+    const double a = -pi / 6, dx = nx * std::cos(a) - ny * std::sin(a), dy = nx * std::sin(a) + ny * std::cos(a);
+    const int px = static_cast<int>(gx), py = static_cast<int>(gy);
+    PlannedTable t({Ball(500, 300, kRedBall), Ball(gx - 150 * dx, gy - 150 * dy, kWhiteBall)}, px, py);
+    ASSERT_EQ(t.plan.status, PlanStatus::Planned);
+    const GuideFrame frame = GuideFrame::Read(t.table);
+    const int k = NearestAimPoint(frame.aimPoints, px, py) - 1;
+    ASSERT_EQ(k, 3);
+    const PocketShot& shot = t.plan.pockets[k];
+    for (const CuePath& path : shot.after) ASSERT_GE(path.legs, 1);
+    EXPECT_NEAR(shot.after[0].degrees, 33.7, 0.5);
+    EXPECT_NEAR(shot.after[1].degrees, 60.0, 0.5);
+    EXPECT_NEAR(shot.after[2].degrees, 109.1, 0.5);
+    std::string label, designedLabel;
+    const PixelImage planned = Draw(t.table, px, py, &t.plan, &label);
+    const int aimX = RoundCoord(frame.aimPoints[k].x), aimY = RoundCoord(frame.aimPoints[k].y);
+    const PixelImage fan = ExpectedFan(t.plan, k, aimX, aimY);
+    int shown[3];
+    ExpectFanDrawn(planned, fan, shown);
+    EXPECT_EQ(shown[0], CountColour(fan, kPlanCuePath)) << "natural roll shows whole, over the others";
+    EXPECT_GT(shown[0], 150);
+    EXPECT_GT(shown[1], 80);
+    EXPECT_GT(shown[2], 80);
+    // Thin: along the same length the stun line has fewer pixels than the roll line's.
+    RecordingCanvas dots, thin;
+    DrawDottedLinePixels(dots, 0, 0, 300, 100, kPlanCuePath);
+    DrawDottedLinePixels(thin, 0, 0, 300, 100, kPlanStunPath, 3);
+    EXPECT_EQ(dots.calls.size(), 150u);
+    EXPECT_EQ(thin.calls.size(), 100u);
+    Draw(t.table, px, py, nullptr, &designedLabel);
+    EXPECT_EQ(label, PlannedLabel(designedLabel, PlanWord(shot)));
+
+    // Without the planner the same table draws none of it.
+    const PixelImage designed = Draw(t.table, px, py, nullptr, &designedLabel);
+    for (std::uint32_t colour : {kPlanCuePath, kPlanStunPath, kPlanDrawPath}) EXPECT_EQ(CountColour(designed, colour), 0);
+}
+
+TEST(PlannerDrawing, TheScratchLabelNamesEveryStrokeThatDrops)
+{
+    const ScratchShot shot;
+    const int px = shot.px, py = shot.py, k = shot.k;
+    const PlannedTable& t = shot.t;
+    const GuideFrame& frame = shot.frame;
+    ASSERT_EQ(t.plan.status, PlanStatus::Planned);
+    std::string designedLabel;
+    Draw(t.table, px, py, nullptr, &designedLabel);
+    // Pockets the three paths drop into (roll, stun, draw), and the word after the coordinates:
+    // the cut angle as before, or short with the warning and the strokes.
+    char cut[kCutLabelSize], shortCut[kCutLabelSize];
+    FormatCutLabel(t.plan.pockets[k].cue.cutDegrees, cut, sizeof cut);
+    FormatShortCutLabel(t.plan.pockets[k].cue.cutDegrees, shortCut, sizeof shortCut);
+    const std::string warning = std::string(shortCut) + " \xCF\xB4";  // 洗
+    const std::string roll = "\xB8\xFA", stun = "\xB6\xA8", draw = "\xCB\xF5";  // 跟 定 缩
+    const struct {
+        int drops[kCueStrokes];
+        std::string words;
+    } cases[] = {
+        {{0, 0, 0}, cut},
+        {{3, 0, 0}, warning + roll},
+        {{0, 1, 0}, warning + stun},
+        {{0, 0, 4}, warning + draw},
+        {{0, 1, 6}, warning + stun + draw},
+        {{2, 1, 6}, warning + roll + stun + draw},
+        {{5, 5, 5}, warning + roll + stun + draw},
+    };
+    for (const auto& c : cases) {
+        ShotPlan plan = t.plan;
+        for (int s = 0; s < kCueStrokes; ++s) plan.pockets[k].after[s].scratch = c.drops[s];
+        RecordingCanvas recorded;
+        const std::string label = PaintGuide(recorded, frame, px, py, &plan);
+        EXPECT_EQ(label, PlannedLabel(designedLabel, c.words)) << c.words;
+        const std::vector<CanvasCall> circles = recorded.Of(CanvasCall::kEllipse);
+        ASSERT_EQ(circles.size(), 6u);
+        for (int p = 1; p <= 6; ++p) {
+            const bool red = std::count(std::begin(c.drops), std::end(c.drops), p) > 0;
+            EXPECT_EQ(circles[p - 1].colour, red ? kPlanScratch : kGuideBlue) << c.words << " pocket " << p;
+        }
     }
 }
 
@@ -366,6 +543,104 @@ TEST(PlannerDrawing, TheKickIsDrawnInTheCueLinesColourWithItsCut)
     EXPECT_STRNE(kickCut, shot.cue.label);
 }
 
+// Pixels of the one-pixel lines through `points` (from the first), as the renderer draws a
+// plan's legs: each from the pixel of its start to the pixel of its end.
+std::vector<CanvasCall> LegPixels(const std::vector<PlanPoint>& points, int lastX, int lastY)
+{
+    RecordingCanvas legs;
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+        const bool last = i + 2 == points.size() && lastX >= 0;
+        DrawLinePixels(legs, static_cast<int>(std::floor(points[i].x)), static_cast<int>(std::floor(points[i].y)),
+                       last ? lastX : static_cast<int>(std::floor(points[i + 1].x)),
+                       last ? lastY : static_cast<int>(std::floor(points[i + 1].y)), 0);
+    }
+    return legs.calls;
+}
+
+TEST(PlannerDrawing, ATwoCushionBankDrawsItsThreeLegs)
+{
+    // The blocked scene with the cue ball at (700, 300): one one-cushion bank can be played,
+    // the second bank shown goes off two cushions.
+    std::vector<PaintedBall> balls = {Ball(300, 400, kRedBall), Ball(700, 300, kWhiteBall)};
+    const double pockets[6][2] = {{41, 64}, {983, 64}, {41, 546}, {983, 546}, {513, 56}, {513, 555}};
+    for (const auto& p : pockets) balls.push_back(Ball(300 + (p[0] - 300) * 0.45, 400 + (p[1] - 400) * 0.45, kBlackBall));
+    PlannedTable t(balls, 305, 405);
+    ASSERT_EQ(t.plan.status, PlanStatus::Planned);
+    ASSERT_EQ(t.plan.bankCount, 2);
+    const BankShot& two = t.plan.banks[1];
+    ASSERT_EQ(two.cushionCount, 2);
+    std::string label;
+    const PixelImage planned = Draw(t.table, 305, 405, &t.plan, &label);
+    const std::vector<CanvasCall> legs =
+        LegPixels({two.toCushion.from, two.contact, two.secondContact, two.toPocket.to}, -1, -1);
+    int orange = 0;
+    for (const CanvasCall& pixel : legs) {
+        const std::uint32_t got = planned.Pixel(pixel.a, pixel.b);
+        orange += got == kPlanBank ? 1 : 0;
+        // Drawn later: the cue ball's line and paths, the aim line.
+        EXPECT_TRUE(got == kPlanBank || got == kPlanCueLine || got == kPlanBlocked || got == kPlanCuePath ||
+                    got == kPlanStunPath || got == kPlanDrawPath || got == kGuideBlue)
+            << pixel;
+    }
+    EXPECT_GT(orange, static_cast<int>(legs.size()) * 9 / 10);
+    EXPECT_GT(legs.size(), 900u);
+    EXPECT_EQ(planned.Pixel(static_cast<int>(two.secondContact.x), static_cast<int>(two.secondContact.y)), kPlanBank);
+    // Its aim ring, as a bank's.
+    const GuideFrame frame = GuideFrame::Read(t.table);
+    PixelImage ring(kCaptureWidth, kCaptureHeight, kNothing);
+    RasterCanvas ringCanvas(ring);
+    const float r = frame.ballRadius;
+    DrawAimRing(ringCanvas, frame, RoundCoord(two.aim.x - r), RoundCoord(two.aim.y - r), RoundCoord(two.aim.x + r),
+                RoundCoord(two.aim.y + r), kPlanBank);
+    int ringPixels = 0, ringShown = 0;
+    for (int y = 0; y < ring.height; ++y)
+        for (int x = 0; x < ring.width; ++x)
+            if (ring.Pixel(x, y) == kPlanBank) {
+                ++ringPixels;
+                ringShown += planned.Pixel(x, y) == kPlanBank ? 1 : 0;
+            }
+    EXPECT_GT(ringPixels, 20);
+    EXPECT_GT(ringShown, ringPixels * 8 / 10);
+}
+
+TEST(PlannerDrawing, ATwoCushionKickDrawsItsThreeLegsToTheAimPixel)
+{
+    // The kick scene, its kick replaced by one off cushions 6 and 4 (the drawing follows the
+    // plan, whatever it holds).
+    PlannedTable t({Ball(500, 300, kRedBall), Ball(612, 356, kBlackBall), Ball(700, 400, kWhiteBall)}, 524, 312);
+    ASSERT_EQ(t.plan.status, PlanStatus::Planned);
+    ShotPlan plan = t.plan;
+    KickShot& kick = plan.pockets[0].kick;
+    ASSERT_TRUE(plan.pockets[0].cue.blocked);
+    kick.found = true;
+    kick.cushionCount = 2;
+    kick.cushion = 6;
+    kick.secondCushion = 4;
+    kick.contact = {983.5f, 430.25f};
+    kick.secondContact = {850.75f, 544.5f};
+    kick.goal = plan.pockets[0].aim;
+    kick.toCushion = {plan.cueBall, kick.contact};
+    kick.between = {kick.contact, kick.secondContact};
+    kick.toGoal = {kick.secondContact, kick.goal};
+    std::string label;
+    const PixelImage planned = Draw(t.table, 524, 312, &plan, &label);
+    const GuideFrame frame = GuideFrame::Read(t.table);
+    const int aimX = RoundCoord(frame.aimPoints[0].x), aimY = RoundCoord(frame.aimPoints[0].y);
+    const std::vector<CanvasCall> legs = LegPixels({plan.cueBall, kick.contact, kick.secondContact, kick.goal}, aimX, aimY);
+    RecordingCanvas straight;  // the blocked straight line, drawn over the kick
+    DrawLinePixels(straight, static_cast<int>(plan.cueBall.x), static_cast<int>(plan.cueBall.y), aimX, aimY, 0);
+    int yellow = 0;
+    for (const CanvasCall& pixel : legs) yellow += planned.Pixel(pixel.a, pixel.b) == kPlanCueLine ? 1 : 0;
+    EXPECT_GT(yellow, static_cast<int>(legs.size()) - 30) << "all but where other lines cross";
+    for (int y = 0; y < planned.height; ++y)
+        for (int x = 0; x < planned.width; ++x)
+            if (planned.Pixel(x, y) == kPlanCueLine) {
+                const bool onLegs = std::any_of(legs.begin(), legs.end(), [&](const CanvasCall& c) { return c.a == x && c.b == y; });
+                EXPECT_TRUE(onLegs) << "yellow off the kick at " << x << "," << y;
+            }
+    EXPECT_EQ(planned.Pixel(static_cast<int>(kick.secondContact.x), static_cast<int>(kick.secondContact.y)), kPlanCueLine);
+}
+
 TEST(PlannerDrawing, ASafetyKickRunsToTheTargetsCentre)
 {
     // The wall scene of the planner's tests: nothing can be made, the target only off the top
@@ -396,7 +671,15 @@ TEST(PlannerDrawing, TheNewColoursStepAsideFromTheColourKeyToo)
     const PlannerColours red = PlannerColours::Avoiding(MakeColour(255, 0, 0) | 0xFF000000u);
     EXPECT_EQ(red.scratch, MakeColour(255, 0, 1));
     EXPECT_EQ(red.cuePath, kPlanCuePath);
-    const std::uint32_t all[] = {kPlanBlocked, kPlanCueLine, kPlanBank, kPlanCuePath, kPlanScratch, kGuideBlue, kGuideOnAim};
+    const PlannerColours cyan = PlannerColours::Avoiding(MakeColour(0, 255, 255));
+    EXPECT_EQ(cyan.stunPath, MakeColour(0, 255, 254));
+    EXPECT_EQ(cyan.drawPath, kPlanDrawPath);
+    const PlannerColours pink = PlannerColours::Avoiding(MakeColour(255, 160, 255));
+    EXPECT_EQ(pink.drawPath, MakeColour(255, 160, 254));
+    EXPECT_EQ(pink.stunPath, kPlanStunPath);
+    EXPECT_EQ(pink.cuePath, kPlanCuePath);
+    const std::uint32_t all[] = {kPlanBlocked, kPlanCueLine, kPlanBank,   kPlanCuePath, kPlanScratch,
+                                 kPlanStunPath, kPlanDrawPath, kGuideBlue, kGuideOnAim};
     for (std::uint32_t colour : all) EXPECT_EQ(std::count(std::begin(all), std::end(all), colour), 1) << std::hex << colour;
 }
 

@@ -518,44 +518,64 @@ TEST(AnalyseImage, PlanReportsTheCueBallAfterContactScratchesAndKicks)
     std::string error;
     ASSERT_TRUE(AnalyseImage(Painted(scratch), options, &verdict, &annotated, &error)) << error;
     ASSERT_EQ(verdict.nearest, 2);
-    const CuePath& path = verdict.plan.pockets[1].after;
-    ASSERT_EQ(path.scratch, 1);
+    const CuePath& path = verdict.plan.pockets[1].after[static_cast<int>(CueStroke::Stun)];
+    ASSERT_EQ(path.scratch, 1) << "the stun shot runs on into pocket 1";
+    const CuePath& roll = verdict.plan.pockets[1].after[static_cast<int>(CueStroke::Roll)];
+    ASSERT_GE(roll.legs, 1);
 
     const std::string text = FormatVerdictText(verdict);
     const std::string pocket2 = TextBlock(text, "pocket 2: aim ");
-    char after[160];
-    std::snprintf(after, sizeof after, "\n  cue ball after contact: %.1f,%.1f -> %.1f,%.1f, ends: pocket, scratch pocket 1\n",
-                  static_cast<double>(path.points[0].x), static_cast<double>(path.points[0].y),
-                  static_cast<double>(path.points[1].x), static_cast<double>(path.points[1].y));
+    char after[200];
+    std::snprintf(after, sizeof after,
+                  "\n  cue ball after contact, stun: %.1f deg off its line, %.1f,%.1f -> %.1f,%.1f, ends: pocket, "
+                  "scratch pocket 1\n",
+                  static_cast<double>(path.degrees), static_cast<double>(path.points[0].x),
+                  static_cast<double>(path.points[0].y), static_cast<double>(path.points[1].x),
+                  static_cast<double>(path.points[1].y));
     EXPECT_NE(pocket2.find(after), std::string::npos) << pocket2;
+    EXPECT_NEAR(path.degrees, 45.0, 0.5) << "a stun shot leaves along the tangent: 90 - 45 degrees";
+    std::snprintf(after, sizeof after, "\n  cue ball after contact, natural roll: %.1f deg off its line, %.1f,%.1f -> %.1f,%.1f",
+                  static_cast<double>(roll.degrees), static_cast<double>(roll.points[0].x),
+                  static_cast<double>(roll.points[0].y), static_cast<double>(roll.points[1].x),
+                  static_cast<double>(roll.points[1].y));
+    EXPECT_NE(pocket2.find(after), std::string::npos) << pocket2;
+    EXPECT_NE(pocket2.find("\n  cue ball after contact, draw: "), std::string::npos) << pocket2;
     // Pocket 3 lies behind the cue ball's way in: no cut, no path.
     EXPECT_NE(TextBlock(text, "pocket 3: aim ").find("(cannot be made)\n  cue ball after contact: no path\n"),
               std::string::npos)
         << text;
     EXPECT_NE(text.find("pocketable: yes\n"), std::string::npos) << text;
-    // The label ends in the warning (GBK "洗袋").
-    const std::string warning = "\xCF\xB4\xB4\xFC";
+    // Natural roll runs on into pocket 5 too; the label ends in the short cut angle, the
+    // warning and both strokes (GBK "切44° 洗跟定").
+    EXPECT_EQ(roll.scratch, 5);
+    char cut[kCutLabelSize];
+    FormatShortCutLabel(verdict.plan.pockets[1].cue.cutDegrees, cut, sizeof cut);
+    const std::string warning = std::string(cut) + " \xCF\xB4\xB8\xFA\xB6\xA8";
     ASSERT_GE(verdict.label.size(), warning.size());
     EXPECT_EQ(verdict.label.substr(verdict.label.size() - warning.size()), warning);
     EXPECT_NE(text.find(ForTerminal(verdict.label)), std::string::npos);
 
     const std::string json = FormatVerdictJson(verdict);
     const std::string json2 = PocketJson(json, 2);
-    EXPECT_NE(json2.find("\"after\":{\"end\":\"pocket\",\"path\":[["), std::string::npos) << json2;
+    EXPECT_NE(json2.find("\"after\":{\"roll\":{\"end\":\""), std::string::npos) << json2;
+    EXPECT_NE(json2.find(",\"stun\":{\"end\":\"pocket\",\"degrees\":"), std::string::npos) << json2;
     EXPECT_NE(json2.find("\"scratch\":1}"), std::string::npos) << json2;
+    EXPECT_NE(json2.find(",\"draw\":{\"end\":\""), std::string::npos) << json2;
     EXPECT_NE(json2.find("\"kick\":null"), std::string::npos) << json2;
     EXPECT_NE(json.find("\"pocketable\":true,\"safetyKick\":null"), std::string::npos) << json;
 
-    // The image: pocket 1's circle red, the dotted path white.
-    int red = 0, white = 0;
+    // The image: pocket 1's circle red, the dotted paths in their colours.
+    int red = 0, white = 0, cyan = 0;
     for (int y = 0; y < kCaptureHeight; ++y) {
         for (int x = 0; x < kCaptureWidth; ++x) {
             red += annotated.Pixel(x, y) == kPlanScratch ? 1 : 0;
             white += annotated.Pixel(x, y) == kPlanCuePath ? 1 : 0;
+            cyan += annotated.Pixel(x, y) == kPlanStunPath ? 1 : 0;
         }
     }
     EXPECT_GT(red, 40);
-    EXPECT_GT(white, 300);
+    EXPECT_GT(white, 100);
+    EXPECT_GT(cyan, 200);
 
     // The kick: pocket 1's straight cue line blocked by a black ball, off cushion 4.
     TableScene kick;
@@ -597,6 +617,70 @@ TEST(AnalyseImage, PlanReportsTheCueBallAfterContactScratchesAndKicks)
     EXPECT_NE(wallText.find(", to the target\n"), std::string::npos) << wallText;
     EXPECT_NE(FormatVerdictJson(verdict).find("\"pocketable\":false,\"safetyKick\":{\"cushion\":1,\"contact\":["),
               std::string::npos);
+}
+
+TEST(AnalyseImage, PlanReportsTwoCushionBanksAndKicks)
+{
+    // A black ball 45 % of the way to every pocket, the cue ball at (700, 300): the second bank
+    // shown goes off two cushions.
+    TableScene scene;
+    scene.layout = 1;
+    scene.balls = {PaintedBall{300, 400, 13.5, MakeColour(230, 40, 40)}, PaintedBall{700, 300, 13.5, kWhiteBall}};
+    const double pockets[6][2] = {{41, 64}, {983, 64}, {41, 546}, {983, 546}, {513, 56}, {513, 555}};
+    for (const auto& p : pockets)
+        scene.balls.push_back(PaintedBall{300 + (p[0] - 300) * 0.45, 400 + (p[1] - 400) * 0.45, 13.5, MakeColour(10, 10, 10)});
+    AnalyserOptions options = Options(0, 0, 305, 405);
+    options.plan = true;
+    FrameVerdict verdict;
+    std::string error;
+    ASSERT_TRUE(AnalyseImage(Painted(scene), options, &verdict, nullptr, &error)) << error;
+    const ShotPlan& plan = verdict.plan;
+    ASSERT_EQ(plan.bankCount, 2);
+    const BankShot& two = plan.banks[1];
+    ASSERT_EQ(two.cushionCount, 2);
+    const std::string text = FormatVerdictText(verdict);
+    char line[256];
+    std::snprintf(line, sizeof line, "banks: %d valid off one cushion, %d off two, best 2\n", plan.validBanks,
+                  plan.validTwoCushionBanks);
+    EXPECT_NE(text.find(line), std::string::npos) << text;
+    EXPECT_GT(plan.validTwoCushionBanks, 0);
+    std::snprintf(line, sizeof line, "  bank 2: cushions %d then %d to pocket %d, contacts %.1f,%.1f and %.1f,%.1f, aim ",
+                  two.cushion, two.secondCushion, two.pocket, static_cast<double>(two.contact.x),
+                  static_cast<double>(two.contact.y), static_cast<double>(two.secondContact.x),
+                  static_cast<double>(two.secondContact.y));
+    EXPECT_NE(text.find(line), std::string::npos) << text;
+    EXPECT_NE(text.find("  bank 1: cushion "), std::string::npos) << text;
+    const std::string json = FormatVerdictJson(verdict);
+    std::snprintf(line, sizeof line, "\"validTwoCushionBanks\":%d,\"banks\":[{", plan.validTwoCushionBanks);
+    EXPECT_NE(json.find(line), std::string::npos) << json;
+    EXPECT_NE(json.find("\"secondCushion\":null,\"secondContact\":null,\"pocket\":"), std::string::npos) << json;
+    std::snprintf(line, sizeof line, "\"secondCushion\":%d,\"secondContact\":[", two.secondCushion);
+    EXPECT_NE(json.find(line), std::string::npos) << json;
+
+    // A kick off two cushions in the report (the plan's first pocket given one).
+    KickShot& kick = verdict.plan.pockets[0].kick;
+    kick = KickShot{};
+    kick.found = true;
+    kick.cushionCount = 2;
+    kick.cushion = 6;
+    kick.secondCushion = 4;
+    kick.contact = {983.5f, 430.375f};
+    kick.secondContact = {850.625f, 544.5f};
+    kick.cushionDegrees = 61.5f;
+    kick.secondCushionDegrees = 72.375f;
+    kick.pathLength = 812.5f;
+    kick.cutDegrees = 12.5f;
+    verdict.plan.pockets[0].cue.blocked = true;
+    EXPECT_NE(TextBlock(FormatVerdictText(verdict), "pocket 1: aim ")
+                  .find("\n  kick cushions 6 then 4, contacts 983.5,430.4 and 850.6,544.5, angles at the cushions "
+                        "61.5 and 72.4 deg, path 812.5, cut 12.5 deg\n"),
+              std::string::npos)
+        << FormatVerdictText(verdict);
+    EXPECT_NE(PocketJson(FormatVerdictJson(verdict), 1)
+                  .find("\"kick\":{\"cushion\":6,\"contact\":[983.5,430.375],\"secondCushion\":4,"
+                        "\"secondContact\":[850.625,544.5],"),
+              std::string::npos)
+        << FormatVerdictJson(verdict);
 }
 
 TEST(VerdictFormats, JsonOfAFrameWithoutTable)

@@ -33,9 +33,11 @@ const char kAnalyserUsage[] =
     "                 as such a capture without the option. Reports in both frames\n"
     "  --plan         also run the shot planner: the balls on the table, the cue ball, for each\n"
     "                 pocket its aim point, whether the path is blocked and the cut angle, the\n"
-    "                 cue ball's kick when its line is blocked and its path after contact (with\n"
-    "                 the pocket of a scratch), the best one-cushion banks and, when nothing can\n"
-    "                 be made, the safety kick (drawn in the --out image as the overlay does)\n"
+    "                 cue ball's kick off one or two cushions when its line is blocked, its\n"
+    "                 paths after contact with natural roll, stun and draw (angle, end, the\n"
+    "                 pocket of a scratch), the best banks off one or two cushions and, when\n"
+    "                 nothing can be made, the safety kick (drawn in the --out image as the\n"
+    "                 overlay does)\n"
     "  --json         print the verdict as JSON instead of text\n"
     "  --out FILE     write the image with the guide drawing (and a yellow cross at the\n"
     "                 pointer) as PNG\n"
@@ -363,8 +365,19 @@ const char* CuePathEndName(CuePathEnd end)
     return "?";
 }
 
+const char* const kStrokeNames[kCueStrokes] = {"natural roll", "stun", "draw"};
+const char* const kStrokeKeys[kCueStrokes] = {"roll", "stun", "draw"};
+
 std::string KickText(const KickShot& kick)
 {
+    if (kick.cushionCount == 2) {
+        return Format("kick cushions %d then %d, contacts %.1f,%.1f and %.1f,%.1f, angles at the cushions %.1f and "
+                      "%.1f deg, path %.1f",
+                      kick.cushion, kick.secondCushion, static_cast<double>(kick.contact.x),
+                      static_cast<double>(kick.contact.y), static_cast<double>(kick.secondContact.x),
+                      static_cast<double>(kick.secondContact.y), static_cast<double>(kick.cushionDegrees),
+                      static_cast<double>(kick.secondCushionDegrees), static_cast<double>(kick.pathLength));
+    }
     std::string out = Format("kick cushion %d, contact %.1f,%.1f", kick.cushion, static_cast<double>(kick.contact.x),
                              static_cast<double>(kick.contact.y));
     out += Format(", angle at the cushion %.1f deg, path %.1f", static_cast<double>(kick.cushionDegrees),
@@ -372,19 +385,29 @@ std::string KickText(const KickShot& kick)
     return out;
 }
 
-std::string CuePathText(const CuePath& path)
+// The pocket's three paths after contact, a line each; one line when there is no path at all.
+std::string CuePathsText(const CuePath (&after)[kCueStrokes])
 {
-    std::string out = "cue ball after contact: ";
-    if (path.end == CuePathEnd::None) return out + "no path";
-    if (path.end == CuePathEnd::StopsAtContact) return out + "stops at contact";
-    out += Format("%.1f,%.1f", static_cast<double>(path.points[0].x), static_cast<double>(path.points[0].y));
-    for (int i = 1; i <= path.legs && i < 3; ++i) {
-        out += Format(" -> %.1f,%.1f", static_cast<double>(path.points[i].x), static_cast<double>(path.points[i].y));
-        if (i == 1 && path.legs == 2) out += Format(" (cushion %d)", path.cushion);  // where it turns
+    if (after[0].end == CuePathEnd::None) return "  cue ball after contact: no path\n";
+    std::string out;
+    for (int s = 0; s < kCueStrokes; ++s) {
+        const CuePath& path = after[s];
+        out += Format("  cue ball after contact, %s: ", kStrokeNames[s]);
+        if (path.end == CuePathEnd::None || path.end == CuePathEnd::StopsAtContact) {
+            out += path.end == CuePathEnd::None ? "no path\n" : "stops at contact\n";
+            continue;
+        }
+        out += Format("%.1f deg off its line, %.1f,%.1f", static_cast<double>(path.degrees),
+                      static_cast<double>(path.points[0].x), static_cast<double>(path.points[0].y));
+        for (int i = 1; i <= path.legs && i <= kCueReflections + 1; ++i) {
+            out += Format(" -> %.1f,%.1f", static_cast<double>(path.points[i].x), static_cast<double>(path.points[i].y));
+            if (i < path.legs) out += Format(" (cushion %d)", path.cushions[i - 1]);  // where it turns
+        }
+        out += Format(", ends: %s", CuePathEndName(path.end));
+        if (path.end == CuePathEnd::Ball && path.endArea >= 0) out += Format(" %d", path.endArea + 1);
+        if (path.scratch != 0) out += Format(", scratch pocket %d", path.scratch);
+        out += "\n";
     }
-    out += Format(", ends: %s", CuePathEndName(path.end));
-    if (path.end == CuePathEnd::Ball && path.endArea >= 0) out += Format(" %d", path.endArea + 1);
-    if (path.scratch != 0) out += Format(", scratch pocket %d", path.scratch);
     return out;
 }
 
@@ -419,16 +442,25 @@ std::string FormatPlanText(const ShotPlan& plan)
             if (shot.kick.found)
                 out += Format("\n  %s, cut %.1f deg", KickText(shot.kick).c_str(),
                               static_cast<double>(shot.kick.cutDegrees));
-            out += "\n  " + CuePathText(shot.after);
+            out += "\n" + CuePathsText(shot.after);
+        } else {
+            out += "\n";
         }
-        out += "\n";
     }
-    out += Format("banks: %d valid, best %d\n", plan.validBanks, plan.bankCount);
+    out += Format("banks: %d valid off one cushion, %d off two, best %d\n", plan.validBanks, plan.validTwoCushionBanks,
+                  plan.bankCount);
     for (int b = 0; b < plan.bankCount; ++b) {
         const BankShot& bank = plan.banks[b];
-        out += Format("  bank %d: cushion %d to pocket %d, contact %.1f,%.1f, aim %.3f,%.3f, path %.1f", b + 1,
-                      bank.cushion, bank.pocket, static_cast<double>(bank.contact.x), static_cast<double>(bank.contact.y),
-                      static_cast<double>(bank.aim.x), static_cast<double>(bank.aim.y),
+        if (bank.cushionCount == 2) {
+            out += Format("  bank %d: cushions %d then %d to pocket %d, contacts %.1f,%.1f and %.1f,%.1f", b + 1,
+                          bank.cushion, bank.secondCushion, bank.pocket, static_cast<double>(bank.contact.x),
+                          static_cast<double>(bank.contact.y), static_cast<double>(bank.secondContact.x),
+                          static_cast<double>(bank.secondContact.y));
+        } else {
+            out += Format("  bank %d: cushion %d to pocket %d, contact %.1f,%.1f", b + 1, bank.cushion, bank.pocket,
+                          static_cast<double>(bank.contact.x), static_cast<double>(bank.contact.y));
+        }
+        out += Format(", aim %.3f,%.3f, path %.1f", static_cast<double>(bank.aim.x), static_cast<double>(bank.aim.y),
                       static_cast<double>(bank.pathLength));
         if (plan.cue == CueBallState::Found) {
             out += Format(", cut %.1f deg%s", static_cast<double>(bank.cue.cutDegrees),
@@ -445,26 +477,40 @@ std::string FormatPlanText(const ShotPlan& plan)
 
 std::string JsonPoint(PlanPoint p) { return "[" + JsonFloat(p.x) + "," + JsonFloat(p.y) + "]"; }
 
+// The second cushion of a route and its contact: numbers, or null off one cushion.
+std::string SecondCushionJson(std::int32_t cushionCount, std::int32_t cushion, PlanPoint contact)
+{
+    if (cushionCount != 2) return ",\"secondCushion\":null,\"secondContact\":null";
+    return Format(",\"secondCushion\":%d,\"secondContact\":%s", cushion, JsonPoint(contact).c_str());
+}
+
 std::string KickJson(const KickShot& kick)
 {
     if (!kick.found) return "null";
-    return Format("{\"cushion\":%d,\"contact\":%s,\"goal\":%s,\"cushionAngle\":%s,\"path\":%s,\"cut\":%s}",
-                  kick.cushion, JsonPoint(kick.contact).c_str(), JsonPoint(kick.goal).c_str(),
-                  JsonFloat(kick.cushionDegrees).c_str(), JsonFloat(kick.pathLength).c_str(),
-                  JsonFloat(kick.cutDegrees).c_str());
+    return Format("{\"cushion\":%d,\"contact\":%s%s,\"goal\":%s,\"cushionAngle\":%s,\"secondCushionAngle\":%s,"
+                  "\"path\":%s,\"cut\":%s}",
+                  kick.cushion, JsonPoint(kick.contact).c_str(),
+                  SecondCushionJson(kick.cushionCount, kick.secondCushion, kick.secondContact).c_str(),
+                  JsonPoint(kick.goal).c_str(), JsonFloat(kick.cushionDegrees).c_str(),
+                  kick.cushionCount == 2 ? JsonFloat(kick.secondCushionDegrees).c_str() : "null",
+                  JsonFloat(kick.pathLength).c_str(), JsonFloat(kick.cutDegrees).c_str());
 }
 
 std::string CuePathJson(const CuePath& path)
 {
-    std::string out = Format("{\"end\":\"%s\",\"path\":[", CuePathEndName(path.end));
+    const bool moves = path.end != CuePathEnd::None && path.end != CuePathEnd::StopsAtContact;
+    std::string out = Format("{\"end\":\"%s\",\"degrees\":%s,\"path\":[", CuePathEndName(path.end),
+                             moves ? JsonFloat(path.degrees).c_str() : "null");
     if (path.legs > 0) {
-        for (int i = 0; i <= path.legs && i < 3; ++i) out += (i ? "," : "") + JsonPoint(path.points[i]);
+        for (int i = 0; i <= path.legs && i <= kCueReflections + 1; ++i) out += (i ? "," : "") + JsonPoint(path.points[i]);
     }
+    out += "],\"cushions\":[";
+    for (int i = 0; i + 1 < path.legs && i < kCueReflections; ++i) out += Format("%s%d", i ? "," : "", path.cushions[i]);
     out += "]";
-    out += path.cushion != 0 ? Format(",\"cushion\":%d", path.cushion) : std::string(",\"cushion\":null");
     // Areas are numbered from 1 as in the lists of balls and obstacles; null for one beyond them.
     if (path.end == CuePathEnd::Ball)
         out += path.endArea >= 0 ? Format(",\"area\":%d", path.endArea + 1) : std::string(",\"area\":null");
+    out += path.scratch != 0 ? Format(",\"scratch\":%d", path.scratch) : std::string(",\"scratch\":null");
     return out + "}";
 }
 
@@ -502,18 +548,21 @@ std::string FormatPlanJson(const ShotPlan& plan)
             if (cue) {
                 out += Format(",\"cut\":%s,\"makeable\":%s,\"cueBlocked\":%s", JsonFloat(shot.cue.cutDegrees).c_str(),
                               shot.cue.makeable ? "true" : "false", shot.cue.blocked ? "true" : "false");
-                out += ",\"kick\":" + KickJson(shot.kick) + ",\"after\":" + CuePathJson(shot.after);
-                out += shot.after.scratch != 0 ? Format(",\"scratch\":%d", shot.after.scratch)
-                                               : std::string(",\"scratch\":null");
+                out += ",\"kick\":" + KickJson(shot.kick) + ",\"after\":{";
+                for (int s = 0; s < kCueStrokes; ++s)
+                    out += Format("%s\"%s\":", s ? "," : "", kStrokeKeys[s]) + CuePathJson(shot.after[s]);
+                out += "}";
             }
             out += "}";
         }
-        out += Format("],\"validBanks\":%d,\"banks\":[", plan.validBanks);
+        out += Format("],\"validBanks\":%d,\"validTwoCushionBanks\":%d,\"banks\":[", plan.validBanks,
+                      plan.validTwoCushionBanks);
         for (int b = 0; b < plan.bankCount; ++b) {
             const BankShot& bank = plan.banks[b];
-            out += Format("%s{\"cushion\":%d,\"pocket\":%d,\"contact\":%s,\"aim\":%s,\"path\":%s", b ? "," : "",
-                          bank.cushion, bank.pocket, JsonPoint(bank.contact).c_str(), JsonPoint(bank.aim).c_str(),
-                          JsonFloat(bank.pathLength).c_str());
+            out += Format("%s{\"cushion\":%d,\"contact\":%s%s,\"pocket\":%d,\"aim\":%s,\"path\":%s", b ? "," : "",
+                          bank.cushion, JsonPoint(bank.contact).c_str(),
+                          SecondCushionJson(bank.cushionCount, bank.secondCushion, bank.secondContact).c_str(),
+                          bank.pocket, JsonPoint(bank.aim).c_str(), JsonFloat(bank.pathLength).c_str());
             if (cue) out += ",\"cut\":" + JsonFloat(bank.cue.cutDegrees);
             out += "}";
         }

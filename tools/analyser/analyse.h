@@ -8,7 +8,7 @@
 
 #include "aim/aim_geometry.h"
 #include "aim/screen_mapping.h"
-#include "aim/shot_planner.h"
+#include "planner/shot_planner.h"
 #include "tools/analyser/image_file.h"
 #include "vision/recognition.h"
 

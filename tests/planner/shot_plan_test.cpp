@@ -5,16 +5,20 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <tuple>
 #include <vector>
 
 #include "aim/aim_geometry.h"
-#include "aim/shot_planner.h"
+#include "planner/shot_planner.h"
 #include "tests/vision/ball_fixtures.h"
 #include "vision/ball_map.h"
 
 namespace {
 
 using namespace ball_fixtures;
+
+// The stun shot's path: along the tangent line.
+constexpr int kStun = static_cast<int>(CueStroke::Stun);
 
 // One pass as the planner sees it: table search, map, lock at the pointer, plan.
 struct Pass {
@@ -174,6 +178,7 @@ TEST(ShotPlan, SpecksDoNotBlockButObstaclesAndUncountedAreasDo)
 struct FoundBank {
     int cushion, pocket;
     double length, cut;
+    bool playable;  // with a cue ball: its line to the aim point clear and the cut makeable
 };
 std::vector<FoundBank> EveryValidBank(const Pass& pass, bool withCue)
 {
@@ -194,7 +199,10 @@ std::vector<FoundBank> EveryValidBank(const Pass& pass, bool withCue)
                                   std::hypot(p[k - 1].x - contact.x, p[k - 1].y - contact.y);
             const PlanPoint aim = GhostBallAim(plan.target, contact, 2 * plan.ballRadius);
             const double cut = withCue ? CutAngleDegrees(plan.cueBall, aim, plan.target, contact) : 0.0;
-            banks.push_back({c.number, k, length, cut});
+            const bool playable =
+                !withCue || (cut < 85.0 && !PathBlocked(pass.map, plan.cueBall, aim, plan.ballRadius, plan.targetArea,
+                                                        plan.cueArea, nullptr));
+            banks.push_back({c.number, k, length, cut, playable});
         }
     }
     return banks;
@@ -223,13 +231,21 @@ TEST(ShotPlan, BanksWhenEveryPocketIsBlocked)
         ASSERT_GE(all.size(), 2u);
         EXPECT_EQ(plan.validBanks, static_cast<int>(all.size()));
         ASSERT_EQ(plan.bankCount, 2);
+        // The best playable one-cushion bank first; the second no better by the ranking rule
+        // (playable, then one cushion before two, then the key).
         double best = 1e9;
-        for (const FoundBank& b : all) best = std::min(best, withCue ? b.cut : b.length);
+        for (const FoundBank& b : all)
+            if (b.playable) best = std::min(best, withCue ? b.cut : b.length);
+        ASSERT_LT(best, 1e9) << "some one-cushion bank can be played";
         const BankShot& first = plan.banks[0];
         const BankShot& second = plan.banks[1];
         const auto key = [withCue](const BankShot& b) { return withCue ? b.cue.cutDegrees : b.pathLength; };
+        const auto playable = [withCue](const BankShot& b) { return !withCue || (b.cue.makeable && !b.cue.blocked); };
+        EXPECT_EQ(first.cushionCount, 1);
+        EXPECT_TRUE(playable(first));
         EXPECT_NEAR(key(first), best, 1e-3);
-        EXPECT_LE(key(first), key(second));
+        EXPECT_LE(std::make_tuple(!playable(first), first.cushionCount, key(first)),
+                  std::make_tuple(!playable(second), second.cushionCount, key(second)));
 
         Cushion cushions[kCushions];
         CushionsOf(pass.table, cushions);
@@ -237,6 +253,7 @@ TEST(ShotPlan, BanksWhenEveryPocketIsBlocked)
         PlanPocketPoints(pass.table, p);
         for (int i = 0; i < plan.bankCount; ++i) {
             const BankShot& bank = plan.banks[i];
+            if (bank.cushionCount == 2) continue;  // the two-cushion banks' own test checks them
             const Cushion& c = cushions[bank.cushion - 1];
             const PlanPoint pocket = p[bank.pocket - 1];
             EXPECT_FALSE(PocketOnSide(c, bank.pocket));
@@ -466,8 +483,8 @@ void ExpectClear(const ShotPlan& plan, PlanPoint a, PlanPoint b, int leftOutA, i
 
 TEST(ShotPlan, CueBallAfterContactStopsWhereItWouldTouchABall)
 {
-    // Target (500, 300) into pocket 2 (983, 64); the cue ball comes in at 40 degrees and leaves
-    // at right angles to the target's way, down to the right. A blue ball stands on that way,
+    // Target (500, 300) into pocket 2 (983, 64); the cue ball comes in at 40 degrees and, on a
+    // stun shot, leaves at right angles to the target's way, down to the right. A blue ball stands on that way,
     // 150 from the aim point and 5 to its side.
     Pass probe;
     probe.image = PaintTable(TableScene{1, 0, {}});
@@ -487,7 +504,7 @@ TEST(ShotPlan, CueBallAfterContactStopsWhereItWouldTouchABall)
     const PocketShot& shot = pass.plan.pockets[1];
     ASSERT_FALSE(shot.cue.blocked);
     EXPECT_NEAR(shot.cue.cutDegrees, 40.0, 0.5);
-    const CuePath& path = shot.after;
+    const CuePath& path = shot.after[kStun];
     EXPECT_EQ(path.end, CuePathEnd::Ball);
     EXPECT_EQ(path.endArea, pass.map.AreaAt(std::lround(blueX), std::lround(blueY)));
     ASSERT_EQ(path.legs, 1);
@@ -534,7 +551,7 @@ TEST(ShotPlan, CueBallDropsIntoThePocketItRunsInto)
         const PocketShot& shot = pass.plan.pockets[1];
         ASSERT_FALSE(shot.cue.blocked);
         EXPECT_NEAR(shot.cue.cutDegrees, 45.0, 0.5);
-        const CuePath& path = shot.after;
+        const CuePath& path = shot.after[kStun];
         EXPECT_EQ(path.end, CuePathEnd::Pocket) << "holes " << holes;
         EXPECT_EQ(path.scratch, 1) << "holes " << holes;
         ASSERT_EQ(path.legs, 1);
@@ -587,8 +604,8 @@ TEST(ShotPlan, KickWhenTheCueBallsStraightLineIsBlocked)
     const Vec n = Unit(plan.target.x - shot.aim.x, plan.target.y - shot.aim.y);
     EXPECT_NEAR(shot.kick.cutDegrees, std::acos(Dot(in, n)) * 180.0 / kPi, 1e-3);
     const Vec tangent = Unit(in.x - Dot(in, n) * n.x, in.y - Dot(in, n) * n.y);
-    ASSERT_GE(shot.after.legs, 1);
-    const Vec way = Unit(shot.after.points[1].x - shot.aim.x, shot.after.points[1].y - shot.aim.y);
+    ASSERT_GE(shot.after[kStun].legs, 1);
+    const Vec way = Unit(shot.after[kStun].points[1].x - shot.aim.x, shot.after[kStun].points[1].y - shot.aim.y);
     EXPECT_GT(Dot(way, tangent), 0.9999);
 
     // A ball on that kick's first leg: another route, clear again, or none.
@@ -614,7 +631,7 @@ TEST(ShotPlan, KickWhenTheCueBallsStraightLineIsBlocked)
     for (int k = 0; k < kPockets; ++k) {
         EXPECT_TRUE(shut.plan.pockets[k].cue.blocked) << k + 1;
         EXPECT_FALSE(shut.plan.pockets[k].kick.found) << k + 1;
-        EXPECT_EQ(shut.plan.pockets[k].after.end, CuePathEnd::None) << k + 1;
+        for (const CuePath& path : shut.plan.pockets[k].after) EXPECT_EQ(path.end, CuePathEnd::None) << k + 1;
     }
     EXPECT_FALSE(shut.plan.pocketable);
     EXPECT_FALSE(shut.plan.safetyKick.found);

@@ -8,32 +8,12 @@
 #include <string>
 
 #include "aim/aim_geometry.h"
-#include "aim/shot_planner.h"
+#include "planner/shot_planner.h"
+#include "tests/planner/table_geometry.h"
 
 namespace {
 
-// The geometry a table search sets for a layout and a window at (left, top).
-void SetTableGeometry(TableSnapshot& t, int layout, int left = 0, int top = 0)
-{
-    const bool one = layout == 1;
-    t.windowLeft = left;
-    t.windowTop = top;
-    t.layout = layout;
-    t.ballRadius = one ? 13.5f : 16.0f;
-    t.ballDiameter = one ? 27.0f : 32.0f;
-    t.playLeft = left + (one ? 28 : 56);
-    t.playTop = top + (one ? 52 : 78);
-    t.playRight = left + (one ? 997 : 969);
-    t.playBottom = top + (one ? 558 : 540);
-    t.pocketLeftX = left + (one ? 41 : 72);
-    t.pocketRightX = left + (one ? 983 : 952);
-    t.pocketTopY = top + (one ? 64 : 97);
-    t.pocketBottomY = top + (one ? 546 : 521);
-    t.pocketMiddleX = left + 513;
-    t.pocketTopMiddleY = top + (one ? 56 : 83);
-    t.pocketBottomMiddleY = top + (one ? 555 : 536);
-    t.tableFound = 1;
-}
+using namespace table_geometry;
 
 TEST(ShotGeometry, PocketsAndCushionsFollowTheTableGeometry)
 {
@@ -282,6 +262,11 @@ TEST(ShotGeometry, CutLabelCutsTheDegreesDown)
         std::memset(text, 'x', sizeof text);
         FormatCutLabel(c.degrees, text, sizeof text);
         EXPECT_STREQ(text, c.text) << c.degrees;
+        // The short form: "切" and the same number, or the same refusal.
+        std::memset(text, 'x', sizeof text);
+        FormatShortCutLabel(c.degrees, text, sizeof text);
+        const std::string full = c.text, prefix = "切角 ";
+        EXPECT_EQ(std::string(text), full.rfind(prefix, 0) == 0 ? "切" + full.substr(prefix.size()) : full) << c.degrees;
     }
 }
 
@@ -313,51 +298,14 @@ TEST(ShotGeometry, CutLabelInAShortBufferKeepsWholePieces)
     char room[kCutLabelSize];
     FormatCutLabel(90.0, room, std::strlen("无法打进"));  // one byte short
     EXPECT_STREQ(room, "");
+    char shortRoom[8];
+    std::memset(shortRoom, 'x', sizeof shortRoom);
+    FormatShortCutLabel(35.2, shortRoom, std::strlen("切35") + 1);  // no room for the degree sign
+    EXPECT_STREQ(shortRoom, "切35");
+    EXPECT_EQ(shortRoom[std::strlen("切35") + 1], 'x');
 }
 
 // --- The cue ball after contact, the scratch rule and kicks, on an empty map ---
-
-constexpr double kPi = 3.14159265358979323846;
-
-struct Vec {
-    double x, y;
-};
-Vec Rotate(Vec v, double degrees)
-{
-    const double a = degrees * kPi / 180.0;
-    return {v.x * std::cos(a) - v.y * std::sin(a), v.x * std::sin(a) + v.y * std::cos(a)};
-}
-PlanPoint Along(PlanPoint p, Vec v, double s)
-{
-    return {static_cast<float>(p.x + v.x * s), static_cast<float>(p.y + v.y * s)};
-}
-
-// A layout-1 table at the origin: cushion lines top 65.5, bottom 544.5, left 41.5, right
-// 983.5; pockets (41, 64), (983, 64), (41, 546), (983, 546), (513, 56), (513, 555); one
-// table length is 997 - 28 = 969.
-struct EmptyTable {
-    TableSnapshot t;
-    Cushion cushions[kCushions];
-    PlanPoint pockets[kPockets];
-    BallMap map;  // never built: nothing on the table
-    EmptyTable()
-    {
-        SetTableGeometry(t, 1);
-        CushionsOf(t, cushions);
-        PlanPocketPoints(t, pockets);
-    }
-    // The cue ball meets the target at `aim` with the given cut, coming from the side that
-    // sends it off along `leave` (a unit vector): the target leaves at right angles to it.
-    CuePath Shot(PlanPoint aim, Vec leave, double cutDegrees) const
-    {
-        const double side = cutDegrees >= 0 ? 1.0 : -1.0;
-        const Vec n = Rotate(leave, -side * 90.0);  // the target's way
-        const Vec d = Rotate(n, cutDegrees);         // the cue ball's approach
-        const PlanPoint target = Along(aim, n, 27.0);
-        const PlanPoint cue = Along(aim, d, -150.0);
-        return TraceCueAfterContact(map, cushions, pockets, cue, aim, target, 13.5f, 969.0, -1, -1);
-    }
-};
 
 TEST(CueAfterContact, LeavesAlongTheTangentOrStopsOnAStraightShot)
 {
@@ -366,6 +314,8 @@ TEST(CueAfterContact, LeavesAlongTheTangentOrStopsOnAStraightShot)
     EmptyTable e;
     const PlanPoint aim{500, 300};
     const Vec n = Rotate({1, 0}, 20.0);
+    // `end`: StopsAtContact or None, or Cushion for a cue ball that leaves (it then runs on,
+    // off up to two cushions, to the third cushion line or the end of its length).
     const struct {
         double cut;
         CuePathEnd end;
@@ -377,12 +327,15 @@ TEST(CueAfterContact, LeavesAlongTheTangentOrStopsOnAStraightShot)
         const Vec d = Rotate(n, c.cut);
         const PlanPoint target = Along(aim, n, 27.0);
         const PlanPoint cue = Along(aim, d, -150.0);
-        const CuePath path = TraceCueAfterContact(e.map, e.cushions, e.pockets, cue, aim, target, 13.5f, 969.0, -1, -1);
-        EXPECT_EQ(path.end, c.end) << c.cut;
+        const CuePath path =
+            TraceCueAfterContact(e.map, e.cushions, e.pockets, cue, aim, target, 13.5f, 969.0, -1, -1, 0.0);
         if (c.end != CuePathEnd::Cushion) {
+            EXPECT_EQ(path.end, c.end) << c.cut;
             EXPECT_EQ(path.legs, 0) << c.cut;
             continue;
         }
+        EXPECT_TRUE(path.end == CuePathEnd::Cushion || path.end == CuePathEnd::Length) << c.cut;
+        EXPECT_NEAR(path.degrees, 90.0 - std::fabs(c.cut), 1e-3) << c.cut;
         // At right angles to the target's way, on the side the cue ball came from: the
         // target's way turned by 90 degrees towards the cut.
         const Vec want = Rotate(n, c.cut > 0 ? 90.0 : -90.0);
@@ -423,8 +376,8 @@ TEST(CueAfterContact, ReflectsOffEachOfTheSixCushions)
     for (const auto& c : cases) {
         const double norm = std::hypot(c.leave.x, c.leave.y);
         const CuePath path = e.Shot(c.aim, {c.leave.x / norm, c.leave.y / norm}, 40.0);
-        ASSERT_EQ(path.legs, 2) << "cushion " << c.cushion;
-        EXPECT_EQ(path.cushion, c.cushion);
+        ASSERT_GE(path.legs, 2) << "cushion " << c.cushion;
+        EXPECT_EQ(path.cushions[0], c.cushion);
         EXPECT_NEAR(path.points[1].x, c.contact.x, 1e-3) << "cushion " << c.cushion;
         EXPECT_NEAR(path.points[1].y, c.contact.y, 1e-3) << "cushion " << c.cushion;
         const double gx = path.points[2].x - path.points[1].x, gy = path.points[2].y - path.points[1].y;
@@ -441,7 +394,7 @@ TEST(CueAfterContact, ReflectsOffEachOfTheSixCushions)
     }
 }
 
-TEST(CueAfterContact, RunsOneTableLengthInAllAndStopsAtTheSecondCushion)
+TEST(CueAfterContact, RunsOneTableLengthInAllAndStopsAtTheThirdCushionLine)
 {
     EmptyTable e;
     // Straight to the right cushion (483.5 away), back along the same line: one table length
@@ -449,21 +402,31 @@ TEST(CueAfterContact, RunsOneTableLengthInAllAndStopsAtTheSecondCushion)
     const CuePath along = e.Shot({500, 300}, {1, 0}, 30.0);
     ASSERT_EQ(along.legs, 2);
     EXPECT_EQ(along.end, CuePathEnd::Length);
-    EXPECT_EQ(along.cushion, 6);
+    EXPECT_EQ(along.cushions[0], 6);
+    EXPECT_EQ(along.cushions[1], 0);
     EXPECT_NEAR(along.points[1].x, 983.5, 1e-3);
     EXPECT_NEAR(along.points[2].x, 983.5 - (969.0 - 483.5), 1e-2);
     EXPECT_NEAR(along.points[2].y, 300.0, 1e-3);
     // Straight up and down the short way: the top cushion (234.5 away), then the bottom one
-    // (479 on), 713.5 in all: it ends on the second cushion line.
+    // (479 on), 713.5 in all; reflected a second time it runs 255.5 up again.
     const CuePath across = e.Shot({300, 300}, {0, -1}, 30.0);
-    ASSERT_EQ(across.legs, 2);
-    EXPECT_EQ(across.end, CuePathEnd::Cushion);
-    EXPECT_EQ(across.cushion, 1);  // the reflection's
+    ASSERT_EQ(across.legs, 3);
+    EXPECT_EQ(across.end, CuePathEnd::Length);
+    EXPECT_EQ(across.cushions[0], 1);  // the reflections'
+    EXPECT_EQ(across.cushions[1], 3);
     EXPECT_NEAR(across.points[2].y, 544.5, 1e-3);
+    EXPECT_NEAR(across.points[3].y, 544.5 - (969.0 - 713.5), 1e-2);
+    EXPECT_NEAR(across.points[3].x, 300.0, 1e-3);
+    // With room for more (1192.5 in three legs) it ends on the third cushion line it meets:
+    // no third reflection.
+    const CuePath longer = e.Shot({300, 300}, {0, -1}, 30.0, 2000.0);
+    ASSERT_EQ(longer.legs, 3);
+    EXPECT_EQ(longer.end, CuePathEnd::Cushion);
+    EXPECT_NEAR(longer.points[3].y, 65.5, 1e-3);
     // A shorter length ends on the first leg.
     // (Coming up and to the right at 45 degrees, the target straight up: off to the right.)
     const CuePath shortRun = TraceCueAfterContact(e.map, e.cushions, e.pockets, {350, 450}, {500, 300}, {500, 273},
-                                                  13.5f, 100.0, -1, -1);
+                                                  13.5f, 100.0, -1, -1, 0.0);
     EXPECT_EQ(shortRun.end, CuePathEnd::Length);
     ASSERT_EQ(shortRun.legs, 1);
     EXPECT_NEAR(shortRun.points[1].x, 600.0, 1e-3);
@@ -562,15 +525,6 @@ double AngleAt(PlanPoint at, PlanPoint a, PlanPoint b)
     return std::acos((ax * bx + ay * by) / (std::hypot(ax, ay) * std::hypot(bx, by))) * 180.0 / kPi;
 }
 
-// The empty table's cushion lines with their spans between the pocket points.
-struct CushionLine {
-    int number;
-    bool horizontal;
-    double line, from, to;
-};
-constexpr CushionLine kLines[] = {{1, true, 65.5, 41, 513},   {2, true, 65.5, 513, 983}, {3, true, 544.5, 41, 513},
-                                  {4, true, 544.5, 513, 983}, {5, false, 41.5, 64, 546}, {6, false, 983.5, 64, 546}};
-
 // The contact of a route from a off the line to b, when it is one a kick may take: a and b on
 // the table's side, the contact strictly inside the span and outside every mouth.
 bool KickContact(const EmptyTable& e, const CushionLine& l, PlanPoint a, PlanPoint b, PlanPoint* contact)
@@ -667,10 +621,11 @@ TEST(Kicks, APocketKickNeedsAMakeableCutFromItsContact)
                 bestCut = cut;
             }
         }
+        // Without a one-cushion kick, one off two cushions may be found instead.
         const KickShot kick = BestKick(e.map, e.cushions, e.pockets, cue, aim, target, &pocket, 13.5f, -1, -1);
-        EXPECT_EQ(kick.found, bestNumber != 0) << cue.x << "," << cue.y;
-        EXPECT_EQ(kick.cushion, kick.found ? bestNumber : 0) << cue.x << "," << cue.y;
-        if (kick.found) {
+        EXPECT_EQ(kick.found && kick.cushionCount == 1, bestNumber != 0) << cue.x << "," << cue.y;
+        if (kick.found && kick.cushionCount == 1) {
+            EXPECT_EQ(kick.cushion, bestNumber) << cue.x << "," << cue.y;
             EXPECT_NEAR(kick.cutDegrees, bestCut, 1e-3) << cue.x << "," << cue.y;
             EXPECT_NEAR(kick.pathLength, bestLength, 1e-2) << cue.x << "," << cue.y;
         }

@@ -1,0 +1,106 @@
+#include "planner/shot_planner.h"
+
+#include <algorithm>
+
+void PlanShots(const TableSnapshot& table, const BallMap& map, ShotPlan* plan)
+{
+    *plan = ShotPlan{};
+    if (table.tableFound.Get() != 1 || map.Status() != MapStatus::Built) return;
+    plan->ballRadius = map.BallRadius();
+    plan->areaCount = map.AreaCount();
+    for (int i = 0; i < map.AreaCount(); ++i) plan->areas[i] = map.Area(i);
+    plan->uncountedAreas = map.UncountedAreas();
+    plan->cue = map.CueState();
+    if (table.targetLocked.Get() != 1) {
+        plan->status = PlanStatus::NoTarget;
+        return;
+    }
+
+    // The locked ball is the map ball whose centre lies nearest the lock's, within one radius.
+    const float radius = map.BallRadius();
+    const PlanPoint locked{table.targetX, table.targetY};
+    const double limit = static_cast<double>(radius) * radius;
+    double best = 0.0;
+    int targetArea = BallMap::kNoArea;
+    for (int i = 0; i < map.AreaCount(); ++i) {
+        const MapArea& area = map.Area(i);
+        if (area.kind != MapAreaKind::Ball) continue;
+        const double dx = static_cast<double>(area.centreX) - locked.x;
+        const double dy = static_cast<double>(area.centreY) - locked.y;
+        const double d2 = dx * dx + dy * dy;
+        if (d2 <= limit && (targetArea == BallMap::kNoArea || d2 < best)) {
+            best = d2;
+            targetArea = i;
+        }
+    }
+    if (targetArea == BallMap::kNoArea) {
+        plan->status = PlanStatus::TargetNotInMap;
+        return;
+    }
+    plan->status = PlanStatus::Planned;
+    plan->targetArea = targetArea;
+    const PlanPoint target{map.Area(targetArea).centreX, map.Area(targetArea).centreY};
+    plan->target = target;
+
+    int cueArea = BallMap::kNoArea;
+    if (plan->cue == CueBallState::Found) {
+        if (map.CueBall() == targetArea) {
+            plan->cue = CueBallState::TargetIsCueBall;
+        } else {
+            cueArea = map.CueBall();
+            plan->cueArea = cueArea;
+            plan->cueBall = {map.Area(cueArea).centreX, map.Area(cueArea).centreY};
+        }
+    }
+    const bool withCue = cueArea != BallMap::kNoArea;
+    const float diameter = radius + radius;
+
+    PlanPoint pockets[kPockets];
+    PlanPocketPoints(table, pockets);
+    for (int k = 0; k < kPockets; ++k) {
+        PocketShot& shot = plan->pockets[k];
+        shot.pocket = pockets[k];
+        shot.aim = GhostBallAim(target, pockets[k], diameter);
+        shot.blocked =
+            PathBlocked(map, target, pockets[k], radius, targetArea, targetArea, &shot.blocker, &pockets[k]);
+        if (withCue)
+            FillCueLine(map, plan->cueBall, shot.aim, target, pockets[k], radius, targetArea, cueArea, &shot.cue);
+    }
+
+    Cushion cushions[kCushions];
+    CushionsOf(table, cushions);
+    BankShot found[kMaxBanks];
+    int oneCushion = 0;
+    const int count = FindBanks(map, cushions, pockets, target, withCue ? &plan->cueBall : nullptr, radius, targetArea,
+                                cueArea, found, &oneCushion);
+    plan->validBanks = oneCushion;
+    plan->validTwoCushionBanks = count - oneCushion;
+    plan->bankCount = std::min(count, kBestBanks);
+    for (int i = 0; i < plan->bankCount; ++i) plan->banks[i] = found[i];
+    if (!withCue) return;
+
+    // The cue ball's ways to the pockets' aim points, where it goes after contact, and
+    // whether anything can be made at all.
+    const double tableLength = static_cast<double>(table.playRight.Get()) - table.playLeft.Get();
+    const PlanPoint cue = plan->cueBall;
+    bool pocketable = false;
+    for (int k = 0; k < kPockets; ++k) {
+        PocketShot& shot = plan->pockets[k];
+        if (shot.cue.blocked)
+            shot.kick =
+                BestKick(map, cushions, pockets, cue, shot.aim, target, &pockets[k], radius, targetArea, cueArea);
+        const bool direct = !shot.cue.blocked && shot.cue.makeable;
+        if (direct || shot.kick.found) {
+            const PlanPoint approach = !direct ? shot.kick.toGoal.from : cue;
+            for (int s = 0; s < kCueStrokes; ++s)
+                shot.after[s] = TraceCueAfterContact(map, cushions, pockets, approach, shot.aim, target, radius,
+                                                     tableLength, targetArea, cueArea,
+                                                     StrokeRoll(static_cast<CueStroke>(s)));
+            if (!shot.blocked) pocketable = true;
+        }
+    }
+    for (int i = 0; i < count && !pocketable; ++i) pocketable = BankPlayable(found[i], true);
+    plan->pocketable = pocketable;
+    if (!pocketable && PathBlocked(map, cue, target, radius, targetArea, cueArea, nullptr))
+        plan->safetyKick = BestKick(map, cushions, pockets, cue, target, target, nullptr, radius, targetArea, cueArea);
+}

@@ -1,0 +1,123 @@
+#pragma once
+// Optional shot planner (off unless the caller runs it): from the ball map of one capture
+// and the locked ball, which of the six pockets the locked ball can reach in a straight
+// line, the cue ball's cut angle and path for each, where the cue ball goes after contact,
+// the best banks and the cue ball's kicks. Its parts and their rules:
+//   planner/plan_types.h            frame, points, numbering of pockets
+//   planner/pockets_and_cushions.h  pockets, cushions, mirrors, contacts, pocket mouths
+//   planner/path_blocking.h         blocked paths, free runs, scratches
+//   planner/cut_angle.h             aim points, cut angles, the cue ball's line
+//   planner/cue_after_contact.h     the cue ball after contact
+//   planner/banks_and_kicks.h       banks, kicks
+//   planner/ranking.h               the order of banks and kicks
+//
+// A plan, with a cue ball:
+// - For every pocket: its aim point, whether the target's path is blocked, the cue ball's
+//   line; when that line is blocked, the best kick to the aim point; where the cue ball goes
+//   after contact with each of the three strokes, coming from its centre or from the kick's
+//   contact.
+// - Every valid bank off one or two cushions; the best kBestBanks kept.
+// - Safety kick: when no pocket can be made at all (no pocket whose target path is clear, cut
+//   makeable and cue ball's way to the aim point clear directly or by a kick, and no bank
+//   with a clear, makeable cue line) and the cue ball's straight line to the target's centre
+//   is blocked too, the best kick whose goal is the target's centre.
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+#include <type_traits>
+
+#include "planner/banks_and_kicks.h"
+#include "planner/cue_after_contact.h"
+#include "planner/cut_angle.h"
+#include "planner/path_blocking.h"
+#include "planner/plan_types.h"
+#include "planner/pockets_and_cushions.h"
+#include "planner/ranking.h"
+#include "vision/ball_map.h"
+#include "vision/table_snapshot.h"
+
+inline constexpr int kBestBanks = 2;
+
+// How far a plan got.
+enum class PlanStatus : std::int32_t {
+    Planned = 0,
+    NoTable = 1,         // no table recognised, or the map was not built
+    NoTarget = 2,        // no ball locked
+    TargetNotInMap = 3,  // no map ball's centre within one radius of the lock's centre
+                         // (the locked ball touches another and is mapped as an obstacle)
+};
+
+struct PocketShot {
+    PlanPoint pocket;  // reference point
+    PlanPoint aim;     // ghost-ball aim point
+    bool blocked = false;                     // the path target centre -> pocket
+    std::int32_t blocker = BallMap::kNoArea;  // map area in the way, or kUncountedArea
+    CueLine cue;
+    KickShot kick;     // sought when cue.blocked
+    CuePath after[kCueStrokes];  // the cue ball after contact, by CueStroke (natural roll first)
+};
+
+// Everything one planning pass produces; plain values only, so it can be copied whole to
+// the thread that draws it.
+struct ShotPlan {
+    PlanStatus status = PlanStatus::NoTable;
+    CueBallState cue = CueBallState::NoWhiteBall;
+    float ballRadius = 0.0f;
+
+    // The map's areas (filled whenever the map was built, even without a target).
+    std::int32_t areaCount = 0;
+    MapArea areas[kMaxMapAreas];
+    std::int32_t uncountedAreas = 0;  // areas beyond the cap: they block but are not listed
+
+    // Set while status is Planned.
+    std::int32_t targetArea = BallMap::kNoArea;
+    PlanPoint target;                            // the map's centre of the locked ball
+    std::int32_t cueArea = BallMap::kNoArea;     // set while cue is Found
+    PlanPoint cueBall;
+    PocketShot pockets[kPockets];                // pocket number k at index k - 1
+    std::int32_t validBanks = 0;                 // every valid one-cushion bank found
+    std::int32_t validTwoCushionBanks = 0;       // every valid two-cushion bank found
+    std::int32_t bankCount = 0;                  // the best of all of them kept: at most 2
+    BankShot banks[kBestBanks];                  // best first
+    bool pocketable = false;                     // with a cue ball: some pocket can be made (see the rules)
+    KickShot safetyKick;                         // found only when none can
+};
+
+// Plans for the snapshot's locked ball (targetX, targetY) on a map built from the same pass.
+void PlanShots(const TableSnapshot& table, const BallMap& map, ShotPlan* plan);
+
+// The latest plan, handed from the vision thread (Publish, Clear) to the painting (Read)
+// under a short lock: a copy of plain values, never a wait for a pass.
+class SharedShotPlan {
+public:
+    // Both return whether what a reader gets has changed. Plans are compared byte for byte (and
+    // stored so), so two equal plans may at worst count as changed, never the other way round.
+    bool Publish(const ShotPlan& plan)
+    {
+        static_assert(std::is_trivially_copyable_v<ShotPlan>, "plans are compared and copied as bytes");
+        std::lock_guard<std::mutex> lock(m_lock);
+        const bool changed = !m_valid || std::memcmp(&m_plan, &plan, sizeof plan) != 0;
+        if (changed) std::memcpy(&m_plan, &plan, sizeof plan);
+        m_valid = true;
+        return changed;
+    }
+    bool Clear()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        const bool changed = m_valid;
+        m_valid = false;
+        return changed;
+    }
+    // Copies the plan out; false (and *out untouched) while none is published.
+    bool Read(ShotPlan* out) const
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (m_valid) *out = m_plan;
+        return m_valid;
+    }
+
+private:
+    mutable std::mutex m_lock;
+    ShotPlan m_plan;
+    bool m_valid = false;
+};
