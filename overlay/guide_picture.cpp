@@ -116,9 +116,15 @@ PixelRect GuideCall::Bounds() const
 void GuidePicture::Record(const GuideFrame& frame, int pointerX, int pointerY, const ShotPlan* plan,
                           const PlannerColours& colours)
 {
+    Record(frame, pointerX, pointerY, plan, GuideStyle{colours, 1});
+}
+
+void GuidePicture::Record(const GuideFrame& frame, int pointerX, int pointerY, const ShotPlan* plan,
+                          const GuideStyle& style)
+{
     m_calls.clear();
     m_hidden = false;
-    m_label = PaintGuide(*this, frame, pointerX, pointerY, plan, colours);
+    m_label = PaintGuide(*this, frame, pointerX, pointerY, plan, style);
 }
 
 void GuidePicture::RecordHidden()

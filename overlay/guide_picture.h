@@ -42,6 +42,8 @@ public:
     // The paint of the guide for this state (PaintGuide), and its label.
     void Record(const GuideFrame& frame, int pointerX, int pointerY, const ShotPlan* plan = nullptr,
                 const PlannerColours& colours = PlannerColours());
+    // The same in a style (colours and line width).
+    void Record(const GuideFrame& frame, int pointerX, int pointerY, const ShotPlan* plan, const GuideStyle& style);
     // The picture while the guide is hidden: nothing drawn, and no label to write.
     void RecordHidden();
 

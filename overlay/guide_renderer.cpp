@@ -1,5 +1,6 @@
 #include "overlay/guide_renderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -7,9 +8,12 @@
 #include <cstring>
 #include <limits>
 #include <utility>
+#include <vector>
 
 #include "aim/aim_geometry.h"
 #include "overlay/guide_on_screen.h"
+#include "overlay/thick_canvas.h"
+#include "vision/capture_image.h"
 #include "vision/screen_pixels.h"
 #include "vision/table_layout.h"
 
@@ -144,7 +148,36 @@ void DrawAimRing(GuideCanvas& canvas, const GuideFrame& frame, int left, int top
     }
 }
 
-PlannerColours PlannerColours::Avoiding(std::uint32_t colourKey)
+PlannerColours PlannerColours::Of(GuideScheme scheme)
+{
+    PlannerColours c;  // the standard scheme
+    switch (scheme) {
+    case GuideScheme::kStandard: break;
+    case GuideScheme::kHighContrast:
+        // Light colours (and black) at 3 : 1 or more against both cloths and the rail.
+        c.frame = c.pocket = c.aimRing = c.aimLine = MakeColour(255, 255, 0);
+        c.onAim = MakeColour(255, 255, 255);
+        c.blocked = MakeColour(0, 0, 0);
+        c.cueLine = MakeColour(0, 255, 255);
+        c.bank = MakeColour(255, 200, 100);
+        c.cuePath = MakeColour(255, 190, 255);
+        c.scratch = MakeColour(255, 200, 200);
+        break;
+    case GuideScheme::kColourBlind:
+        // Told apart by blue against yellow and by lightness, which red-green blindness keeps.
+        c.frame = c.pocket = c.aimRing = c.aimLine = MakeColour(128, 224, 255);
+        c.onAim = MakeColour(255, 255, 0);
+        c.blocked = MakeColour(128, 128, 128);
+        c.cueLine = MakeColour(255, 255, 255);
+        c.bank = MakeColour(230, 159, 0);
+        c.cuePath = MakeColour(192, 128, 255);
+        c.scratch = MakeColour(0, 0, 0);
+        break;
+    }
+    return c;
+}
+
+PlannerColours PlannerColours::SteppedAsideFrom(std::uint32_t colourKey) const
 {
     const std::uint32_t key = colourKey & 0x00FFFFFF;
     const auto nudge = [key](std::uint32_t colour) {
@@ -152,13 +185,20 @@ PlannerColours PlannerColours::Avoiding(std::uint32_t colourKey)
         const std::uint32_t blue = colour >> 16;
         return (colour & 0x0000FFFF) | ((blue == 0xFF ? blue - 1 : blue + 1) << 16);
     };
-    PlannerColours colours;
-    colours.blocked = nudge(colours.blocked);
-    colours.cueLine = nudge(colours.cueLine);
-    colours.bank = nudge(colours.bank);
-    colours.cuePath = nudge(colours.cuePath);
-    colours.scratch = nudge(colours.scratch);
+    PlannerColours colours = *this;
+    for (std::uint32_t* role : {&colours.blocked, &colours.cueLine, &colours.bank, &colours.cuePath, &colours.scratch,
+                                &colours.frame, &colours.pocket, &colours.aimRing, &colours.aimLine, &colours.onAim}) {
+        *role = nudge(*role);
+    }
     return colours;
+}
+
+int LinePixels(int lineWidth, double scale)
+{
+    if (lineWidth != kLineWidthFollowsScale) return std::clamp(lineWidth, 1, kMaxLinePixels);
+    // The scale is a whole number of 1/kScaleOne steps: 2.0 stays 2, a step above it is 3.
+    if (!(scale > 1.0)) return 1;
+    return static_cast<int>(std::min<double>(std::ceil(scale - 1e-9), kMaxLinePixels));
 }
 
 namespace {
@@ -231,20 +271,20 @@ std::string PaintGuide(GuideCanvas& canvas, const GuideFrame& frame, int pointer
     if (guided && planned && plan->cue == CueBallState::Found) scratch = plan->pockets[guide].after.scratch;
     if (frame.tableFound) {
         canvas.FrameRectangle(frame.tableLeft, frame.tableTop, frame.tableRight, frame.tableBottom,
-                              kGuideBlue);
+                              colours.frame);
         const int r = PixelOf(frame.ballRadius);
         for (int k = 0; k < 6; ++k) {
             const int x = frame.pocketX[k], y = frame.pocketY[k];
             // GDI's box is right/bottom exclusive; the circle's box reaches one pixel further
             // to the right than downward.
-            canvas.FrameEllipse(x - r, y - r, x + r + 1, y + r, k + 1 == scratch ? colours.scratch : kGuideBlue);
+            canvas.FrameEllipse(x - r, y - r, x + r + 1, y + r, k + 1 == scratch ? colours.scratch : colours.pocket);
         }
     }
     if (frame.targetLocked) {
         const float radius = frame.ballRadius;
         for (int k = 0; k < 6; ++k) {
             const AimPoint& point = frame.aimPoints[k];
-            const std::uint32_t colour = planned && plan->pockets[k].blocked ? colours.blocked : kGuideBlue;
+            const std::uint32_t colour = planned && plan->pockets[k].blocked ? colours.blocked : colours.aimRing;
             DrawAimRing(canvas, frame, RoundCoord(point.x - radius), RoundCoord(point.y - radius),
                         RoundCoord(point.x + radius), RoundCoord(point.y + radius), colour);
         }
@@ -254,7 +294,7 @@ std::string PaintGuide(GuideCanvas& canvas, const GuideFrame& frame, int pointer
         const int k = guide;
         const AimPoint& aim = frame.aimPoints[k];
         const int aimX = RoundCoord(aim.x), aimY = RoundCoord(aim.y);
-        const std::uint32_t colour = (aimX == pointerX && aimY == pointerY) ? kGuideOnAim : kGuideBlue;
+        const std::uint32_t colour = (aimX == pointerX && aimY == pointerY) ? colours.onAim : colours.aimLine;
         DrawLinePixels(canvas, PixelOf(frame.targetX), PixelOf(frame.targetY),
                        frame.pocketX[k], frame.pocketY[k], colour);
         std::snprintf(label, sizeof label, planned ? kFmtPlanAimLabel : kFmtAimLabel, aimX, aimY);
@@ -284,4 +324,17 @@ std::string PaintGuide(GuideCanvas& canvas, const GuideFrame& frame, int pointer
         std::snprintf(label, sizeof label, "%s", kAimLabelNone);
     }
     return label;
+}
+
+std::string PaintGuide(GuideCanvas& canvas, const GuideFrame& frame, int pointerX, int pointerY,
+                       const ShotPlan* plan, const GuideStyle& style)
+{
+    const int width = LinePixels(style.lineWidth, frame.scale);
+    if (width == 1) return PaintGuide(canvas, frame, pointerX, pointerY, plan, style.colours);
+    std::vector<ThickCanvas::Pixel> aimPixels;
+    if (frame.targetLocked) {
+        for (const AimPoint& aim : frame.aimPoints) aimPixels.push_back({RoundCoord(aim.x), RoundCoord(aim.y)});
+    }
+    ThickCanvas thick(canvas, width, aimPixels);
+    return PaintGuide(thick, frame, pointerX, pointerY, plan, style.colours);
 }

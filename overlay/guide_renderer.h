@@ -6,6 +6,7 @@
 #include <string>
 
 #include "aim/shot_planner.h"
+#include "profile/guide_settings.h"
 #include "vision/table_snapshot.h"
 
 inline constexpr std::uint32_t kGuideBlue = 0x00FF0000;    // RGB 0, 0, 255
@@ -19,16 +20,43 @@ inline constexpr std::uint32_t kPlanCueLine = 0x0000FFFF;  // RGB 255, 255, 0: t
 inline constexpr std::uint32_t kPlanBank = 0x000080FF;     // RGB 255, 128, 0: a one-cushion bank
 inline constexpr std::uint32_t kPlanCuePath = 0x00FFFFFF;  // RGB 255, 255, 255: the cue ball after contact
 inline constexpr std::uint32_t kPlanScratch = 0x000000FF;  // RGB 255, 0, 0: the pocket it drops into
+// Every colour the overlay draws, by role: the planner's and, after them, the guide's own. The
+// defaults are the standard scheme (the guide in blue); a new role gets its colour in each
+// scheme in Of.
 struct PlannerColours {
     std::uint32_t blocked = kPlanBlocked;
     std::uint32_t cueLine = kPlanCueLine;
     std::uint32_t bank = kPlanBank;
     std::uint32_t cuePath = kPlanCuePath;
     std::uint32_t scratch = kPlanScratch;
-    // The colours with any that equals `colourKey` moved by one step of blue, so that no
-    // planner pixel is keyed out.
-    static PlannerColours Avoiding(std::uint32_t colourKey);
+    std::uint32_t frame = kGuideBlue;    // the table frame
+    std::uint32_t pocket = kGuideBlue;   // the pocket circles
+    std::uint32_t aimRing = kGuideBlue;  // the six aim rings
+    std::uint32_t aimLine = kGuideBlue;  // the aim line to the guide's pocket
+    std::uint32_t onAim = kGuideOnAim;   // that line while the pointer stands on its aim point
+
+    // The colours of a scheme (tests/overlay/guide_scheme_test.cpp measures them against the cloths
+    // and the rail).
+    static PlannerColours Of(GuideScheme scheme);
+    // These colours with any that equals `colourKey` moved by one step of blue, so that no
+    // pixel of the drawing is keyed out.
+    PlannerColours SteppedAsideFrom(std::uint32_t colourKey) const;
+    // The standard scheme stepped aside from the key.
+    static PlannerColours Avoiding(std::uint32_t colourKey) { return PlannerColours().SteppedAsideFrom(colourKey); }
 };
+
+// How the overlay draws: the colours and the line width as set (1, 2, 3 or
+// kLineWidthFollowsScale).
+struct GuideStyle {
+    PlannerColours colours;
+    int lineWidth = 1;
+};
+
+// The width in pixels of a line-width setting on a display whose scale (screen pixels per game
+// pixel) is `scale`: the setting itself, or the scale rounded up (1 at 100 %, 2 from 101 % to
+// 200 %, ...) when it follows the scale; 1 to kMaxLinePixels.
+inline constexpr int kMaxLinePixels = 5;
+int LinePixels(int lineWidth, double scale);
 
 // Label pieces of the planner, after the aim-point text and a blank.
 inline constexpr char kPlanNoCueBall[] = "无母球";
@@ -101,3 +129,8 @@ void DrawAimRing(GuideCanvas& canvas, const GuideFrame& frame, int left, int top
 // drawing is exactly the guide's.
 std::string PaintGuide(GuideCanvas& canvas, const GuideFrame& frame, int pointerX, int pointerY,
                        const ShotPlan* plan = nullptr, const PlannerColours& colours = PlannerColours());
+
+// The same paint in a style: its colours and, wider than one pixel, every element drawn with
+// the line width (overlay/thick_canvas.h) and the six aim pixels of a locked ball left clear.
+std::string PaintGuide(GuideCanvas& canvas, const GuideFrame& frame, int pointerX, int pointerY,
+                       const ShotPlan* plan, const GuideStyle& style);
