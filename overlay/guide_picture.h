@@ -68,7 +68,8 @@ private:
 
 // Rectangles that together cover every pixel at which the picture `after` may differ from
 // `before` once both are drawn on a blank window; empty when the drawings are the same.
-// Changed outlines give their boxes (the old and the new), changed single pixels are gathered
+// Changed outlines give their areas (the old and the new: a rectangle's four edges, an ellipse's
+// box), changed single pixels are gathered
 // into the bounds of what changed within each 32 x 32 tile. Pictures whose outlines do not all
 // come before their pixels (never the guide's) give the bounds of both whole drawings.
 void ChangedArea(const GuidePicture& before, const GuidePicture& after, std::vector<PixelRect>* area);

@@ -75,6 +75,9 @@ void ThickCanvas::FrameRectangle(int left, int top, int right, int bottom, std::
     const std::int64_t l = std::min(left, right), r = std::max(left, right);
     const std::int64_t t = std::min(top, bottom), b = std::max(top, bottom);
     if (l == r || t == b) return;
+    // Copies with an aim pixel on their outline go pixel by pixel around it, after the others:
+    // outlines before pixels keep the overlay's comparison of two pictures narrow.
+    std::vector<Pixel> aroundAimPixel;
     for (const Pixel& d : m_nib) {
         const std::int64_t ml = l + d.x, mr = r + d.x, mt = t + d.y, mb = b + d.y;
         if (!FitsInt(ml) || !FitsInt(mr) || !FitsInt(mt) || !FitsInt(mb)) continue;
@@ -84,12 +87,15 @@ void ThickCanvas::FrameRectangle(int left, int top, int right, int bottom, std::
         };
         // A box beyond any screen is left whole rather than walked pixel by pixel.
         const bool walkable = mr - ml <= RasterCanvas::kMaxEllipseSide && mb - mt <= RasterCanvas::kMaxEllipseSide;
-        if (!walkable || std::none_of(m_keepClear.begin(), m_keepClear.end(), onOutline)) {
+        if (walkable && std::any_of(m_keepClear.begin(), m_keepClear.end(), onOutline)) {
+            aroundAimPixel.push_back(d);
+        } else {
             m_target.FrameRectangle(static_cast<int>(ml), static_cast<int>(mt), static_cast<int>(mr),
                                     static_cast<int>(mb), colour);
-            continue;
         }
-        // An aim pixel on this copy's outline: its edges pixel by pixel, around the aim pixel.
+    }
+    for (const Pixel& d : aroundAimPixel) {
+        const std::int64_t ml = l + d.x, mr = r + d.x, mt = t + d.y, mb = b + d.y;
         for (std::int64_t x = ml; x < mr; ++x) {
             Draw(x, mt, colour);
             Draw(x, mb - 1, colour);
