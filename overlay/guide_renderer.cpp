@@ -148,33 +148,33 @@ void DrawAimRing(GuideCanvas& canvas, const GuideFrame& frame, int left, int top
     }
 }
 
+namespace {
+
+// A scheme whose guide elements (frame, pockets, rings, line) share one colour.
+PlannerColours SchemeColours(std::uint32_t guide, std::uint32_t onAim, std::uint32_t blocked, std::uint32_t cueLine,
+                             std::uint32_t bank, std::uint32_t cuePath, std::uint32_t scratch)
+{
+    return PlannerColours{blocked, cueLine, bank, cuePath, scratch, guide, guide, guide, guide, onAim};
+}
+
+}  // namespace
+
 PlannerColours PlannerColours::Of(GuideScheme scheme)
 {
-    PlannerColours c;  // the standard scheme
     switch (scheme) {
     case GuideScheme::kStandard: break;
     case GuideScheme::kHighContrast:
         // Light colours (and black) at 3 : 1 or more against both cloths and the rail.
-        c.frame = c.pocket = c.aimRing = c.aimLine = MakeColour(255, 255, 0);
-        c.onAim = MakeColour(255, 255, 255);
-        c.blocked = MakeColour(0, 0, 0);
-        c.cueLine = MakeColour(0, 255, 255);
-        c.bank = MakeColour(255, 200, 100);
-        c.cuePath = MakeColour(255, 190, 255);
-        c.scratch = MakeColour(255, 200, 200);
-        break;
+        return SchemeColours(MakeColour(255, 255, 0), MakeColour(255, 255, 255), MakeColour(0, 0, 0),
+                             MakeColour(0, 255, 255), MakeColour(255, 200, 100), MakeColour(255, 190, 255),
+                             MakeColour(255, 200, 200));
     case GuideScheme::kColourBlind:
         // Told apart by blue against yellow and by lightness, which red-green blindness keeps.
-        c.frame = c.pocket = c.aimRing = c.aimLine = MakeColour(128, 224, 255);
-        c.onAim = MakeColour(255, 255, 0);
-        c.blocked = MakeColour(128, 128, 128);
-        c.cueLine = MakeColour(255, 255, 255);
-        c.bank = MakeColour(230, 159, 0);
-        c.cuePath = MakeColour(192, 128, 255);
-        c.scratch = MakeColour(0, 0, 0);
-        break;
+        return SchemeColours(MakeColour(128, 224, 255), MakeColour(255, 255, 0), MakeColour(128, 128, 128),
+                             MakeColour(255, 255, 255), MakeColour(230, 159, 0), MakeColour(192, 128, 255),
+                             MakeColour(0, 0, 0));
     }
-    return c;
+    return PlannerColours();  // the standard scheme: the designed colours
 }
 
 PlannerColours PlannerColours::SteppedAsideFrom(std::uint32_t colourKey) const

@@ -8,8 +8,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -23,18 +21,10 @@ namespace {
 
 using namespace e2e;
 
-std::string IniPath() { return AssistantDir() + "qv.ini"; }
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 std::string IniValue(const char* key)
 {
     char value[64] = {};
-    GetPrivateProfileStringA("guide", key, "", value, sizeof value, IniPath().c_str());
+    GetPrivateProfileStringA("guide", key, "", value, sizeof value, AssistantIniPath().c_str());
     return value;
 }
 
@@ -81,18 +71,18 @@ bool PointerMark(int x, int y, int pointerX, int pointerY)
 
 class GuideSettingsE2E : public AssistantE2E {
 protected:
-    void SetUp() override { DeleteFileA(IniPath().c_str()); }
+    void SetUp() override { DeleteFileA(AssistantIniPath().c_str()); }
     void TearDown() override
     {
         AssistantE2E::TearDown();
-        DeleteFileA(IniPath().c_str());
+        DeleteFileA(AssistantIniPath().c_str());
     }
 
     static void WriteSettings(const GuideSettings& s)
     {
-        WritePrivateProfileStringA("guide", "scheme", SchemeIniValue(s.scheme), IniPath().c_str());
-        WritePrivateProfileStringA("guide", "width", LineWidthIniValue(s.lineWidth), IniPath().c_str());
-        WritePrivateProfileStringA("guide", "clickthrough", SwitchIniValue(s.clickThrough), IniPath().c_str());
+        WritePrivateProfileStringA("guide", "scheme", SchemeIniValue(s.scheme), AssistantIniPath().c_str());
+        WritePrivateProfileStringA("guide", "width", LineWidthIniValue(s.lineWidth), AssistantIniPath().c_str());
+        WritePrivateProfileStringA("guide", "clickthrough", SwitchIniValue(s.clickThrough), AssistantIniPath().c_str());
     }
 
     // A ball at (400, 300) of layout 1 and the pointer beside it: the clean game and what the
@@ -293,11 +283,11 @@ TEST_F(GuideSettingsE2E, SettingsWindowByKeyboardWhileTheRobotRuns)
     SetCursorPos(kPointerX, kPointerY);
 
     // Esc leaves all as it is.
-    const std::string saved = ReadFile(IniPath());
+    const std::string saved = ReadFileBytes(AssistantIniPath());
     ASSERT_TRUE(openSettings());
     PressKeys({VK_DOWN, VK_ESCAPE});
     ASSERT_TRUE(WaitUntil([&] { return SettingsWindow(app.Process()) == nullptr; }, 5000));
-    EXPECT_EQ(ReadFile(IniPath()), saved);
+    EXPECT_EQ(ReadFileBytes(AssistantIniPath()), saved);
     ExpectGuide(StyleOf(chosen), kPointerX, kPointerY);
 }
 

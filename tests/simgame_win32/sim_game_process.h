@@ -28,20 +28,6 @@ inline DWORD RunSimGame(const std::string& arguments, bool wait, HANDLE* process
     return code;
 }
 
-// The running simulated game's window; null when none runs.
-inline HWND FindSimGameWindow()
-{
-    HWND found = nullptr;
-    EnumWindows(
-        [](HWND w, LPARAM param) CALLBACK -> BOOL {
-            if (GetPropA(w, kSimGameMarker) == nullptr) return TRUE;
-            *reinterpret_cast<HWND*>(param) = w;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found;
-}
-
 // The left clicks the running game has received so far (0 when none runs), and where the last
 // one was in its client area.
 inline int SimGameClicks(POINT* last = nullptr)

@@ -155,24 +155,11 @@ INT_PTR CALLBACK GameProc(HWND window, UINT message, WPARAM, LPARAM lParam)
     return FALSE;
 }
 
-HWND FindRunningGame()
-{
-    HWND found = nullptr;
-    EnumWindows(
-        [](HWND w, LPARAM param) CALLBACK -> BOOL {
-            if (GetPropA(w, kSimGameMarker) == nullptr) return TRUE;
-            *reinterpret_cast<HWND*>(param) = w;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found;
-}
-
 // --send COMMANDS: waits up to 10 s for a running game, then hands it the commands.
 int SendCommands(const std::string& script)
 {
     HWND game = nullptr;
-    for (int i = 0; i < 100 && (game = FindRunningGame()) == nullptr; ++i) Sleep(100);
+    for (int i = 0; i < 100 && (game = FindSimGameWindow()) == nullptr; ++i) Sleep(100);
     if (game == nullptr) {
         std::fprintf(stderr, "stardust-simgame: no simulated game is running\n");
         return 2;
