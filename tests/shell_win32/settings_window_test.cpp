@@ -136,8 +136,15 @@ TEST_F(SettingsWindowTest, ChangedWithTheKeyboardSavedBesideTheRestAndAppliedAtO
 
     Script script;
     std::vector<int> focusOrder;
+    bool shownWhole = false;
     script.steps = {
         [&](HWND d) {
+            // Shown, all of it on the screen, over the main window docked at the screen's edge.
+            RECT box = {}, work = {};
+            GetWindowRect(d, &box);
+            SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+            shownWhole = IsWindowVisible(d) && box.left >= work.left && box.top >= work.top && box.right <= work.right &&
+                         box.bottom <= work.bottom;
             // What is set now, the focus on the first list.
             script.notes.push_back(std::to_string(Selected(d, IDC_SCHEME)) + std::to_string(Selected(d, IDC_LINE_WIDTH)) +
                                    (Ticked(d) ? "on" : "off"));
@@ -162,6 +169,7 @@ TEST_F(SettingsWindowTest, ChangedWithTheKeyboardSavedBesideTheRestAndAppliedAtO
     };
     RunSettings(dialog.m_hWnd, script);
     ASSERT_EQ(script.next, script.steps.size()) << "the window closed before the script ended";
+    EXPECT_TRUE(shownWhole);
     EXPECT_EQ(script.notes, (std::vector<std::string>{"00off", "12on"}));
     EXPECT_EQ(focusOrder, (std::vector<int>{IDC_SCHEME, IDC_LINE_WIDTH, IDC_CLICK_THROUGH, IDOK, IDCANCEL, IDC_SCHEME}));
     EXPECT_EQ(FindWindowA("#32770", "设置"), nullptr);
