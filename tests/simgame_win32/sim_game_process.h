@@ -34,12 +34,14 @@ inline int SimGameClicks(POINT* last = nullptr)
 {
     const HWND game = FindSimGameWindow();
     if (game == nullptr) return 0;
+    // The count first: the game stores a click's point before its count.
+    const int clicks = static_cast<int>(reinterpret_cast<std::uintptr_t>(GetPropA(game, kSimClicksProperty)));
     if (last != nullptr) {
         const auto packed = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(GetPropA(game, kSimLastClickProperty)));
         last->x = static_cast<short>(packed & 0xFFFF);
         last->y = static_cast<short>(packed >> 16);
     }
-    return static_cast<int>(reinterpret_cast<std::uintptr_t>(GetPropA(game, kSimClicksProperty)));
+    return clicks;
 }
 
 // One running simulated game; closed (or killed) when the object goes.

@@ -135,10 +135,11 @@ INT_PTR CALLBACK GameProc(HWND window, UINT message, WPARAM, LPARAM lParam)
         return TRUE;
     }
     case WM_LBUTTONUP: {
-        const std::uintptr_t clicks = reinterpret_cast<std::uintptr_t>(GetPropA(window, kSimClicksProperty)) + 1;
-        SetPropA(window, kSimClicksProperty, reinterpret_cast<HANDLE>(clicks));
+        // The point first: a reader that sees the new count finds this click's point.
         SetPropA(window, kSimLastClickProperty, reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(
                                                     static_cast<std::uint32_t>(lParam))));  // client x, y as 16 bits each
+        const std::uintptr_t clicks = reinterpret_cast<std::uintptr_t>(GetPropA(window, kSimClicksProperty)) + 1;
+        SetPropA(window, kSimClicksProperty, reinterpret_cast<HANDLE>(clicks));
         return TRUE;
     }
     case WM_CLOSE:
