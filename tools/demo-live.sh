@@ -213,7 +213,7 @@ settings_shot() {
   rm -f "$out/settings-$1.png"
   best_shot "$4" "$out/settings-$1.png"
   [ -f "$out/settings-$1.png" ] || { echo "demo: no guide in $4 for $1"; return 1; }
-  convert "$out/settings-$1.png" -crop 480x300+0+40 +repage "$guide/settings-$1.png"
+  convert "$out/settings-$1.png" -crop 480x340+0+30 +repage "$guide/settings-$1.png"
 }
 settings_shot scheme-standard 0 0 "#0000FF" &&
   open_settings && settings_shot scheme-contrast 1 0 "#FFFF00" &&
