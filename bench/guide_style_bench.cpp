@@ -16,14 +16,17 @@ namespace {
 GuideStyle Style(int width) { return GuideStyle{PlannerColours::Of(GuideScheme::kHighContrast), width}; }
 
 const GuideFrame kFrame = Layout1Frame(true, true);
-const int kAimX = RoundCoord(kFrame.aimPoints[0].x), kAimY = RoundCoord(kFrame.aimPoints[0].y);
+// The pointer beside the ball, and then on the aim point its line goes to.
+constexpr int kPointerX = 205, kPointerY = 205;
+const int kNearest = NearestAimPoint(kFrame.aimPoints, kPointerX, kPointerY) - 1;
+const int kAimX = RoundCoord(kFrame.aimPoints[kNearest].x), kAimY = RoundCoord(kFrame.aimPoints[kNearest].y);
 
 void BM_Record(benchmark::State& state)
 {
     const GuideStyle style = Style(static_cast<int>(state.range(0)));
     GuidePicture picture;
     for (auto _ : state) {
-        picture.Record(kFrame, 221, 218, nullptr, style);
+        picture.Record(kFrame, kPointerX, kPointerY, nullptr, style);
         benchmark::DoNotOptimize(picture.Calls().data());
     }
     state.counters["calls"] = static_cast<double>(picture.Calls().size());
@@ -34,7 +37,7 @@ void BM_ChangedArea(benchmark::State& state)
 {
     const GuideStyle style = Style(static_cast<int>(state.range(0)));
     GuidePicture before, after;
-    before.Record(kFrame, 221, 218, nullptr, style);
+    before.Record(kFrame, kPointerX, kPointerY, nullptr, style);
     after.Record(kFrame, kAimX, kAimY, nullptr, style);
     std::vector<PixelRect> area;
     for (auto _ : state) {
@@ -51,7 +54,7 @@ void BM_FullReplay(benchmark::State& state)
 {
     const GuideStyle style = Style(static_cast<int>(state.range(0)));
     GuidePicture picture;
-    picture.Record(kFrame, 221, 218, nullptr, style);
+    picture.Record(kFrame, kPointerX, kPointerY, nullptr, style);
     PixelImage image(1024, 580);
     RasterCanvas canvas(image);
     for (auto _ : state) {
