@@ -120,8 +120,12 @@ void DrawLinePixels(GuideCanvas& canvas, int x0, int y0, int x1, int y1, std::ui
 
 void DrawDottedLinePixels(GuideCanvas& canvas, int x0, int y0, int x1, int y1, std::uint32_t colour)
 {
+    // One pixel wide: period 2, the odd steps. Wider: each dash grows by half the width at both
+    // ends, so the gap is longer by the same twice over.
+    const std::int64_t width = std::max(canvas.LineWidth(), 1);
+    const std::int64_t period = 2 * width + 4 * (width / 2);
     WalkLine(x0, y0, x1, y1, [&](int x, int y, std::int64_t steps) {
-        if (steps % 2 == 1) canvas.SetPixel(x, y, colour);
+        if (steps % period >= period - width) canvas.SetPixel(x, y, colour);
     });
 }
 

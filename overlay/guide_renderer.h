@@ -81,6 +81,8 @@ public:
     virtual void SetPixel(int x, int y, std::uint32_t colour) = 0;
     virtual void FrameRectangle(int left, int top, int right, int bottom, std::uint32_t colour) = 0;
     virtual void FrameEllipse(int left, int top, int right, int bottom, std::uint32_t colour) = 0;
+    // How wide each pixel is drawn (overlay/thick_canvas.h): patterns space themselves by it.
+    virtual int LineWidth() const { return 1; }
 };
 
 // The snapshot fields one paint uses, read once at the start of the paint, in screen pixels
@@ -109,6 +111,8 @@ void DrawLinePixels(GuideCanvas& canvas, int x0, int y0, int x1, int y1, std::ui
 // The same line's pixels, every other one: those an odd number of steps from (x0, y0), so the
 // first end point (where the line starts from something drawn) is left as it is. Half the ink
 // of a line, so it reads as the thinner one; no two of its pixels share an edge.
+// On a canvas that draws w pixels wide (w > 1) the dots are dashes of w pixels, w + 4 (w / 2)
+// apart: widened by the canvas, dash and gap are as long as each other again.
 void DrawDottedLinePixels(GuideCanvas& canvas, int x0, int y0, int x1, int y1, std::uint32_t colour);
 
 // One-pixel ring of radius ballRadius in the box, leaving out pixels inside any aim disc.

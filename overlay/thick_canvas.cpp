@@ -29,7 +29,7 @@ private:
 }  // namespace
 
 ThickCanvas::ThickCanvas(GuideCanvas& target, int width, std::vector<Pixel> keepClear)
-    : m_target(target), m_nib(Nib(width)), m_keepClear(std::move(keepClear))
+    : m_target(target), m_width(std::max(width, 1)), m_nib(Nib(width)), m_keepClear(std::move(keepClear))
 {
 }
 

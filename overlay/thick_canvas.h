@@ -28,6 +28,7 @@ public:
     void SetPixel(int x, int y, std::uint32_t colour) override;
     void FrameRectangle(int left, int top, int right, int bottom, std::uint32_t colour) override;
     void FrameEllipse(int left, int top, int right, int bottom, std::uint32_t colour) override;
+    int LineWidth() const override { return m_width; }
 
     // The nib's offsets from the pixel it is centred on.
     static std::vector<Pixel> Nib(int width);
@@ -37,6 +38,7 @@ private:
     bool KeptClear(std::int64_t x, std::int64_t y) const;
 
     GuideCanvas& m_target;
+    int m_width;
     std::vector<Pixel> m_nib;
     std::vector<Pixel> m_keepClear;
     // Pixels drawn since the last outline, with their colour.

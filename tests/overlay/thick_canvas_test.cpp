@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <iterator>
 #include <limits>
@@ -67,7 +69,6 @@ std::vector<Element> Elements()
         {"steep_line", [](GuideCanvas& c, std::uint32_t k) { DrawLinePixels(c, 513, 555, 480, 100, k); }},
         {"diagonal_line", [](GuideCanvas& c, std::uint32_t k) { DrawLinePixels(c, 100, 100, 400, 400, k); }},
         {"one_pixel_line", [](GuideCanvas& c, std::uint32_t k) { DrawLinePixels(c, 77, 88, 77, 88, k); }},
-        {"dotted_path", [](GuideCanvas& c, std::uint32_t k) { DrawDottedLinePixels(c, 221, 218, 700, 300, k); }},
     };
 }
 
@@ -249,6 +250,37 @@ TEST(ThickCanvas, CoordinatesAtTheEndsOfTheIntRangeAreLeftOutNotWrapped)
     record.calls.clear();
     thick.FrameRectangle(big - 10, 0, big, 10, kGuideBlue);  // copies moved past the end are left out
     EXPECT_EQ(record.Of(CanvasCall::kRectangle).size(), 6u);
+}
+
+// The cue ball's dotted path stays dotted when wide: dashes of the width, each widened, with
+// gaps as long as the dashes between them (one pixel wide it is the designed every other pixel).
+TEST(ThickCanvas, ADottedPathKeepsItsGapsAtEveryWidth)
+{
+    for (const auto& [x0, y0, x1, y1] : {std::array<int, 4>{221, 218, 700, 300}, {600, 100, 590, 400}, {100, 500, 400, 200}}) {
+        RecordingCanvas line;
+        DrawLinePixels(line, x0, y0, x1, y1, kGuideBlue);
+        for (int width : {2, 3, 4}) {
+            // The dash pixels, found from each pixel's steps from the first end point.
+            const int period = 2 * width + 4 * (width / 2);
+            PointSet dashes, whole;
+            for (const CanvasCall& c : line.calls) {
+                const int steps = std::max(std::abs(c.a - x0), std::abs(c.b - y0));
+                whole.insert({c.a, c.b});
+                if (steps % period >= period - width) dashes.insert({c.a, c.b});
+            }
+            const Element dotted{"dotted", [&](GuideCanvas& c, std::uint32_t k) { DrawDottedLinePixels(c, x0, y0, x1, y1, k); }};
+            const PointSet drawn = Drawn(Draw(dotted, width, {}));
+            EXPECT_EQ(drawn, Widened(dashes, width)) << width;
+            // Gaps: line pixels left out, and a third to a half of the ink of the solid line that wide
+            // (a slanting line loses more to its gaps than its dashes gain at their ends).
+            int gaps = 0;
+            for (const Point& p : whole) gaps += drawn.count(p) ? 0 : 1;
+            EXPECT_GT(gaps, static_cast<int>(whole.size()) / 3) << width;
+            const double ink = static_cast<double>(drawn.size()) / static_cast<double>(Widened(whole, width).size());
+            EXPECT_GT(ink, 0.25) << width;
+            EXPECT_LT(ink, 0.65) << width;
+        }
+    }
 }
 
 // The whole guide in a style: with the six aim pixels of the lock left clear, the pointer can
