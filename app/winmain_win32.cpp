@@ -1,6 +1,7 @@
 // The program's entry point: the one application object and WinMain.
 #include <windows.h>
 
+#include "overlay/overlay_dlg_win32.h"
 #include "panel/aimer_panel_dlg_win32.h"
 #include "profile/online_win32.h"
 #include "profile/soft_profile.h"
@@ -29,6 +30,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     RestrictDllSearchToSystemFolder();
     g_pfnCreatePanel = CreateAimerPanel;  // the robot control panel inside the main window
     g_pfnStartOnline = StartOnlineWithShell;
+    g_pfnApplyGuideSettings = ApplyGuideSettings;  // the settings window's choice, at once
     const int result = RunShellApp(instance);
     StopOnline();  // exit is never held up by a download under way
     return result;

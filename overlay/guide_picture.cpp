@@ -81,6 +81,22 @@ std::vector<GuideCall> ShapesOf(const std::vector<GuideCall>& calls)
     return shapes;
 }
 
+// Where a changed outline can differ: a rectangle's outline lies on the four edges of its box
+// (a table-sized box would otherwise ask for the whole table), an ellipse's anywhere in its box.
+void AddOutlineArea(const GuideCall& call, std::vector<PixelRect>* area)
+{
+    const PixelRect box = call.Bounds();
+    if (box.Empty()) return;
+    if (call.kind != GuideCall::kRectangle || box.right - box.left <= 2 || box.bottom - box.top <= 2) {
+        area->push_back(box);
+        return;
+    }
+    area->push_back({box.left, box.top, box.right, box.top + 1});
+    area->push_back({box.left, box.bottom - 1, box.right, box.bottom});
+    area->push_back({box.left, box.top + 1, box.left + 1, box.bottom - 1});
+    area->push_back({box.right - 1, box.top + 1, box.right, box.bottom - 1});
+}
+
 constexpr int kTileShift = 5;  // 32 x 32 pixels
 
 std::int64_t TileOf(int v) { return static_cast<std::int64_t>(v) >> kTileShift; }  // rounds down
@@ -116,9 +132,15 @@ PixelRect GuideCall::Bounds() const
 void GuidePicture::Record(const GuideFrame& frame, int pointerX, int pointerY, const ShotPlan* plan,
                           const PlannerColours& colours)
 {
+    Record(frame, pointerX, pointerY, plan, GuideStyle{colours, 1});
+}
+
+void GuidePicture::Record(const GuideFrame& frame, int pointerX, int pointerY, const ShotPlan* plan,
+                          const GuideStyle& style)
+{
     m_calls.clear();
     m_hidden = false;
-    m_label = PaintGuide(*this, frame, pointerX, pointerY, plan, colours);
+    m_label = PaintGuide(*this, frame, pointerX, pointerY, plan, style);
 }
 
 void GuidePicture::RecordHidden()
@@ -168,13 +190,13 @@ void ChangedArea(const GuidePicture& before, const GuidePicture& after, std::vec
         if (!whole.Empty()) area->push_back(whole);
         return;
     }
-    // Outlines, call by call: where one differs, both its old and its new box.
+    // Outlines, call by call: where one differs, both its old and its new outline's area.
     const std::vector<GuideCall> oldShapes = ShapesOf(old), newShapes = ShapesOf(now);
     for (std::size_t i = 0; i < std::max(oldShapes.size(), newShapes.size()); ++i) {
         const bool inOld = i < oldShapes.size(), inNew = i < newShapes.size();
         if (inOld && inNew && oldShapes[i] == newShapes[i]) continue;
-        if (inOld && !oldShapes[i].Bounds().Empty()) area->push_back(oldShapes[i].Bounds());
-        if (inNew && !newShapes[i].Bounds().Empty()) area->push_back(newShapes[i].Bounds());
+        if (inOld) AddOutlineArea(oldShapes[i], area);
+        if (inNew) AddOutlineArea(newShapes[i], area);
     }
     // Pixels lie over the outlines: one whose final colour (or presence) differs has changed.
     const std::vector<FinalPixel> oldPixels = FinalPixels(old), newPixels = FinalPixels(now);

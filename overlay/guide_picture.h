@@ -42,6 +42,8 @@ public:
     // The paint of the guide for this state (PaintGuide), and its label.
     void Record(const GuideFrame& frame, int pointerX, int pointerY, const ShotPlan* plan = nullptr,
                 const PlannerColours& colours = PlannerColours());
+    // The same in a style (colours and line width).
+    void Record(const GuideFrame& frame, int pointerX, int pointerY, const ShotPlan* plan, const GuideStyle& style);
     // The picture while the guide is hidden: nothing drawn, and no label to write.
     void RecordHidden();
 
@@ -66,7 +68,8 @@ private:
 
 // Rectangles that together cover every pixel at which the picture `after` may differ from
 // `before` once both are drawn on a blank window; empty when the drawings are the same.
-// Changed outlines give their boxes (the old and the new), changed single pixels are gathered
+// Changed outlines give their areas (the old and the new: a rectangle's four edges, an ellipse's
+// box), changed single pixels are gathered
 // into the bounds of what changed within each 32 x 32 tile. Pictures whose outlines do not all
 // come before their pixels (never the guide's) give the bounds of both whole drawings.
 void ChangedArea(const GuidePicture& before, const GuidePicture& after, std::vector<PixelRect>* area);

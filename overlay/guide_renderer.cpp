@@ -9,9 +9,12 @@
 #include <iterator>
 #include <limits>
 #include <utility>
+#include <vector>
 
 #include "aim/aim_geometry.h"
 #include "overlay/guide_on_screen.h"
+#include "overlay/thick_canvas.h"
+#include "vision/capture_image.h"
 #include "vision/screen_pixels.h"
 #include "vision/table_layout.h"
 
@@ -121,9 +124,14 @@ void DrawLinePixels(GuideCanvas& canvas, int x0, int y0, int x1, int y1, std::ui
 
 void DrawDottedLinePixels(GuideCanvas& canvas, int x0, int y0, int x1, int y1, std::uint32_t colour, int every)
 {
+    // One pixel wide: one pixel in `every`, the last of each period. Wider: each dash is as wide
+    // as the line and grows by half the width at both ends, so the gap is longer by the same
+    // twice over for each of the periods' other pixels.
     const std::int64_t spacing = every < 2 ? 2 : every;
+    const std::int64_t width = std::max(canvas.LineWidth(), 1);
+    const std::int64_t period = spacing * width + 4 * (width / 2) * (spacing - 1);
     WalkLine(x0, y0, x1, y1, [&](int x, int y, std::int64_t steps) {
-        if (steps % spacing == spacing - 1) canvas.SetPixel(x, y, colour);
+        if (steps % period >= period - width) canvas.SetPixel(x, y, colour);
     });
 }
 
@@ -150,7 +158,48 @@ void DrawAimRing(GuideCanvas& canvas, const GuideFrame& frame, int left, int top
     }
 }
 
-PlannerColours PlannerColours::Avoiding(std::uint32_t colourKey)
+namespace {
+
+// A scheme whose guide elements (frame, pockets, rings, line) share one colour.
+struct SchemeRoles {
+    std::uint32_t guide, onAim, blocked, cueLine, bank, cuePath, scratch, stunPath, drawPath;
+};
+PlannerColours SchemeColours(const SchemeRoles& roles)
+{
+    PlannerColours c;
+    c.frame = c.pocket = c.aimRing = c.aimLine = roles.guide;
+    c.onAim = roles.onAim;
+    c.blocked = roles.blocked;
+    c.cueLine = roles.cueLine;
+    c.bank = roles.bank;
+    c.cuePath = roles.cuePath;
+    c.scratch = roles.scratch;
+    c.stunPath = roles.stunPath;
+    c.drawPath = roles.drawPath;
+    return c;
+}
+
+}  // namespace
+
+PlannerColours PlannerColours::Of(GuideScheme scheme)
+{
+    switch (scheme) {
+    case GuideScheme::kStandard: break;
+    case GuideScheme::kHighContrast:
+        // Light colours (and black) at 3 : 1 or more against both cloths and the rail.
+        return SchemeColours({MakeColour(255, 255, 0), MakeColour(255, 255, 255), MakeColour(0, 0, 0),
+                              MakeColour(0, 255, 255), MakeColour(255, 200, 100), MakeColour(255, 190, 255),
+                              MakeColour(255, 200, 200), MakeColour(160, 220, 255), MakeColour(255, 230, 160)});
+    case GuideScheme::kColourBlind:
+        // Told apart by blue against yellow and by lightness, which red-green blindness keeps.
+        return SchemeColours({MakeColour(128, 224, 255), MakeColour(255, 255, 0), MakeColour(128, 128, 128),
+                              MakeColour(255, 255, 255), MakeColour(230, 159, 0), MakeColour(192, 128, 255),
+                              MakeColour(0, 0, 0), MakeColour(255, 255, 160), MakeColour(0, 0, 96)});
+    }
+    return PlannerColours();  // the standard scheme: the designed colours
+}
+
+PlannerColours PlannerColours::SteppedAsideFrom(std::uint32_t colourKey) const
 {
     const std::uint32_t key = colourKey & 0x00FFFFFF;
     const auto nudge = [key](std::uint32_t colour) {
@@ -158,15 +207,21 @@ PlannerColours PlannerColours::Avoiding(std::uint32_t colourKey)
         const std::uint32_t blue = colour >> 16;
         return (colour & 0x0000FFFF) | ((blue == 0xFF ? blue - 1 : blue + 1) << 16);
     };
-    PlannerColours colours;
-    colours.blocked = nudge(colours.blocked);
-    colours.cueLine = nudge(colours.cueLine);
-    colours.bank = nudge(colours.bank);
-    colours.cuePath = nudge(colours.cuePath);
-    colours.scratch = nudge(colours.scratch);
-    colours.stunPath = nudge(colours.stunPath);
-    colours.drawPath = nudge(colours.drawPath);
+    PlannerColours colours = *this;
+    for (std::uint32_t* role : {&colours.blocked, &colours.cueLine, &colours.bank, &colours.cuePath, &colours.scratch,
+                                &colours.stunPath, &colours.drawPath, &colours.frame, &colours.pocket, &colours.aimRing,
+                                &colours.aimLine, &colours.onAim}) {
+        *role = nudge(*role);
+    }
     return colours;
+}
+
+int LinePixels(int lineWidth, double scale)
+{
+    if (lineWidth != kLineWidthFollowsScale) return std::clamp(lineWidth, 1, kMaxLinePixels);
+    // The scale is a whole number of 1/kScaleOne steps: 2.0 stays 2, a step above it is 3.
+    if (!(scale > 1.0)) return 1;
+    return static_cast<int>(std::min<double>(std::ceil(scale - 1e-9), kMaxLinePixels));
 }
 
 namespace {
@@ -254,20 +309,20 @@ std::string PaintGuide(GuideCanvas& canvas, const GuideFrame& frame, int pointer
     };
     if (frame.tableFound) {
         canvas.FrameRectangle(frame.tableLeft, frame.tableTop, frame.tableRight, frame.tableBottom,
-                              kGuideBlue);
+                              colours.frame);
         const int r = PixelOf(frame.ballRadius);
         for (int k = 0; k < 6; ++k) {
             const int x = frame.pocketX[k], y = frame.pocketY[k];
             // GDI's box is right/bottom exclusive; the circle's box reaches one pixel further
             // to the right than downward.
-            canvas.FrameEllipse(x - r, y - r, x + r + 1, y + r, dropsInto(k + 1) ? colours.scratch : kGuideBlue);
+            canvas.FrameEllipse(x - r, y - r, x + r + 1, y + r, dropsInto(k + 1) ? colours.scratch : colours.pocket);
         }
     }
     if (frame.targetLocked) {
         const float radius = frame.ballRadius;
         for (int k = 0; k < 6; ++k) {
             const AimPoint& point = frame.aimPoints[k];
-            const std::uint32_t colour = planned && plan->pockets[k].blocked ? colours.blocked : kGuideBlue;
+            const std::uint32_t colour = planned && plan->pockets[k].blocked ? colours.blocked : colours.aimRing;
             DrawAimRing(canvas, frame, RoundCoord(point.x - radius), RoundCoord(point.y - radius),
                         RoundCoord(point.x + radius), RoundCoord(point.y + radius), colour);
         }
@@ -277,7 +332,7 @@ std::string PaintGuide(GuideCanvas& canvas, const GuideFrame& frame, int pointer
         const int k = guide;
         const AimPoint& aim = frame.aimPoints[k];
         const int aimX = RoundCoord(aim.x), aimY = RoundCoord(aim.y);
-        const std::uint32_t colour = (aimX == pointerX && aimY == pointerY) ? kGuideOnAim : kGuideBlue;
+        const std::uint32_t colour = (aimX == pointerX && aimY == pointerY) ? colours.onAim : colours.aimLine;
         DrawLinePixels(canvas, PixelOf(frame.targetX), PixelOf(frame.targetY),
                        frame.pocketX[k], frame.pocketY[k], colour);
         std::snprintf(label, sizeof label, planned ? kFmtPlanAimLabel : kFmtAimLabel, aimX, aimY);
@@ -319,4 +374,17 @@ std::string PaintGuide(GuideCanvas& canvas, const GuideFrame& frame, int pointer
         std::snprintf(label, sizeof label, "%s", kAimLabelNone);
     }
     return label;
+}
+
+std::string PaintGuide(GuideCanvas& canvas, const GuideFrame& frame, int pointerX, int pointerY,
+                       const ShotPlan* plan, const GuideStyle& style)
+{
+    const int width = LinePixels(style.lineWidth, frame.scale);
+    if (width == 1) return PaintGuide(canvas, frame, pointerX, pointerY, plan, style.colours);
+    std::vector<ThickCanvas::Pixel> aimPixels;
+    if (frame.targetLocked) {
+        for (const AimPoint& aim : frame.aimPoints) aimPixels.push_back({RoundCoord(aim.x), RoundCoord(aim.y)});
+    }
+    ThickCanvas thick(canvas, width, aimPixels);
+    return PaintGuide(thick, frame, pointerX, pointerY, plan, style.colours);
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "planner/shot_planner.h"
+#include "profile/guide_settings.h"
 #include "vision/table_snapshot.h"
 
 inline constexpr std::uint32_t kGuideBlue = 0x00FF0000;    // RGB 0, 0, 255
@@ -21,6 +22,9 @@ inline constexpr std::uint32_t kPlanCuePath = 0x00FFFFFF;  // RGB 255, 255, 255:
 inline constexpr std::uint32_t kPlanScratch = 0x000000FF;  // RGB 255, 0, 0: the pocket it drops into
 inline constexpr std::uint32_t kPlanStunPath = 0x00FFFF00; // RGB 0, 255, 255: the cue ball after a stun shot
 inline constexpr std::uint32_t kPlanDrawPath = 0x00FFA0FF; // RGB 255, 160, 255: the cue ball after a draw shot
+// Every colour the overlay draws, by role: the planner's and, after them, the guide's own. The
+// defaults are the standard scheme (the guide in blue); a new role gets its colour in each
+// scheme in Of.
 struct PlannerColours {
     std::uint32_t blocked = kPlanBlocked;
     std::uint32_t cueLine = kPlanCueLine;
@@ -29,10 +33,34 @@ struct PlannerColours {
     std::uint32_t scratch = kPlanScratch;
     std::uint32_t stunPath = kPlanStunPath;
     std::uint32_t drawPath = kPlanDrawPath;
-    // The colours with any that equals `colourKey` moved by one step of blue, so that no
-    // planner pixel is keyed out.
-    static PlannerColours Avoiding(std::uint32_t colourKey);
+    std::uint32_t frame = kGuideBlue;    // the table frame
+    std::uint32_t pocket = kGuideBlue;   // the pocket circles
+    std::uint32_t aimRing = kGuideBlue;  // the six aim rings
+    std::uint32_t aimLine = kGuideBlue;  // the aim line to the guide's pocket
+    std::uint32_t onAim = kGuideOnAim;   // that line while the pointer stands on its aim point
+
+    // The colours of a scheme (tests/overlay/guide_scheme_test.cpp measures them against the cloths
+    // and the rail).
+    static PlannerColours Of(GuideScheme scheme);
+    // These colours with any that equals `colourKey` moved by one step of blue, so that no
+    // pixel of the drawing is keyed out.
+    PlannerColours SteppedAsideFrom(std::uint32_t colourKey) const;
+    // The standard scheme stepped aside from the key.
+    static PlannerColours Avoiding(std::uint32_t colourKey) { return PlannerColours().SteppedAsideFrom(colourKey); }
 };
+
+// How the overlay draws: the colours and the line width as set (1, 2, 3 or
+// kLineWidthFollowsScale).
+struct GuideStyle {
+    PlannerColours colours;
+    int lineWidth = 1;
+};
+
+// The width in pixels of a line-width setting on a display whose scale (screen pixels per game
+// pixel) is `scale`: the setting itself, or the scale rounded up (1 at 100 %, 2 from 101 % to
+// 200 %, ...) when it follows the scale; 1 to kMaxLinePixels.
+inline constexpr int kMaxLinePixels = 5;
+int LinePixels(int lineWidth, double scale);
 
 // Label pieces of the planner, after the aim-point text and a blank.
 inline constexpr char kPlanNoCueBall[] = "无母球";
@@ -61,6 +89,8 @@ public:
     virtual void SetPixel(int x, int y, std::uint32_t colour) = 0;
     virtual void FrameRectangle(int left, int top, int right, int bottom, std::uint32_t colour) = 0;
     virtual void FrameEllipse(int left, int top, int right, int bottom, std::uint32_t colour) = 0;
+    // How wide each pixel is drawn (overlay/thick_canvas.h): patterns space themselves by it.
+    virtual int LineWidth() const { return 1; }
 };
 
 // The snapshot fields one paint uses, read once at the start of the paint, in screen pixels
@@ -93,7 +123,8 @@ void DrawLinePixels(GuideCanvas& canvas, int x0, int y0, int x1, int y1, std::ui
 // The same line's pixels, one in `every` (at least 2): those every - 1, 2 every - 1, ... steps
 // from (x0, y0), so the first end point (where the line starts from something drawn) is left as
 // it is. Half the ink of a line or less, so it reads as a thinner one; no two of its pixels
-// share an edge.
+// share an edge. On a canvas that draws w pixels wide (w > 1) the dots are dashes of w pixels,
+// spaced so that, widened by the canvas, the gaps keep their share of the line.
 void DrawDottedLinePixels(GuideCanvas& canvas, int x0, int y0, int x1, int y1, std::uint32_t colour, int every = 2);
 
 // One-pixel ring of radius ballRadius in the box, leaving out pixels inside any aim disc.
@@ -115,3 +146,8 @@ void DrawAimRing(GuideCanvas& canvas, const GuideFrame& frame, int left, int top
 // centre. Without a plan the drawing is exactly the guide's.
 std::string PaintGuide(GuideCanvas& canvas, const GuideFrame& frame, int pointerX, int pointerY,
                        const ShotPlan* plan = nullptr, const PlannerColours& colours = PlannerColours());
+
+// The same paint in a style: its colours and, wider than one pixel, every element drawn with
+// the line width (overlay/thick_canvas.h) and the six aim pixels of a locked ball left clear.
+std::string PaintGuide(GuideCanvas& canvas, const GuideFrame& frame, int pointerX, int pointerY,
+                       const ShotPlan* plan, const GuideStyle& style);

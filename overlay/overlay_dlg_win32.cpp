@@ -16,6 +16,7 @@
 #include "shell/message_log_win32.h"
 #include "shell/robot_list_dlg_win32.h"
 #include "platform/system_dll_win32.h"
+#include "profile/soft_profile.h"
 #include "vision/table_snapshot.h"
 
 COverlayDlg g_overlay;
@@ -30,17 +31,18 @@ std::int32_t g_mainWindowShown = 1;
 
 namespace {
 
-// Where the overlay lies and the colour it erases with: when any of it changes, all of the
-// window is drawn again.
+// Where the overlay lies, the colour it erases with and the player's settings of the drawing:
+// when any of it changes, all of the window is drawn again.
 struct OverlayView {
     POINT corner = {0, 0};  // the client area's top-left corner on the screen
     LONG width = 0, height = 0;
     COLORREF key = 0;
+    GuideSettings settings;
 
     bool operator==(const OverlayView& o) const
     {
         return corner.x == o.corner.x && corner.y == o.corner.y && width == o.width && height == o.height &&
-               key == o.key;
+               key == o.key && settings == o.settings;
     }
 };
 
@@ -49,7 +51,8 @@ struct OverlayView {
 GuidePicture g_shown, g_next;
 OverlayView g_shownView;
 bool g_shownValid = false;  // false until the first refresh, and while the window is hidden
-HPEN g_guidePen = nullptr;   // one blue pen for the life of the program
+HPEN g_guidePen = nullptr;   // one pen in the frame's colour, made again when that changes
+std::uint32_t g_guidePenColour = 0;
 std::vector<PixelRect> g_changed;
 LRESULT g_paintCount = 0, g_refreshCount = 0;
 AimPlacement g_placement;  // ALT+D waiting for a lock made where the pointer stands
@@ -64,7 +67,36 @@ OverlayView CurrentView(HWND window)
     view.width = client.right - client.left;
     view.height = client.bottom - client.top;
     view.key = GetSysColor(COLOR_BTNFACE);
+    view.settings = g_softProfile.m_guide;
     return view;
+}
+
+// The drawing's colours and width as the player set them, no colour equal to the colour key.
+GuideStyle StyleOf(const OverlayView& view)
+{
+    return GuideStyle{PlannerColours::Of(view.settings.scheme).SteppedAsideFrom(view.key), view.settings.lineWidth};
+}
+
+HPEN GuidePen(std::uint32_t colour)
+{
+    if (g_guidePen == nullptr || g_guidePenColour != colour) {
+        if (g_guidePen != nullptr) DeleteObject(g_guidePen);
+        g_guidePen = CreatePen(PS_SOLID, 1, colour);
+        g_guidePenColour = colour;
+    }
+    return g_guidePen;
+}
+
+// Click-through: a transparent layered window takes no mouse input at all, on drawn pixels
+// either; the hotkeys, registered on the window, still reach it.
+void ApplyClickThrough(HWND window, bool on)
+{
+    const LONG_PTR style = GetWindowLongPtrA(window, GWL_EXSTYLE);
+    const LONG_PTR wanted = on ? (style | WS_EX_TRANSPARENT) : (style & ~static_cast<LONG_PTR>(WS_EX_TRANSPARENT));
+    if (wanted == style) return;
+    SetWindowLongPtrA(window, GWL_EXSTYLE, wanted);
+    SetWindowPos(window, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
 }
 
 // The changed area in client coordinates, cut to the client area (the boxes may reach the ends
@@ -143,6 +175,15 @@ void ExcludeFromScreenCopies(HWND window)
 
 COverlayDlg::COverlayDlg() : CDialog(IDD_OVERLAY) {}
 
+void ApplyGuideSettings()
+{
+    const HWND window = g_overlay.m_hWnd;
+    if (window == nullptr) return;
+    ApplyClickThrough(window, g_softProfile.m_guide.clickThrough);
+    // The next refresh sees the new settings and draws all of the window in them.
+    if (IsWindowVisible(window)) PostMessageA(window, OverlayRefreshMessage(), 0, 0);
+}
+
 BOOL COverlayDlg::PreTranslateMessage(MSG* message)
 {
     if (IsEnterOrEscapeKeyDown(*message)) return TRUE;
@@ -163,7 +204,7 @@ BOOL COverlayDlg::OnInitDialog()
         FreeLibrary(user32);
     }
     ExcludeFromScreenCopies(m_hWnd);
-    if (g_guidePen == nullptr) g_guidePen = CreatePen(PS_SOLID, 1, kGuideBlue);
+    ApplyClickThrough(m_hWnd, g_softProfile.m_guide.clickThrough);
     SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOOWNERZORDER);
     if (!RegisterHotKey(m_hWnd, kHotkeyAltD, MOD_ALT, 'D')) PutEditStatus(kMsgRegisterAltDFailed);
     if (!RegisterHotKey(m_hWnd, kHotkeyAltF, MOD_ALT, 'F')) PutEditStatus(kMsgRegisterAltFFailed);
@@ -200,7 +241,7 @@ void COverlayDlg::Refresh()
         ShotPlan plan;
         const bool planned = g_plannerOn.Get() != 0 && g_shotPlan.Read(&plan);
         if (planned) plan = MapPlanToScreen(plan, ScreenMapping::Of(g_snapshot));
-        g_next.Record(frame, pointer.x, pointer.y, planned ? &plan : nullptr, PlannerColours::Avoiding(view.key));
+        g_next.Record(frame, pointer.x, pointer.y, planned ? &plan : nullptr, StyleOf(view));
     }
     if (!g_shownValid || !(view == g_shownView)) {
         InvalidateRect(m_hWnd, nullptr, TRUE);
@@ -275,8 +316,9 @@ bool COverlayDlg::OnPaint(WPARAM, LPARAM, INT_PTR& result)
     SetViewportOrgEx(dc, -corner.x, -corner.y, nullptr);
     if (!g_shown.Hidden()) {
         HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-        HGDIOBJ oldPen = SelectObject(dc, g_guidePen);
-        GdiCanvas canvas(dc);
+        const std::uint32_t penColour = StyleOf(g_shownView).colours.frame;
+        HGDIOBJ oldPen = SelectObject(dc, GuidePen(penColour));
+        GdiCanvas canvas(dc, penColour);
         g_shown.Replay(canvas, PixelRect{ps.rcPaint.left + corner.x, ps.rcPaint.top + corner.y,
                                          ps.rcPaint.right + corner.x, ps.rcPaint.bottom + corner.y});
         SelectObject(dc, oldPen);

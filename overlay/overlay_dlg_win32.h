@@ -45,6 +45,10 @@ private:
 inline constexpr char kOverlayCountsMessageName[] = "sdOverlayCounts";
 inline constexpr WPARAM kOverlayPaints = 0, kOverlayRefreshes = 1, kRobotPasses = 2, kRobotQuickLocks = 3;
 
+// Brings the overlay in line with the guide's settings (g_softProfile.m_guide) at once: its
+// mouse input and, while it is shown, a refresh that draws everything in the new style.
+void ApplyGuideSettings();
+
 extern COverlayDlg g_overlay;
 extern std::int32_t g_hideAimLines;   // written by the panel; painting draws nothing while set
 // The shot planner: its switch (written by the panel, read by the vision thread and the

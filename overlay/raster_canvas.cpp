@@ -125,14 +125,33 @@ void RasterCanvas::FrameRectangle(int left, int top, int right, int bottom, std:
     }
 }
 
-void RasterCanvas::FrameEllipse(int left, int top, int right, int bottom, std::uint32_t colour)
+namespace {
+
+// The outline's pixels on the columns [xFirst, xFirst + xSize) and rows [yFirst, yFirst + ySize):
+// every column's top and bottom inside pixel and every row's leftmost and rightmost one,
+// together a thin closed outline.
+void EllipseOutline(GuideCanvas& canvas, int left, int top, int right, int bottom, std::uint32_t colour,
+                    std::int64_t xFirst, std::int64_t xSize, std::int64_t yFirst, std::int64_t ySize)
 {
     const Box box(left, top, right, bottom);
-    if (box.Width() == 0 || box.Height() == 0 || box.Width() > kMaxEllipseSide || box.Height() > kMaxEllipseSide) {
+    if (box.Width() == 0 || box.Height() == 0 || box.Width() > RasterCanvas::kMaxEllipseSide ||
+        box.Height() > RasterCanvas::kMaxEllipseSide) {
         return;
     }
-    // Every column's top and bottom inside pixel and every row's leftmost and rightmost one:
-    // together a thin closed outline.
-    EllipseExtremes(*this, box, true, m_originX, m_width, colour);
-    EllipseExtremes(*this, box, false, m_originY, m_height, colour);
+    EllipseExtremes(canvas, box, true, xFirst, xSize, colour);
+    EllipseExtremes(canvas, box, false, yFirst, ySize, colour);
+}
+
+}  // namespace
+
+void RasterCanvas::FrameEllipse(int left, int top, int right, int bottom, std::uint32_t colour)
+{
+    // Only the columns and rows that can lie on the image are walked.
+    EllipseOutline(*this, left, top, right, bottom, colour, m_originX, m_width, m_originY, m_height);
+}
+
+void DrawEllipseOutlinePixels(GuideCanvas& canvas, int left, int top, int right, int bottom, std::uint32_t colour)
+{
+    const Box box(left, top, right, bottom);
+    EllipseOutline(canvas, left, top, right, bottom, colour, box.left, box.Width(), box.top, box.Height());
 }

@@ -46,3 +46,7 @@ private:
     int m_originX;
     int m_originY;
 };
+
+// The ellipse outline that RasterCanvas draws for the box, as single pixels onto any canvas
+// (a pixel may come twice); nothing for an empty box or a side over kMaxEllipseSide.
+void DrawEllipseOutlinePixels(GuideCanvas& canvas, int left, int top, int right, int bottom, std::uint32_t colour);

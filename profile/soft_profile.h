@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "profile/guide_settings.h"
+
 class CXmlDoc;
 class OnlineServices;
 
@@ -103,6 +105,13 @@ public:
     bool ReadPlannerSwitch();
     void SavePlannerSwitch(bool on);
 
+    // The guide's settings from section "guide" into m_guide (the defaults without a file or
+    // key); each refused value gives its line for the message log in `refusals`.
+    const GuideSettings& ReadGuideSettings(std::vector<std::string>* refusals);
+    // Takes them into m_guide and writes them to the ini file, whose other lines stay as they
+    // are; false (and a log record) when the file cannot be written: they then hold for this run.
+    bool SaveGuideSettings(const GuideSettings& settings);
+
     ShownIdentity Shown() const;
     // Caption of the main window: shown name directly followed by shown version.
     void FormatCaption(char* out, std::size_t capacity) const;
@@ -145,6 +154,7 @@ public:
     char m_srvSoftPage[kText] = {};
     char m_srvOpenFlag[kText] = {};
     SoftTime m_startTime = {};
+    GuideSettings m_guide;  // read and written on the user-interface thread only
 };
 
 // Opens a link target: a mail link once with the shell; a web address with the shell, then

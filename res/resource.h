@@ -7,6 +7,7 @@
 #define IDD_PANEL 175
 #define IDD_OVERLAY 193
 #define IDD_UPGRADE 264
+#define IDD_SETTINGS 301
 #define IDR_MAIN_MENU 263
 #define IDI_APP 133
 
@@ -19,6 +20,8 @@
 #define IDC_FOCUS_EDIT 1001
 #define IDC_MESSAGE_LOG 1028
 #define IDM_ABOUT 32794
+// Added to the menu at run time, after the About item.
+#define IDM_SETTINGS 32795
 
 // About box (100)
 #define IDC_ABOUT_NAME 1104
@@ -41,3 +44,8 @@
 #define IDC_UPGRADE_ADDRESS 1144
 #define IDC_UPGRADE_NOTICE 1171
 #define IDC_UPGRADE_LINK 1170
+
+// Settings of the guide (301)
+#define IDC_SCHEME 1201
+#define IDC_LINE_WIDTH 1202
+#define IDC_CLICK_THROUGH 1203

@@ -4,10 +4,13 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <string>
+#include <vector>
 
 #include "profile/soft_profile.h"
 #include "res/resource.h"
 #include "shell/about_box_win32.h"
+#include "shell/settings_dlg_win32.h"
 #include "shell/shell_rules.h"
 #include "platform/system_dll_win32.h"
 
@@ -19,6 +22,7 @@ void (*g_pfnStopRobot)() = nullptr;
 const std::string g_instancePropName = STARDUST_INSTANCE_PROPERTY;
 void (*g_pfnStartOnline)() = nullptr;
 CDialog* (*g_pfnCreatePanel)() = nullptr;
+void (*g_pfnApplyGuideSettings)() = nullptr;
 
 void NoRobotStop() {}
 
@@ -31,6 +35,23 @@ BOOL CALLBACK FindInstanceProc(HWND window, LPARAM lParam)
         return FALSE;
     }
     return TRUE;
+}
+
+// The guide's settings as qv.ini keeps them; a refused value is told in the message log.
+void ReadGuideSettingsAtStart()
+{
+    std::vector<std::string> refusals;
+    g_softProfile.ReadGuideSettings(&refusals);
+    for (const std::string& line : refusals) PutEditStatus(line);
+}
+
+// 设置… beside 关于: added here, so that the menu of the template stays the one item it has.
+void AddSettingsMenuItem(HWND window)
+{
+    HMENU menu = GetMenu(window);
+    if (menu == nullptr) return;
+    AppendMenuA(menu, MF_STRING, IDM_SETTINGS, kMenuSettings);
+    DrawMenuBar(window);
 }
 
 }  // namespace
@@ -103,6 +124,7 @@ BOOL CRobotListDlg::OnInitDialog()
     g_hStatusLabel = GetDlgItem(IDC_ROBOT_STATUS);
 
     g_softProfile.ReadIni(m_hWnd);
+    ReadGuideSettingsAtStart();
     if (g_pfnStartOnline != nullptr) {
         g_pfnStartOnline();
     }
@@ -110,6 +132,7 @@ BOOL CRobotListDlg::OnInitDialog()
     g_softProfile.FormatCaption(caption, sizeof caption);
     SetWindowTextA(m_hWnd, caption);
 
+    AddSettingsMenuItem(m_hWnd);
     if (g_pfnCreatePanel != nullptr) {
         m_panel.reset(g_pfnCreatePanel());
         if (m_panel != nullptr && m_panel->Create(m_hWnd)) {
@@ -150,6 +173,7 @@ const MessageMapEntry<CRobotListDlg> CRobotListDlg::kMessageMap[] = {
     {WM_CTLCOLORSTATIC, 0, 0, &CRobotListDlg::OnCtlColor},
     {WM_SYSCOMMAND, 0, 0, &CRobotListDlg::OnSysCommand},
     {WM_COMMAND, IDM_ABOUT, 0, &CRobotListDlg::OnAbout},
+    {WM_COMMAND, IDM_SETTINGS, 0, &CRobotListDlg::OnSettings},
 };
 
 bool CRobotListDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result)
@@ -205,6 +229,13 @@ bool CRobotListDlg::OnSysCommand(WPARAM wParam, LPARAM, INT_PTR& result)
 bool CRobotListDlg::OnAbout(WPARAM, LPARAM, INT_PTR& result)
 {
     DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_ABOUT), m_hWnd, AboutDlgProc, 0);
+    result = 0;
+    return true;
+}
+
+bool CRobotListDlg::OnSettings(WPARAM, LPARAM, INT_PTR& result)
+{
+    RunSettingsDialog(m_hWnd, g_pfnApplyGuideSettings);
     result = 0;
     return true;
 }

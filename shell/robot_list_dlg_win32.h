@@ -38,6 +38,7 @@ private:
     bool OnCtlColor(WPARAM, LPARAM, INT_PTR& result);
     bool OnSysCommand(WPARAM, LPARAM, INT_PTR& result);
     bool OnAbout(WPARAM, LPARAM, INT_PTR& result);
+    bool OnSettings(WPARAM, LPARAM, INT_PTR& result);
     static const MessageMapEntry<CRobotListDlg> kMessageMap[];
 };
 
@@ -61,3 +62,5 @@ extern const std::string g_instancePropName;
 // panel dialog, which the main window creates over its frame and owns). Null: not present.
 extern void (*g_pfnStartOnline)();
 extern CDialog* (*g_pfnCreatePanel)();
+// The overlay's taking of changed guide settings (run after the settings window saved them).
+extern void (*g_pfnApplyGuideSettings)();

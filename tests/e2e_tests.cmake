@@ -6,6 +6,14 @@ if(WIN32)
   add_dependencies(e2e_win32_tests stardust stardust-simgame stardust-driver)
   set_tests_properties(e2e_win32_tests PROPERTIES RUN_SERIAL TRUE)
 endif()
+if(WIN32)
+  # The guide's settings end to end: schemes and widths against the analyser, click-through
+  # against the simulated game's clicks, the settings window by keyboard.
+  stardust_test_dir(e2e_guide_win32_tests DIR e2e_guide_win32 LIBS sd_overlay_win32 sd_vision_win32 sd_analyser
+                    sd_painter WINDOWS_ONLY TIMEOUT 900)
+  add_dependencies(e2e_guide_win32_tests stardust stardust-simgame stardust-driver)
+  set_tests_properties(e2e_guide_win32_tests PROPERTIES RUN_SERIAL TRUE)
+endif()
 if(WIN32 AND CMAKE_HOST_UNIX)
   # Start refused on a 16-bit screen and below 1024 x 768: X servers of those kinds.
   add_test(NAME e2e_start_checks

@@ -28,6 +28,11 @@ EXPECTED = {
         "切角 ",                                            # shot planner, cut label
         "无母球",                                           # shot planner, no cue ball
         "跟\0\0定\0\0缩",                                  # shot planner, strokes that scratch (char[3][4])
+        "设置…",                                           # main window menu, settings
+        "色盲友好",                                         # settings window, colour scheme
+        "随显示缩放",                                       # settings window, line width
+        "设置无法写入 qv.ini，只在本次运行中有效\r\n",     # settings window, save failed
+        "qv.ini 的 [guide] %s=%s 无效，已改用默认值 %s\r\n",  # settings read at start
     ],
     "tools/analyser/stardust-analyse.exe": [
         "星尘助手",                                         # product name

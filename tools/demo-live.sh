@@ -9,7 +9,8 @@
 # last the shot planner switched on, on a table where a ball stands before every pocket
 # (OUT_DIR/planner.png), then on a shot whose cue ball runs on into a pocket
 # (OUT_DIR/planner-paths.png), then on a half-ball cut whose paths after contact fan out from
-# the aim point (OUT_DIR/planner-fan.png).
+# the aim point (OUT_DIR/planner-fan.png); last the settings window and the guide in each colour
+# scheme and in the wider lines (OUT_DIR/settings-*.png).
 # The user guide's pictures go to OUT_DIR/guide/, named as in docs/ (tools/demo.sh
 # --update-docs copies every file there): each moment of play as the table cut from the screen
 # (NAME.png) and the main window beside it (NAME-main.png), both at their natural size so that
@@ -207,4 +208,37 @@ convert "$out/planner-fan.png" -crop 240x170+356+140 +repage -filter point -resi
   { echo "demo: the picture of the planner's fan was not cut"; exit 1; }
 echo "demo: planner label: $(drive text 1137 | iconv -f GBK -t UTF-8)"
 drive tick 1162 0
+
+# The settings window, then the first scene's top-left part (the pocket, the rings, the line) in
+# each scheme and in the wider lines, chosen in that window; at the end the standard ones again.
+"$wine" "$game" --send "clear;ball 400 300;ball 640 250 13.5 c81e1e;ball 300 420 13.5 141414;ball 760 400 13.5 f0c814" ||
+  exit 1
+xdotool mousemove 428 312
+open_settings() {
+  drive menu 32795
+  for _ in $(seq 40); do
+    xdotool search --name "^设置\$" >/dev/null && return 0
+    sleep 0.25
+  done
+  echo "demo: no settings window"
+  return 1
+}
+open_settings || exit 1
+sleep 0.5
+import -window root -crop "$(window_box "^设置\$")" +repage "$guide/settings-window.png"
+# settings_shot NAME SCHEME WIDTH COLOUR: the entries chosen, the picture with most of the colour
+settings_shot() {
+  drive settings "$2" "$3" 0 || return 1
+  sleep 0.5
+  rm -f "$out/settings-$1.png"
+  best_shot "$4" "$out/settings-$1.png"
+  [ -f "$out/settings-$1.png" ] || { echo "demo: no guide in $4 for $1"; return 1; }
+  convert "$out/settings-$1.png" -crop 480x340+0+30 +repage "$guide/settings-$1.png"
+}
+settings_shot scheme-standard 0 0 "#0000FF" &&
+  open_settings && settings_shot scheme-contrast 1 0 "#FFFF00" &&
+  open_settings && settings_shot scheme-colourblind 2 0 "#80E0FF" &&
+  open_settings && settings_shot width-2 0 1 "#0000FF" &&
+  open_settings && settings_shot width-3 0 2 "#0000FF" &&
+  open_settings && drive settings 0 0 0 || exit 1
 echo "demo: screenshots in $out"

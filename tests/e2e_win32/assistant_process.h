@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,16 @@
 inline std::string AssistantDir()
 {
     return TestProgramDir() + "..\\app\\";
+}
+
+// The program's qv.ini beside it (a test that writes one removes it again).
+inline std::string AssistantIniPath() { return AssistantDir() + "qv.ini"; }
+
+// The bytes of a file; empty when it cannot be read.
+inline std::string ReadFileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 class AssistantProcess {

@@ -23,14 +23,6 @@ namespace {
 
 using namespace e2e;
 
-std::string IniPath() { return AssistantDir() + "qv.ini"; }
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 INT_PTR CALLBACK IgnoreDialogMessages(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
 // Width in pixels of `text` as the panel's labels draw it: measured in a panel made here from
@@ -84,11 +76,11 @@ int VisibleWidth(HWND control)
 class PlannerE2E : public AssistantE2E {
 protected:
     // The program's folder holds no qv.ini before and after: the switch starts off.
-    void SetUp() override { DeleteFileA(IniPath().c_str()); }
+    void SetUp() override { DeleteFileA(AssistantIniPath().c_str()); }
     void TearDown() override
     {
         AssistantE2E::TearDown();
-        DeleteFileA(IniPath().c_str());
+        DeleteFileA(AssistantIniPath().c_str());
     }
 
     bool PlannerTicked() const
@@ -296,14 +288,14 @@ TEST_F(PlannerE2E, TheSwitchIsRememberedInQvIni)
 {
     ASSERT_TRUE(app.Start());
     TickPlanner();
-    ASSERT_TRUE(WaitUntil([&] { return ReadFile(IniPath()).find("plan=on") != std::string::npos; }, 5000))
-        << ReadFile(IniPath());
+    ASSERT_TRUE(WaitUntil([&] { return ReadFileBytes(AssistantIniPath()).find("plan=on") != std::string::npos; }, 5000))
+        << ReadFileBytes(AssistantIniPath());
     app.Close();
     ASSERT_TRUE(app.Start());
     EXPECT_TRUE(PlannerTicked()) << "ticked again after a restart";
     SendMessageA(app.Control(IDC_PLANNER), BM_SETCHECK, BST_UNCHECKED, 0);
     app.Click(IDC_PLANNER);
-    ASSERT_TRUE(WaitUntil([&] { return ReadFile(IniPath()).find("plan=off") != std::string::npos; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return ReadFileBytes(AssistantIniPath()).find("plan=off") != std::string::npos; }, 5000));
     app.Close();
     ASSERT_TRUE(app.Start());
     EXPECT_FALSE(PlannerTicked());

@@ -27,10 +27,11 @@ inline PixelImage GrabTable(int left = 0, int top = 0) { return GrabScreen(left,
 
 // What the overlay must show for `table` and the pointer over the 1024 x 580 screen pixels at
 // (left, top): the guide drawn with GDI over a marker colour; pixels left in the marker colour
-// show the game.
+// show the game. Without a style, in the standard one (as without settings).
 inline constexpr std::uint32_t kUntouched = 0x00030201;
 inline PixelImage ExpectedGuide(const TableSnapshot& table, int pointerX, int pointerY, std::string* label,
-                                const ShotPlan* plan = nullptr, int left = 0, int top = 0)
+                                const ShotPlan* plan = nullptr, int left = 0, int top = 0,
+                                const GuideStyle* style = nullptr)
 {
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
@@ -46,8 +47,9 @@ inline PixelImage ExpectedGuide(const TableSnapshot& table, int pointerX, int po
     for (int i = 0; i < kCaptureWidth * kCaptureHeight; ++i) StorePixel(bytes + i * 4, kUntouched);
     GdiFlush();
     SetViewportOrgEx(dc, -left, -top, nullptr);
-    *label = PaintGuideOnDc(dc, GuideFrame::Read(table), pointerX, pointerY, plan,
-                            PlannerColours::Avoiding(GetSysColor(COLOR_BTNFACE)));
+    GuideStyle styled = style != nullptr ? *style : GuideStyle{};
+    styled.colours = styled.colours.SteppedAsideFrom(GetSysColor(COLOR_BTNFACE));
+    *label = PaintGuideOnDc(dc, GuideFrame::Read(table), pointerX, pointerY, plan, styled);
     GdiFlush();
     PixelImage out(kCaptureWidth, kCaptureHeight);
     for (int i = 0; i < kCaptureWidth * kCaptureHeight; ++i) StorePixel(&out.bits[i * 4], LoadPixel(bytes + i * 4));

@@ -124,6 +124,16 @@ std::vector<ChangeCase> Cases()
     GuideFrame scaled = kLocked;
     scaled.scale = 1.5;
     auto at = [](GuideFrame f, int x, int y) { return [f, x, y](GuidePicture& p) { p.Record(f, x, y); }; };
+    auto styled = [](GuideFrame f, int x, int y, GuideScheme scheme, int width) {
+        return [f, x, y, scheme, width](GuidePicture& p) {
+            p.Record(f, x, y, nullptr, GuideStyle{PlannerColours::Of(scheme), width});
+        };
+    };
+    // Wide lines, with an aim pixel on the table frame's top edge (the frame then goes pixel by
+    // pixel around it).
+    GuideFrame aimOnFrame = kLocked;
+    aimOnFrame.aimPoints[5] = AimPoint{300.0f, 44.0f, 900};
+    const GuideScheme contrast = GuideScheme::kHighContrast;
     return {
         {"same_state", at(kLocked, 205, 205), at(kLocked, 205, 205), true, 0},
         {"pointer_moves_same_pocket", at(kLocked, 205, 205), at(kLocked, 206, 204), true, 0},
@@ -150,6 +160,17 @@ std::vector<ChangeCase> Cases()
          [plannedFrame](GuidePicture& p) { p.Record(plannedFrame, 505, 305, &planned.plan); }, false, 0},
         {"planner_off", [plannedFrame](GuidePicture& p) { p.Record(plannedFrame, 505, 305, &planned.plan); },
          at(plannedFrame, 505, 305), false, 0},
+        {"scheme_changes", at(kLocked, 205, 205), styled(kLocked, 205, 205, contrast, 1), false, 0},
+        {"width_changes", styled(kLocked, 205, 205, contrast, 1), styled(kLocked, 205, 205, contrast, 3), false, 0},
+        {"wide_same_state", styled(kLocked, 205, 205, contrast, 3), styled(kLocked, 206, 204, contrast, 3), true, 0},
+        {"wide_pointer_onto_the_aim_point", styled(kLocked, 205, 205, contrast, 3),
+         styled(kLocked, kAimX, kAimY, contrast, 3), false, 60 * 1024},
+        {"wide_target_moves", styled(kLocked, 205, 205, GuideScheme::kColourBlind, 2),
+         styled(MovedTarget(kLocked, 1, 1), 206, 206, GuideScheme::kColourBlind, 2), false, 0},
+        {"wide_aim_pixel_onto_the_frame", styled(kLocked, 205, 205, contrast, 3),
+         styled(aimOnFrame, 205, 205, contrast, 3), false, 0},
+        {"wide_aim_pixel_off_the_frame", styled(aimOnFrame, 205, 205, contrast, 2),
+         styled(kLocked, 205, 205, contrast, 2), false, 0},
         {"cue_line_blocked",
          [plannedFrame](GuidePicture& p) { p.Record(plannedFrame, 505, 305, &planned.plan); },
          [plannedFrame, blockedCue](GuidePicture& p) { p.Record(plannedFrame, 505, 305, &blockedCue); }, false, 0},

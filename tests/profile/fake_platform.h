@@ -14,6 +14,7 @@ public:
     std::string modulePath = "C:\\Games\\Stardust\\stardust.exe";
     bool iniExists = false;
     std::map<std::string, std::string> ini;          // key -> raw value in section "config"
+    std::map<std::string, std::map<std::string, std::string>> sections;  // the other sections
     std::vector<std::string> appended;               // one entry per AppendToFile call
     std::vector<std::string> appendedPaths;
     std::vector<std::string> events;                 // lock, unlock, open, sleep in order
@@ -31,15 +32,16 @@ public:
     void ReadIniString(const char*, const char* section, const char* key, char* buffer,
                        std::size_t capacity) override
     {
-        const auto found = ini.find(key);
-        const std::string value = std::string(section) == "config" && found != ini.end() ? found->second : "";
+        const std::map<std::string, std::string>& keys = std::string(section) == "config" ? ini : sections[section];
+        const auto found = keys.find(key);
+        const std::string value = found != keys.end() ? found->second : "";
         std::strncpy(buffer, value.c_str(), capacity - 1);
         buffer[capacity - 1] = '\0';
     }
     bool WriteIniString(const char*, const char* section, const char* key, const char* value) override
     {
-        if (iniWriteFails || std::string(section) != "config") return false;
-        ini[key] = value;
+        if (iniWriteFails) return false;
+        (std::string(section) == "config" ? ini : sections[section])[key] = value;
         iniExists = true;
         return true;
     }

@@ -2,9 +2,11 @@
 // Starts the simulated game as its own process and steers it through its --send channel.
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 
 #include "tests/helpers/test_helpers_win32.h"
+#include "tools/simgame/sim_window.h"
 
 // The simulated game lies beside the tests' build directory.
 inline std::string SimGamePath()
@@ -24,6 +26,22 @@ inline DWORD RunSimGame(const std::string& arguments, bool wait, HANDLE* process
     else
         CloseHandle(started);
     return code;
+}
+
+// The left clicks the running game has received so far (0 when none runs), and where the last
+// one was in its client area.
+inline int SimGameClicks(POINT* last = nullptr)
+{
+    const HWND game = FindSimGameWindow();
+    if (game == nullptr) return 0;
+    // The count first: the game stores a click's point before its count.
+    const int clicks = static_cast<int>(reinterpret_cast<std::uintptr_t>(GetPropA(game, kSimClicksProperty)));
+    if (last != nullptr) {
+        const auto packed = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(GetPropA(game, kSimLastClickProperty)));
+        last->x = static_cast<short>(packed & 0xFFFF);
+        last->y = static_cast<short>(packed >> 16);
+    }
+    return clicks;
 }
 
 // One running simulated game; closed (or killed) when the object goes.

@@ -127,6 +127,8 @@ expect_error("no image", 2, "no image given", "--json")
 expect_error("two images", 2, "more than one image", good, good)
 expect_error("out without name", 2, "--out needs a file name", good, "--out")
 expect_error("out not writable", 1, "cannot create", "--out", work / "no-such-dir" / "x.png", good)
+expect_error("scheme unknown", 2, "--scheme needs standard, contrast or colourblind", "--scheme", "neon", good)
+expect_error("width too wide", 2, "--width needs 1, 2, 3 or scale", "--width", "7", good)
 
 # ---- BMP of 24 and 32 bits, bottom-up and top-down -------------------------------------
 variants = {
@@ -171,6 +173,19 @@ else:
     if (v.get("width"), v.get("height"), v.get("locked"), v.get("seed")) != (1024, 580, True, [290, 200]):
         problems.append(f"annotated image reads back as {v or r.stderr!r}")
 report("annotated PNG", problems)
+
+# In another scheme and width: another picture, still a capture of the same table.
+wide_png = work / "annotated-contrast-3.png"
+r = run("--pointer", "280,200", "--scheme", "contrast", "--width", "3", "--out", wide_png, good)
+problems = [] if r.returncode == 0 and wide_png.is_file() else [f"exit {r.returncode}, stderr {r.stderr!r}"]
+if not problems:
+    if wide_png.read_bytes() == out_png.read_bytes():
+        problems.append("the same picture as the standard one")
+    r = run("--json", "--pointer", "280,200", wide_png)
+    v = json.loads(r.stdout) if r.returncode == 0 else {}
+    if (v.get("width"), v.get("height"), v.get("tableFound"), v.get("layout")) != (1024, 580, True, 1):
+        problems.append(f"reads back as {v or r.stderr!r}")
+report("annotated PNG in a scheme and width", problems)
 
 r = run("--json", "--pointer", "498,450", "--origin", "128,200", "--out", work / "shot.png", shot)
 v = json.loads(r.stdout) if r.returncode == 0 else {}

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "overlay/guide_renderer.h"
+#include "overlay/raster_canvas.h"
 #include "vision/table_layout.h"
 #include "tools/analyser/image_file.h"
 #include "tools/analyser/scaled.h"
@@ -221,6 +222,70 @@ TEST(AnalyserArguments, Table)
     EXPECT_EQ(options.outPng, "o.png");
     EXPECT_EQ(options.originX * 1000 + options.originY, -3 * 1000 + 40);
     EXPECT_EQ(options.pointerX * 1000 + options.pointerY, 7008);
+}
+
+TEST(AnalyserArguments, SchemeAndWidthAsTheSettingsWindowNamesThem)
+{
+    const ParseCase cases[] = {
+        {{"--scheme", "standard", "a.png"}, ParseOutcome::kRun, ""},
+        {{"--scheme", "colourblind", "--width", "scale", "a.png"}, ParseOutcome::kRun, ""},
+        {{"--scheme", "Contrast", "a.png"}, ParseOutcome::kError, "--scheme needs standard, contrast or colourblind"},
+        {{"a.png", "--scheme"}, ParseOutcome::kError, "--scheme needs standard, contrast or colourblind"},
+        {{"--width", "4", "a.png"}, ParseOutcome::kError, "--width needs 1, 2, 3 or scale"},
+        {{"--width", "", "a.png"}, ParseOutcome::kError, "--width needs 1, 2, 3 or scale"},
+    };
+    for (const ParseCase& c : cases) {
+        AnalyserOptions options;
+        std::string error;
+        EXPECT_EQ(ParseArguments(c.args, &options, &error), c.outcome) << c.args[0] << " " << c.args[1];
+        if (c.outcome == ParseOutcome::kError) {
+            EXPECT_EQ(error, c.error);
+        }
+    }
+    AnalyserOptions options;
+    std::string error;
+    ASSERT_EQ(ParseArguments({"--width", "3", "--scheme", "contrast", "a.png"}, &options, &error), ParseOutcome::kRun);
+    EXPECT_EQ(options.scheme, GuideScheme::kHighContrast);
+    EXPECT_EQ(options.lineWidth, 3);
+    ASSERT_EQ(ParseArguments({"a.png"}, &options, &error), ParseOutcome::kRun);
+    EXPECT_EQ(options.scheme, GuideScheme::kStandard);
+    EXPECT_EQ(options.lineWidth, 1);
+}
+
+// The annotated image in a scheme and a width is the guide the overlay paints in them, over the
+// capture, with the aim pixel the pointer goes to left as the game shows it.
+TEST(AnalyseImage, DrawsInTheChosenSchemeAndWidth)
+{
+    const PixelImage capture = Painted(OneBall());
+    for (const GuideScheme scheme : {GuideScheme::kHighContrast, GuideScheme::kColourBlind}) {
+        for (const int width : {2, 3}) {
+            AnalyserOptions options = Options(0, 0, 280, 200);
+            options.scheme = scheme;
+            options.lineWidth = width;
+            PixelImage annotated;
+            FrameVerdict verdict;
+            std::string error;
+            ASSERT_TRUE(AnalyseImage(capture, options, &verdict, &annotated, &error)) << error;
+            ASSERT_TRUE(verdict.pass.locked);
+            TableSnapshot table;
+            table.gameWindow = 1;
+            RecognizeCapture(table, capture.View(), 280, 200);
+            ComputeAimPoints(table);
+            PixelImage want = capture;
+            RasterCanvas canvas(want);
+            const GuideStyle style{PlannerColours::Of(scheme), width};
+            EXPECT_EQ(PaintGuide(canvas, GuideFrame::Read(table), 280, 200, nullptr, style), verdict.label);
+            int differ = 0;
+            for (int y = 0; y < want.height; ++y)
+                for (int x = 0; x < want.width; ++x)
+                    if (annotated.Pixel(x, y) != want.Pixel(x, y) && annotated.Pixel(x, y) != 0x0000FFFFu) ++differ;
+            EXPECT_EQ(differ, 0) << "pixels other than the pointer's cross";
+            EXPECT_EQ(annotated.Pixel(verdict.nearestX, verdict.nearestY), capture.Pixel(verdict.nearestX, verdict.nearestY));
+            EXPECT_EQ(annotated.Pixel(20, 300), style.colours.frame);  // the frame's left edge
+            EXPECT_EQ(annotated.Pixel(20 + width / 2, 300), style.colours.frame);
+            EXPECT_NE(annotated.Pixel(20 + width / 2 + 1, 300), style.colours.frame);
+        }
+    }
 }
 
 TEST(AnalyseImage, ScreenshotGivesTheCaptureVerdictShiftedByTheOrigin)

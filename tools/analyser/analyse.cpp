@@ -20,7 +20,7 @@
 const char kAnalyserUsage[] =
     "星尘助手 stardust-analyse: recognition and aim geometry on a saved capture\n"
     "usage: stardust-analyse [--origin X,Y] [--screen-origin X,Y] [--pointer X,Y] [--scale S] [--plan]\n"
-    "                        [--json] [--out FILE.png] IMAGE\n"
+    "                        [--scheme NAME] [--width W] [--json] [--out FILE.png] IMAGE\n"
     "  IMAGE          BMP (24 or 32 bits) or PNG: a 1024 x 580 capture of the game window,\n"
     "                 or a larger full screenshot holding the window at the origin\n"
     "  --origin X,Y   the game window's top-left corner on the screen (default 0,0); negative\n"
@@ -38,6 +38,10 @@ const char kAnalyserUsage[] =
     "                 pocket of a scratch), the best banks off one or two cushions and, when\n"
     "                 nothing can be made, the safety kick (drawn in the --out image as the\n"
     "                 overlay does)\n"
+    "  --scheme NAME  draw in the colours of a scheme of the settings window: standard (the\n"
+    "                 default), contrast or colourblind\n"
+    "  --width W      draw the lines W pixels wide as the settings window sets them: 1 (the\n"
+    "                 default), 2, 3 or scale (the display's scale rounded up)\n"
     "  --json         print the verdict as JSON instead of text\n"
     "  --out FILE     write the image with the guide drawing (and a yellow cross at the\n"
     "                 pointer) as PNG\n"
@@ -167,6 +171,18 @@ ParseOutcome ParseArguments(const std::vector<std::string>& args, AnalyserOption
         } else if (arg == "--scale") {
             if (!hasValue || !ParseScale(args[i + 1], &options->scale)) {
                 *error = "--scale needs a factor from 1 to 5";
+                return ParseOutcome::kError;
+            }
+            ++i;
+        } else if (arg == "--scheme") {
+            if (!hasValue || !ParseSchemeValue(args[i + 1].c_str(), &options->scheme)) {
+                *error = "--scheme needs standard, contrast or colourblind";
+                return ParseOutcome::kError;
+            }
+            ++i;
+        } else if (arg == "--width") {
+            if (!hasValue || !ParseLineWidthValue(args[i + 1].c_str(), &options->lineWidth)) {
+                *error = "--width needs 1, 2, 3 or scale";
                 return ParseOutcome::kError;
             }
             ++i;
@@ -323,7 +339,8 @@ bool AnalyseImage(const PixelImage& image, const AnalyserOptions& options, Frame
         v.planned = true;
     }
     const ShotPlan onScreen = v.planned ? MapPlanToScreen(v.plan, screen) : ShotPlan();
-    v.label = PaintGuide(canvas, guide, v.pointerX, v.pointerY, v.planned ? &onScreen : nullptr);
+    const GuideStyle style{PlannerColours::Of(options.scheme), options.lineWidth};
+    v.label = PaintGuide(canvas, guide, v.pointerX, v.pointerY, v.planned ? &onScreen : nullptr, style);
     MarkPointer(canvas, v.pointerX, v.pointerY);
     return true;
 }

@@ -9,6 +9,7 @@
 #include "aim/aim_geometry.h"
 #include "aim/screen_mapping.h"
 #include "planner/shot_planner.h"
+#include "profile/guide_settings.h"
 #include "tools/analyser/image_file.h"
 #include "vision/recognition.h"
 
@@ -24,6 +25,8 @@ struct AnalyserOptions {
     int screenOriginX = 0, screenOriginY = 0;  // a screenshot's top-left pixel on the screen
     bool plan = false;               // also run the shot planner and report and draw its plan
     std::int32_t scale = 0;          // --scale in units of 1/kScaleOne; 0: from the image's size
+    GuideScheme scheme = GuideScheme::kStandard;  // --scheme: the colours of the drawing
+    int lineWidth = 1;               // --width: 1, 2, 3 or kLineWidthFollowsScale
 };
 
 enum class ParseOutcome { kRun, kHelp, kError };

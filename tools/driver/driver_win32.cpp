@@ -10,6 +10,9 @@
 //   stardust-driver visible               prints 1 when the main window is visible, else 0
 //   stardust-driver menu ID               chooses the main window's menu item ID (as a click
 //                                         on it would; a box it opens does not block us)
+//   stardust-driver settings S W C        in the open settings window, chooses entry S of the
+//                                         schemes, entry W of the widths, click-through C (0 or
+//                                         1), and presses 确定
 //   stardust-driver enabled ID            prints 1 when control ID is enabled, else 0
 //   stardust-driver hold-alt-d SECONDS    holds the ALT+D hotkey (as another program would)
 //   stardust-driver counters              prints the assistant's process counters (memory,
@@ -35,6 +38,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "res/resource.h"
 #include "tools/driver/assistant_windows_win32.h"
 #include "tools/driver/pointer_latency_win32.h"
 #include "tools/driver/reliability_win32.h"
@@ -159,6 +163,16 @@ int main(int argc, char** argv)
         const std::string text = ReadMessageBox(main);
         if (text.empty()) return Fail("no message box");
         std::fwrite(text.data(), 1, text.size(), stdout);
+        return 0;
+    }
+    if (command == "settings") {
+        HWND box = FindOwnedMessageBox(main);
+        if (box == nullptr || GetDlgItem(box, IDC_SCHEME) == nullptr) return Fail("no settings window");
+        if (argc < 5) return Fail("a scheme, a width and a click-through switch are needed");
+        SendDlgItemMessageA(box, IDC_SCHEME, CB_SETCURSEL, static_cast<WPARAM>(std::atoi(argv[2])), 0);
+        SendDlgItemMessageA(box, IDC_LINE_WIDTH, CB_SETCURSEL, static_cast<WPARAM>(std::atoi(argv[3])), 0);
+        CheckDlgButton(box, IDC_CLICK_THROUGH, std::atoi(argv[4]) ? BST_CHECKED : BST_UNCHECKED);
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
         return 0;
     }
     if (command == "close-message-box") {

@@ -4,18 +4,21 @@
 // line at start and later sent to the running game with "stardust-simgame --send COMMANDS".
 // With "scale S" it shows what a scaled display makes of the game (the system stretches a
 // program that declares no DPI awareness; Wine does not, so the game does it itself).
+// It records the left clicks that reach it (kSimClicksProperty, kSimLastClickProperty), so a
+// test can tell whether a click on the assistant's overlay went through to the game.
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "tools/simgame/sim_commands.h"
+#include "tools/simgame/sim_window.h"
 
 namespace {
 
 constexpr ULONG_PTR kCommandTag = 0x474D4953;  // "SIMG"
-constexpr char kMarker[] = "stardust.simgame";
 constexpr char kCoverClass[] = "StardustSimCover";
 
 SimGameState g_state;
@@ -109,7 +112,7 @@ INT_PTR CALLBACK GameProc(HWND window, UINT message, WPARAM, LPARAM lParam)
     switch (message) {
     case WM_INITDIALOG:
         SetWindowTextA(window, "");
-        SetPropA(window, kMarker, reinterpret_cast<HANDLE>(1));
+        SetPropA(window, kSimGameMarker, reinterpret_cast<HANDLE>(1));
         return TRUE;
     case WM_ERASEBKGND:
         return TRUE;  // all painted in WM_PAINT
@@ -131,11 +134,21 @@ INT_PTR CALLBACK GameProc(HWND window, UINT message, WPARAM, LPARAM lParam)
         SetWindowLongPtrA(window, DWLP_MSGRESULT, ok ? 1 : 0);
         return TRUE;
     }
+    case WM_LBUTTONUP: {
+        // The point first: a reader that sees the new count finds this click's point.
+        SetPropA(window, kSimLastClickProperty, reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(
+                                                    static_cast<std::uint32_t>(lParam))));  // client x, y as 16 bits each
+        const std::uintptr_t clicks = reinterpret_cast<std::uintptr_t>(GetPropA(window, kSimClicksProperty)) + 1;
+        SetPropA(window, kSimClicksProperty, reinterpret_cast<HANDLE>(clicks));
+        return TRUE;
+    }
     case WM_CLOSE:
         DestroyWindow(window);
         return TRUE;
     case WM_DESTROY:
-        RemovePropA(window, kMarker);
+        RemovePropA(window, kSimGameMarker);
+        RemovePropA(window, kSimClicksProperty);
+        RemovePropA(window, kSimLastClickProperty);
         if (g_cover != nullptr) DestroyWindow(g_cover);
         PostQuitMessage(0);
         return TRUE;
@@ -143,24 +156,11 @@ INT_PTR CALLBACK GameProc(HWND window, UINT message, WPARAM, LPARAM lParam)
     return FALSE;
 }
 
-HWND FindRunningGame()
-{
-    HWND found = nullptr;
-    EnumWindows(
-        [](HWND w, LPARAM param) CALLBACK -> BOOL {
-            if (GetPropA(w, kMarker) == nullptr) return TRUE;
-            *reinterpret_cast<HWND*>(param) = w;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found;
-}
-
 // --send COMMANDS: waits up to 10 s for a running game, then hands it the commands.
 int SendCommands(const std::string& script)
 {
     HWND game = nullptr;
-    for (int i = 0; i < 100 && (game = FindRunningGame()) == nullptr; ++i) Sleep(100);
+    for (int i = 0; i < 100 && (game = FindSimGameWindow()) == nullptr; ++i) Sleep(100);
     if (game == nullptr) {
         std::fprintf(stderr, "stardust-simgame: no simulated game is running\n");
         return 2;

@@ -1,0 +1,47 @@
+#pragma once
+// How the guide is drawn and whether the overlay takes the mouse, as the player chooses in the
+// settings window. Remembered in qv.ini under a section of its own ("guide"), apart from the
+// identity and switches of "config". Every default is the program's own look and behaviour.
+#include <string>
+#include <vector>
+
+enum class GuideScheme { kStandard, kHighContrast, kColourBlind };
+
+// The line width that follows the display's scale (1 at 100 %, rounded up above it).
+inline constexpr int kLineWidthFollowsScale = 0;
+
+struct GuideSettings {
+    GuideScheme scheme = GuideScheme::kStandard;
+    int lineWidth = 1;          // 1, 2, 3 or kLineWidthFollowsScale
+    bool clickThrough = false;  // on: the overlay takes no mouse input at all
+
+    bool operator==(const GuideSettings& o) const
+    {
+        return scheme == o.scheme && lineWidth == o.lineWidth && clickThrough == o.clickThrough;
+    }
+    bool operator!=(const GuideSettings& o) const { return !(*this == o); }
+};
+
+inline constexpr char kIniGuideSection[] = "guide";
+inline constexpr char kIniSchemeKey[] = "scheme";
+inline constexpr char kIniWidthKey[] = "width";
+inline constexpr char kIniClickThroughKey[] = "clickthrough";
+
+// The values written under those keys ("standard", "contrast", "colourblind"; "1", "2", "3",
+// "scale"; "on", "off").
+const char* SchemeIniValue(GuideScheme scheme);
+const char* LineWidthIniValue(int lineWidth);
+const char* SwitchIniValue(bool on);
+
+// Reading them back: exactly the written texts, nothing else (an empty text is no value).
+bool ParseSchemeValue(const char* text, GuideScheme* scheme);
+bool ParseLineWidthValue(const char* text, int* lineWidth);
+bool ParseSwitchValue(const char* text, bool* on);
+
+// A value of the file that was refused, told in the message log with the default taken.
+inline constexpr char kFmtGuideValueRefused[] = "qv.ini 的 [guide] %s=%s 无效，已改用默认值 %s\r\n";
+
+// The settings from the values found under the three keys ("" where a key is missing): a value
+// that is not one of the written texts leaves the default and adds its line to `refusals`.
+GuideSettings GuideSettingsFromValues(const char* scheme, const char* width, const char* clickThrough,
+                                      std::vector<std::string>* refusals);

@@ -1,0 +1,145 @@
+// The guide's settings in qv.ini: section "guide", read at start with every value checked, saved
+// by the settings window beside whatever else the file holds.
+#include "profile/guide_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "profile/soft_profile.h"
+#include "tests/profile/fake_platform.h"
+
+namespace {
+
+std::string Refusal(const char* key, const char* value, const char* fallback)
+{
+    char line[256];
+    std::snprintf(line, sizeof line, kFmtGuideValueRefused, key, value, fallback);
+    return line;
+}
+
+TEST(GuideSettings, EveryWrittenValueReadsBack)
+{
+    for (GuideScheme scheme : {GuideScheme::kStandard, GuideScheme::kHighContrast, GuideScheme::kColourBlind}) {
+        GuideScheme read = GuideScheme::kStandard;
+        ASSERT_TRUE(ParseSchemeValue(SchemeIniValue(scheme), &read));
+        EXPECT_EQ(read, scheme);
+    }
+    for (int width : {1, 2, 3, kLineWidthFollowsScale}) {
+        int read = -1;
+        ASSERT_TRUE(ParseLineWidthValue(LineWidthIniValue(width), &read));
+        EXPECT_EQ(read, width);
+    }
+    for (bool on : {false, true}) {
+        bool read = !on;
+        ASSERT_TRUE(ParseSwitchValue(SwitchIniValue(on), &read));
+        EXPECT_EQ(read, on);
+    }
+    EXPECT_STREQ(SchemeIniValue(GuideScheme::kHighContrast), "contrast");
+    EXPECT_STREQ(LineWidthIniValue(kLineWidthFollowsScale), "scale");
+}
+
+TEST(GuideSettings, ValuesFromTheFile)
+{
+    struct Case {
+        const char* scheme;
+        const char* width;
+        const char* clickThrough;
+        GuideSettings want;
+        std::vector<std::string> refusals;
+    };
+    const GuideSettings defaults;
+    const Case cases[] = {
+        {"", "", "", defaults, {}},  // keys missing (or empty)
+        {"contrast", "3", "on", {GuideScheme::kHighContrast, 3, true}, {}},
+        {"colourblind", "scale", "off", {GuideScheme::kColourBlind, kLineWidthFollowsScale, false}, {}},
+        {"standard", "2", "", {GuideScheme::kStandard, 2, false}, {}},
+        // Anything else is refused: the default, and a line that says so.
+        {"Contrast", "4", "yes",
+         defaults,
+         {Refusal("scheme", "Contrast", "standard"), Refusal("width", "4", "1"), Refusal("clickthrough", "yes", "off")}},
+        {"contrast ", "0", "ON", {GuideScheme::kStandard, 1, false},
+         {Refusal("scheme", "contrast ", "standard"), Refusal("width", "0", "1"), Refusal("clickthrough", "ON", "off")}},
+        // One bad value leaves the good ones.
+        {"colourblind", "wide", "on", {GuideScheme::kColourBlind, 1, true}, {Refusal("width", "wide", "1")}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> refusals;
+        EXPECT_EQ(GuideSettingsFromValues(c.scheme, c.width, c.clickThrough, &refusals), c.want) << c.scheme;
+        EXPECT_EQ(refusals, c.refusals) << c.scheme;
+    }
+}
+
+TEST(GuideSettings, ARefusedValueIsShownCutAndOnOneLine)
+{
+    const std::string longValue(300, 'x');
+    std::vector<std::string> refusals;
+    GuideSettingsFromValues(longValue.c_str(), "2\r\n3", "", &refusals);
+    ASSERT_EQ(refusals.size(), 2u);
+    EXPECT_EQ(refusals[0], Refusal("scheme", std::string(32, 'x').c_str(), "standard"));
+    EXPECT_EQ(refusals[1], Refusal("width", "2??3", "1"));
+    // A two-byte character is never cut in half: 31 letters, then one that does not fit.
+    const std::string gbk = std::string(31, 'a') + "\xB8\xDF";  // GBK 高
+    refusals.clear();
+    GuideSettingsFromValues(gbk.c_str(), "", "", &refusals);
+    EXPECT_EQ(refusals.at(0), Refusal("scheme", std::string(31, 'a').c_str(), "standard"));
+}
+
+TEST(GuideSettings, ReadFromSectionGuideOfQvIni)
+{
+    FakePlatform platform;
+    platform.iniExists = true;
+    platform.ini = {{"flog", "off"}, {"scheme", "contrast"}};  // "config" holds no guide keys
+    platform.sections["guide"] = {{"scheme", "colourblind"}, {"width", "2"}, {"clickthrough", "on"}};
+    CSoftProfile profile(platform);
+    std::vector<std::string> refusals;
+    const GuideSettings read = profile.ReadGuideSettings(&refusals);
+    EXPECT_EQ(read, (GuideSettings{GuideScheme::kColourBlind, 2, true}));
+    EXPECT_EQ(profile.m_guide, read);
+    EXPECT_TRUE(refusals.empty());
+
+    // No file: the defaults, and nothing to tell.
+    FakePlatform none;
+    none.sections["guide"] = {{"scheme", "bogus"}};  // not read: there is no file
+    CSoftProfile fresh(none);
+    EXPECT_EQ(fresh.ReadGuideSettings(&refusals), GuideSettings());
+    EXPECT_TRUE(refusals.empty());
+}
+
+TEST(GuideSettings, SavedBesideTheOtherKeysAndReadBackAtTheNextStart)
+{
+    FakePlatform platform;
+    platform.iniExists = true;
+    platform.ini = {{"flog", "on"}, {"plan", "on"}, {"title", "星尘"}};
+    platform.sections["other"] = {{"kept", "yes"}};
+    const auto configBefore = platform.ini;
+    CSoftProfile profile(platform);
+    const GuideSettings chosen{GuideScheme::kHighContrast, kLineWidthFollowsScale, true};
+    EXPECT_TRUE(profile.SaveGuideSettings(chosen));
+    EXPECT_EQ(profile.m_guide, chosen);
+    EXPECT_EQ(platform.sections["guide"],
+              (std::map<std::string, std::string>{{"scheme", "contrast"}, {"width", "scale"}, {"clickthrough", "on"}}));
+    EXPECT_EQ(platform.ini, configBefore);
+    EXPECT_EQ(platform.sections["other"].at("kept"), "yes");
+    std::vector<std::string> refusals;
+    EXPECT_EQ(CSoftProfile(platform).ReadGuideSettings(&refusals), chosen);
+    EXPECT_TRUE(refusals.empty());
+}
+
+TEST(GuideSettings, AFailedSaveIsLoggedAndTheChoiceHoldsForThisRun)
+{
+    FakePlatform platform;
+    platform.iniWriteFails = true;
+    CSoftProfile profile(platform);
+    profile.m_logEnabled = 1;
+    const GuideSettings chosen{GuideScheme::kColourBlind, 3, false};
+    EXPECT_FALSE(profile.SaveGuideSettings(chosen));
+    EXPECT_EQ(profile.m_guide, chosen);
+    ASSERT_EQ(platform.Texts().size(), 3u);
+    EXPECT_EQ(platform.Texts()[0], "cannot write [guide] scheme=colourblind to C:\\Games\\Stardust\\qv.ini\r\n");
+}
+
+}  // namespace
