@@ -285,6 +285,32 @@ void DrawCuePath(GuideCanvas& canvas, const CuePath& path, int aimX, int aimY, s
 // The stun and draw paths: thinner than the natural roll's.
 constexpr int kFanEvery = 3;
 
+// The planner's drawing around the guide's aim point: the hotkeys put the pointer on that pixel
+// and the player clicks there, and a drawn pixel of the overlay would take the click instead of
+// the game (only keyed-out pixels let it through). Its lines that end or start there, or cross
+// it, leave it as the game shows it, as the guide's own rings and line always have.
+class AimPixelKeptClear : public GuideCanvas {
+public:
+    AimPixelKeptClear(GuideCanvas& canvas, int x, int y) : m_canvas(canvas), m_x(x), m_y(y) {}
+    void SetPixel(int x, int y, std::uint32_t colour) override
+    {
+        if (x != m_x || y != m_y) m_canvas.SetPixel(x, y, colour);
+    }
+    void FrameRectangle(int left, int top, int right, int bottom, std::uint32_t colour) override
+    {
+        m_canvas.FrameRectangle(left, top, right, bottom, colour);
+    }
+    void FrameEllipse(int left, int top, int right, int bottom, std::uint32_t colour) override
+    {
+        m_canvas.FrameEllipse(left, top, right, bottom, colour);
+    }
+    int LineWidth() const override { return m_canvas.LineWidth(); }
+
+private:
+    GuideCanvas& m_canvas;
+    int m_x, m_y;
+};
+
 }  // namespace
 
 std::string PaintGuide(GuideCanvas& canvas, const GuideFrame& frame, int pointerX, int pointerY,
@@ -337,22 +363,25 @@ std::string PaintGuide(GuideCanvas& canvas, const GuideFrame& frame, int pointer
                        frame.pocketX[k], frame.pocketY[k], colour);
         std::snprintf(label, sizeof label, planned ? kFmtPlanAimLabel : kFmtAimLabel, aimX, aimY);
         if (planned) {
-            DrawBanks(canvas, frame, *plan, colours.bank);
+            AimPixelKeptClear plannerCanvas(canvas, aimX, aimY);
+            DrawBanks(plannerCanvas, frame, *plan, colours.bank);
             if (plan->cue == CueBallState::Found) {
                 const PocketShot& shot = plan->pockets[k];
                 // The kick first, so that the blocked straight line over it shows whole.
-                if (shot.kick.found) DrawKick(canvas, shot.kick, aimX, aimY, colours.cueLine);
-                // To the pixel the hotkeys put the pointer on.
-                DrawLinePixels(canvas, PixelOf(plan->cueBall.x), PixelOf(plan->cueBall.y), aimX, aimY,
+                if (shot.kick.found) DrawKick(plannerCanvas, shot.kick, aimX, aimY, colours.cueLine);
+                // Up to the pixel the hotkeys put the pointer on.
+                DrawLinePixels(plannerCanvas, PixelOf(plan->cueBall.x), PixelOf(plan->cueBall.y), aimX, aimY,
                                shot.cue.blocked ? colours.blocked : colours.cueLine);
                 // The fan first, so that the natural roll's path shows whole over it.
                 const auto& after = shot.after;
-                DrawCuePath(canvas, after[static_cast<int>(CueStroke::Stun)], aimX, aimY, colours.stunPath, kFanEvery);
-                DrawCuePath(canvas, after[static_cast<int>(CueStroke::Draw)], aimX, aimY, colours.drawPath, kFanEvery);
-                DrawCuePath(canvas, after[static_cast<int>(CueStroke::Roll)], aimX, aimY, colours.cuePath, 2);
+                DrawCuePath(plannerCanvas, after[static_cast<int>(CueStroke::Stun)], aimX, aimY, colours.stunPath,
+                            kFanEvery);
+                DrawCuePath(plannerCanvas, after[static_cast<int>(CueStroke::Draw)], aimX, aimY, colours.drawPath,
+                            kFanEvery);
+                DrawCuePath(plannerCanvas, after[static_cast<int>(CueStroke::Roll)], aimX, aimY, colours.cuePath, 2);
                 if (plan->safetyKick.found) {
                     const KickShot& kick = plan->safetyKick;
-                    DrawKick(canvas, kick, PixelOf(kick.goal.x), PixelOf(kick.goal.y), colours.cueLine);
+                    DrawKick(plannerCanvas, kick, PixelOf(kick.goal.x), PixelOf(kick.goal.y), colours.cueLine);
                 }
             }
             const std::size_t used = std::strlen(label);

@@ -143,7 +143,9 @@ void DrawAimRing(GuideCanvas& canvas, const GuideFrame& frame, int left, int top
 // them dotted; every pocket one of them drops into gets its circle in the scratch colour, and
 // the label the short cut angle and "洗" with the strokes that drop ("切44° 洗跟定"). Banks and
 // kicks off two cushions draw all three legs. A safety kick in the cue line's colour, to the target's
-// centre. Without a plan the drawing is exactly the guide's.
+// centre. Nothing of the planner's is drawn on the guide's aim pixel: the pointer stands there
+// after ALT+D, and the shot's click must reach the game. Without a plan the drawing is exactly
+// the guide's.
 std::string PaintGuide(GuideCanvas& canvas, const GuideFrame& frame, int pointerX, int pointerY,
                        const ShotPlan* plan = nullptr, const PlannerColours& colours = PlannerColours());
 

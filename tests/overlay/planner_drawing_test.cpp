@@ -152,13 +152,17 @@ TEST(PlannerDrawing, BlockedPocketsRingsTurnGreyAndTheCueLineRunsToTheAimPoint)
         EXPECT_EQ(asWanted, pixels) << "pocket " << k + 1;
     }
 
-    // The cue line: from the cue ball's centre to the guide's aim point, pixel for pixel.
+    // The cue line: from the cue ball's centre up to the guide's aim point, pixel for pixel; the
+    // aim pixel itself stays clear for the shot's click.
     const int k = NearestAimPoint(frame.aimPoints, 505, 305) - 1;
     ASSERT_FALSE(t.plan.pockets[k].cue.blocked);
     PixelImage line(kCaptureWidth, kCaptureHeight, kNothing);
     RasterCanvas lineCanvas(line);
-    DrawLinePixels(lineCanvas, static_cast<int>(t.plan.cueBall.x), static_cast<int>(t.plan.cueBall.y),
-                   RoundCoord(frame.aimPoints[k].x), RoundCoord(frame.aimPoints[k].y), kPlanCueLine);
+    const int aimX = RoundCoord(frame.aimPoints[k].x), aimY = RoundCoord(frame.aimPoints[k].y);
+    DrawLinePixels(lineCanvas, static_cast<int>(t.plan.cueBall.x), static_cast<int>(t.plan.cueBall.y), aimX, aimY,
+                   kPlanCueLine);
+    line.SetPixel(aimX, aimY, kNothing);
+    EXPECT_EQ(planned.Pixel(aimX, aimY), kNothing);
     int linePixels = 0;
     for (int y = 0; y < line.height; ++y) {
         for (int x = 0; x < line.width; ++x) {
@@ -390,7 +394,7 @@ TEST(PlannerDrawing, AScratchTurnsThatPocketRedAndIsSaidInTheLabel)
     int shown[3];
     ExpectFanDrawn(planned, ExpectedFan(t.plan, k, aimX, aimY), shown);
     EXPECT_GT(shown[0], 100) << "natural roll";
-    EXPECT_EQ(planned.Pixel(aimX, aimY), kPlanCueLine) << "the cue line still ends on the aim pixel";
+    EXPECT_EQ(planned.Pixel(aimX, aimY), kNothing) << "the aim pixel, where the shot is clicked, stays clear";
 
     // Pointing at another pocket whose paths drop nowhere: no red, no warning.
     for (int other = 0; other < 6; ++other) {
@@ -522,8 +526,11 @@ TEST(PlannerDrawing, TheKickIsDrawnInTheCueLinesColourWithItsCut)
     int yellow = 0;
     for (int y = 0; y < planned.height; ++y) {
         for (int x = 0; x < planned.width; ++x) {
-            // The blocked straight line is drawn over the kick, whole.
-            if (straight.Pixel(x, y) == kPlanBlocked) {
+            // The blocked straight line is drawn over the kick, whole but for the aim pixel,
+            // which nothing of the planner's covers.
+            if (x == aimX && y == aimY) {
+                EXPECT_EQ(planned.Pixel(x, y), kNothing);
+            } else if (straight.Pixel(x, y) == kPlanBlocked) {
                 EXPECT_EQ(planned.Pixel(x, y), kPlanBlocked) << x << "," << y;
             } else if (legs.Pixel(x, y) == kPlanCueLine && planned.Pixel(x, y) != kPlanCuePath) {
                 EXPECT_EQ(planned.Pixel(x, y), kPlanCueLine) << x << "," << y;
@@ -707,6 +714,50 @@ TEST(PlannerDrawing, ColoursStepAsideFromTheColourKey)
             EXPECT_NE(colour, c.key & 0x00FFFFFF);
             EXPECT_NE(colour, kGuideBlue);
             EXPECT_NE(colour, kGuideOnAim);
+        }
+    }
+}
+
+// After ALT+D the pointer stands on the guide's aim pixel and the player clicks there: a pixel
+// drawn there would take the click on the overlay instead of the game. The guide itself never
+// draws there; with the planner's cue line ending there, its kick's last leg and its paths after
+// contact starting there, neither may the planner, whichever pocket the pointer picks.
+TEST(PlannerDrawing, NothingIsDrawnOnTheAimPixelWhereTheShotIsClicked)
+{
+    const struct {
+        const char* why;
+        std::vector<PaintedBall> balls;
+        int pointerX, pointerY;
+    } scenes[] = {
+        {"an open shot", {Ball(500, 300, kRedBall), Ball(380, 238, kBlackBall), Ball(600, 420, kWhiteBall)}, 505, 305},
+        {"a blocked line and a kick", {Ball(500, 300, kRedBall), Ball(612, 356, kBlackBall), Ball(700, 400, kWhiteBall)},
+         524, 312},
+        {"balls in a row", {Ball(500, 300, kRedBall), Ball(560, 360, kBlackBall), Ball(620, 420, kWhiteBall)}, 505, 305},
+    };
+    for (const auto& scene : scenes) {
+        PlannedTable t(scene.balls, scene.pointerX, scene.pointerY);
+        ASSERT_EQ(t.plan.status, PlanStatus::Planned) << scene.why;
+        const GuideFrame frame = GuideFrame::Read(t.table);
+        for (int k = 0; k < 6; ++k) {
+            // The pointer a few pixels from aim point k, so that the guide picks its pocket.
+            const int aimX = RoundCoord(frame.aimPoints[k].x), aimY = RoundCoord(frame.aimPoints[k].y);
+            const int px = aimX + 2, py = aimY + 1;
+            if (NearestAimPoint(frame.aimPoints, px, py) != k + 1) continue;
+            std::string label;
+            const PixelImage planned = Draw(t.table, px, py, &t.plan, &label);
+            const PixelImage onAim = Draw(t.table, aimX, aimY, &t.plan, &label);
+            const PixelImage designed = Draw(t.table, px, py, nullptr, &label);
+            EXPECT_EQ(designed.Pixel(aimX, aimY), kNothing) << scene.why << ", pocket " << k + 1;
+            EXPECT_EQ(planned.Pixel(aimX, aimY), kNothing) << scene.why << ", pocket " << k + 1;
+            EXPECT_EQ(onAim.Pixel(aimX, aimY), kNothing) << scene.why << ", pocket " << k + 1 << ", pointer on it";
+            // The cue ball's line (or the kick's last leg) still runs up to it.
+            int besideLine = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const std::uint32_t c = planned.Pixel(aimX + dx, aimY + dy);
+                    besideLine += c == kPlanCueLine || c == kPlanBlocked;
+                }
+            EXPECT_GE(besideLine, 1) << scene.why << ", pocket " << k + 1;
         }
     }
 }
