@@ -14,7 +14,7 @@ inline constexpr std::uint32_t kGuideOnAim = 0x00FA00FA;   // RGB 250, 0, 250
 
 // The shot planner's colours. Each differs from the guide's blue and magenta and from the usual
 // button-face colours that serve as the overlay's colour key (RGB 240, 240, 240 and 212, 208,
-// 200); a system whose button face happens to be one of them gets it nudged (Avoiding).
+// 200); a system whose button face happens to be one of them gets it nudged (SteppedAsideFrom).
 inline constexpr std::uint32_t kPlanBlocked = 0x00808080;  // RGB 128, 128, 128: a blocked path
 inline constexpr std::uint32_t kPlanCueLine = 0x0000FFFF;  // RGB 255, 255, 0: the cue ball's line
 inline constexpr std::uint32_t kPlanBank = 0x000080FF;     // RGB 255, 128, 0: a bank off one or two cushions
@@ -45,8 +45,6 @@ struct PlannerColours {
     // These colours with any that equals `colourKey` moved by one step of blue, so that no
     // pixel of the drawing is keyed out.
     PlannerColours SteppedAsideFrom(std::uint32_t colourKey) const;
-    // The standard scheme stepped aside from the key.
-    static PlannerColours Avoiding(std::uint32_t colourKey) { return PlannerColours().SteppedAsideFrom(colourKey); }
 };
 
 // How the overlay draws: the colours and the line width as set (1, 2, 3 or

@@ -26,12 +26,6 @@ bool MadeAt(const GuideFrame& frame, int x, int y) { return frame.lockPointerX =
 
 }  // namespace
 
-void PlacePointerOnAimPoint(const TableSnapshot& table, HotkeyPlatform& platform)
-{
-    platform.Log(kMsgPlacePointer);
-    PlaceOnTheLock(table, platform);
-}
-
 void AimPlacement::Press(const TableSnapshot& table, HotkeyPlatform& platform)
 {
     Expire(table, platform);  // an earlier press still waiting is placed first, in its order

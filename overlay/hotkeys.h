@@ -37,14 +37,12 @@ public:
     virtual std::int64_t NowMs() { return 0; }
 };
 
-// ALT+D / ALT+F on the snapshot as it stands. The flags are read again at each step: the vision
-// thread may change them.
-void PlacePointerOnAimPoint(const TableSnapshot& table, HotkeyPlatform& platform);
-
-// ALT+D / ALT+F while the robot may hold a lock made where the pointer stood before it moved:
-// the press is logged at once, as designed; when the snapshot's lock was made elsewhere, the
-// robot is asked for one made here, and the rest of the placement waits (the user-interface
-// thread never does) until that lock is published, or at most kFreshLockWaitMs.
+// ALT+D / ALT+F. The press is logged at once; then the reason there is nothing to aim at, or the
+// pointer on the aim point nearest it, from the snapshot as it stands (its flags are read again
+// at each step: the vision thread may change them). While the robot may hold a lock made where
+// the pointer stood before it moved, the robot is asked for one made here and the rest of the
+// placement waits (the user-interface thread never does) until that lock is published, or at
+// most kFreshLockWaitMs; with no robot to ask it follows at once.
 class AimPlacement {
 public:
     void Press(const TableSnapshot& table, HotkeyPlatform& platform);

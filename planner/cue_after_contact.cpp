@@ -58,7 +58,7 @@ CuePath TraceCueAfterContact(const BallMap& map, const Cushion (&cushions)[kCush
     }
     ux /= speed;
     uy /= speed;
-    path.degrees = static_cast<float>(std::atan2(std::fabs(dx * uy - dy * ux), dx * ux + dy * uy) * 180.0 / kPi);
+    path.degrees = static_cast<float>(CueDeflectionDegrees(cut, roll));
 
     const double top = cushions[0].line, bottom = cushions[2].line;
     const double left = cushions[4].line, right = cushions[5].line;

@@ -21,14 +21,17 @@ struct NearBox {
 };
 
 // Collects into near[] the boxes of the areas that may have a pixel within `r` of a-b (every
-// mapped pixel lies in its area's box), cut to [left, right] x [top, bottom]; false when the
-// map keeps areas beyond its cap, whose pixels have no box: then every pixel must be read.
-bool NearBoxes(const BallMap& map, PlanPoint a, PlanPoint b, double r, double left, double top, double right,
-               double bottom, NearBox (&near)[kMaxMapAreas], int* count)
+// mapped pixel lies in its area's box), cut to [left, right] x [top, bottom], except the areas
+// skipA and skipB, whose pixels the caller passes over (mostly the balls the path starts or ends
+// at); false when the map keeps areas beyond its cap, whose pixels have no box: then every pixel
+// must be read.
+bool NearBoxes(const BallMap& map, PlanPoint a, PlanPoint b, double r, int skipA, int skipB, double left, double top,
+               double right, double bottom, NearBox (&near)[kMaxMapAreas], int* count)
 {
     *count = 0;
     if (map.UncountedAreas() != 0) return false;
     for (int i = 0; i < map.AreaCount(); ++i) {
+        if (i == skipA || i == skipB) continue;
         const MapArea& area = map.Area(i);
         const NearBox box{std::max<double>(area.left, left), std::max<double>(area.top, top),
                           std::min<double>(area.right, right), std::min<double>(area.bottom, bottom)};
@@ -47,9 +50,11 @@ bool NearBoxes(const BallMap& map, PlanPoint a, PlanPoint b, double r, double le
 // Visits the mapped pixels (area other than kNoArea) of the strip within about `r` of the
 // segment a-b, row by row and left to right within a row, until `visit`(x, y, area) returns
 // true; true when it did. Only the boxes of areas near the path are read, in the same order
-// as a reading of the whole strip would meet their pixels. The input must be finite and r >= 0.
+// as a reading of the whole strip would meet their pixels; the boxes of skipA and skipB are not
+// read (`visit` must still pass over their pixels: without boxes every pixel is read). The
+// input must be finite and r >= 0.
 template <typename Visit>
-bool VisitCorridor(const BallMap& map, PlanPoint a, PlanPoint b, double r, Visit visit)
+bool VisitCorridor(const BallMap& map, PlanPoint a, PlanPoint b, double r, int skipA, int skipB, Visit visit)
 {
     if (map.RegionWidth() <= 0 || map.RegionHeight() <= 0) return false;
     const double regionLeft = static_cast<double>(map.RegionLeft());
@@ -65,7 +70,7 @@ bool VisitCorridor(const BallMap& map, PlanPoint a, PlanPoint b, double r, Visit
     const double reach = r * std::hypot(dx, dy);
     NearBox near[kMaxMapAreas];
     int nearCount = 0;
-    const bool boxed = NearBoxes(map, a, b, r, left, top, right, bottom, near, &nearCount);
+    const bool boxed = NearBoxes(map, a, b, r, skipA, skipB, left, top, right, bottom, near, &nearCount);
     if (boxed && nearCount == 0) return false;
     for (double y = top; y <= bottom; y += 1.0) {
         // Only the strip within one radius of the line can hold a blocking pixel; one
@@ -135,7 +140,7 @@ bool PathBlocked(const BallMap& map, PlanPoint a, PlanPoint b, float radius, int
     if (!Finite(a) || !Finite(b) || !std::isfinite(r) || r < 0.0) {
         blocked = true;
     } else {
-        blocked = VisitCorridor(map, a, b, r, [&](double x, double y, int area) {
+        blocked = VisitCorridor(map, a, b, r, excludeA, excludeB, [&](double x, double y, int area) {
             if (area == excludeA || area == excludeB) return false;
             if (pocket != nullptr && InPocketMouth(*pocket, r, x, y)) return false;
             if (!WithinReach(x, y, a, b, r)) return false;
@@ -190,7 +195,7 @@ double FreeRun(const BallMap& map, const PlanPoint (&pockets)[kPockets], PlanPoi
     const double ux = (static_cast<double>(to.x) - from.x) / length, uy = (static_cast<double>(to.y) - from.y) / length;
     double best = length;
     int touched = BallMap::kNoArea;
-    VisitCorridor(map, from, to, r, [&](double x, double y, int pixelArea) {
+    VisitCorridor(map, from, to, r, excludeA, excludeB, [&](double x, double y, int pixelArea) {
         if (pixelArea == excludeA || pixelArea == excludeB || !WithinReach(x, y, from, to, r) ||
             InAnyPocketMouth(pockets, r, x, y))
             return false;

@@ -99,7 +99,8 @@ void PlanShots(const TableSnapshot& table, const BallMap& map, ShotPlan* plan)
             if (!shot.blocked) pocketable = true;
         }
     }
-    for (int i = 0; i < count && !pocketable; ++i) pocketable = BankPlayable(found[i], true);
+    // The banks are ranked playable first (BankBefore): the best one says whether any is.
+    if (!pocketable && count > 0) pocketable = BankPlayable(found[0], true);
     plan->pocketable = pocketable;
     if (!pocketable && PathBlocked(map, cue, target, radius, targetArea, cueArea, nullptr))
         plan->safetyKick = BestKick(map, cushions, pockets, cue, target, target, nullptr, radius, targetArea, cueArea);

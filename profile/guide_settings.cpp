@@ -2,27 +2,43 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "profile/gbk_text.h"
 
 namespace {
 
-struct SchemeValue {
-    GuideScheme scheme;
-    const char* text;
-};
-constexpr SchemeValue kSchemes[] = {{GuideScheme::kStandard, "standard"},
-                                    {GuideScheme::kHighContrast, "contrast"},
-                                    {GuideScheme::kColourBlind, "colourblind"}};
-
-struct WidthValue {
-    int lineWidth;
-    const char* text;
-};
-constexpr WidthValue kWidths[] = {{1, "1"}, {2, "2"}, {3, "3"}, {kLineWidthFollowsScale, "scale"}};
+// The texts written for the choices, in the order of kGuideSchemes and kGuideLineWidths.
+constexpr const char* kSchemeTexts[] = {"standard", "contrast", "colourblind"};
+constexpr const char* kWidthTexts[] = {"1", "2", "3", "scale"};
+static_assert(std::size(kSchemeTexts) == std::size(kGuideSchemes));
+static_assert(std::size(kWidthTexts) == std::size(kGuideLineWidths));
 
 constexpr char kOn[] = "on";
 constexpr char kOff[] = "off";
+
+// A choice's text; the first choice's for a value that is none of them.
+template <typename T, std::size_t N>
+const char* TextOf(const T (&choices)[N], const char* const (&texts)[N], T value)
+{
+    for (std::size_t i = 0; i < N; ++i) {
+        if (choices[i] == value) return texts[i];
+    }
+    return texts[0];
+}
+
+// The choice whose text `text` is exactly; false for any other text.
+template <typename T, std::size_t N>
+bool ChoiceOf(const T (&choices)[N], const char* const (&texts)[N], const char* text, T* value)
+{
+    for (std::size_t i = 0; i < N; ++i) {
+        if (std::strcmp(text, texts[i]) == 0) {
+            *value = choices[i];
+            return true;
+        }
+    }
+    return false;
+}
 
 // How much of a refused value the message log repeats: enough to recognise it, never a whole
 // line of whatever the file holds.
@@ -42,44 +58,20 @@ void Refuse(const char* key, const char* value, const char* fallback, std::vecto
 
 }  // namespace
 
-const char* SchemeIniValue(GuideScheme scheme)
-{
-    for (const SchemeValue& v : kSchemes) {
-        if (v.scheme == scheme) return v.text;
-    }
-    return kSchemes[0].text;
-}
+const char* SchemeIniValue(GuideScheme scheme) { return TextOf(kGuideSchemes, kSchemeTexts, scheme); }
 
-const char* LineWidthIniValue(int lineWidth)
-{
-    for (const WidthValue& v : kWidths) {
-        if (v.lineWidth == lineWidth) return v.text;
-    }
-    return kWidths[0].text;
-}
+const char* LineWidthIniValue(int lineWidth) { return TextOf(kGuideLineWidths, kWidthTexts, lineWidth); }
 
 const char* SwitchIniValue(bool on) { return on ? kOn : kOff; }
 
 bool ParseSchemeValue(const char* text, GuideScheme* scheme)
 {
-    for (const SchemeValue& v : kSchemes) {
-        if (std::strcmp(text, v.text) == 0) {
-            *scheme = v.scheme;
-            return true;
-        }
-    }
-    return false;
+    return ChoiceOf(kGuideSchemes, kSchemeTexts, text, scheme);
 }
 
 bool ParseLineWidthValue(const char* text, int* lineWidth)
 {
-    for (const WidthValue& v : kWidths) {
-        if (std::strcmp(text, v.text) == 0) {
-            *lineWidth = v.lineWidth;
-            return true;
-        }
-    }
-    return false;
+    return ChoiceOf(kGuideLineWidths, kWidthTexts, text, lineWidth);
 }
 
 bool ParseSwitchValue(const char* text, bool* on)

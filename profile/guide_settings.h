@@ -10,6 +10,11 @@ enum class GuideScheme { kStandard, kHighContrast, kColourBlind };
 // The line width that follows the display's scale (1 at 100 %, rounded up above it).
 inline constexpr int kLineWidthFollowsScale = 0;
 
+// The choices in the order the settings window lists them (the first is the default).
+inline constexpr GuideScheme kGuideSchemes[] = {GuideScheme::kStandard, GuideScheme::kHighContrast,
+                                                GuideScheme::kColourBlind};
+inline constexpr int kGuideLineWidths[] = {1, 2, 3, kLineWidthFollowsScale};
+
 struct GuideSettings {
     GuideScheme scheme = GuideScheme::kStandard;
     int lineWidth = 1;          // 1, 2, 3 or kLineWidthFollowsScale

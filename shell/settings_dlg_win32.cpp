@@ -8,10 +8,8 @@
 
 namespace {
 
-constexpr GuideScheme kSchemeOrder[] = {GuideScheme::kStandard, GuideScheme::kHighContrast, GuideScheme::kColourBlind};
-constexpr int kLineWidthOrder[] = {1, 2, 3, kLineWidthFollowsScale};
-static_assert(std::size(kSchemeOrder) == std::size(kSchemeNames));
-static_assert(std::size(kLineWidthOrder) == std::size(kLineWidthNames));
+static_assert(std::size(kGuideSchemes) == std::size(kSchemeNames));
+static_assert(std::size(kGuideLineWidths) == std::size(kLineWidthNames));
 
 template <typename T, std::size_t N>
 int IndexOf(const T (&order)[N], T value)
@@ -44,16 +42,16 @@ CSettingsDlg::CSettingsDlg(const GuideSettings& settings) : CDialog(IDD_SETTINGS
 BOOL CSettingsDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    FillList(GetDlgItem(IDC_SCHEME), kSchemeNames, IndexOf(kSchemeOrder, m_settings.scheme));
-    FillList(GetDlgItem(IDC_LINE_WIDTH), kLineWidthNames, IndexOf(kLineWidthOrder, m_settings.lineWidth));
+    FillList(GetDlgItem(IDC_SCHEME), kSchemeNames, IndexOf(kGuideSchemes, m_settings.scheme));
+    FillList(GetDlgItem(IDC_LINE_WIDTH), kLineWidthNames, IndexOf(kGuideLineWidths, m_settings.lineWidth));
     CheckDlgButton(m_hWnd, IDC_CLICK_THROUGH, m_settings.clickThrough ? BST_CHECKED : BST_UNCHECKED);
     return TRUE;  // the focus on the first control of the tab order, the scheme's list
 }
 
 void CSettingsDlg::OnOK()
 {
-    m_settings.scheme = Chosen(GetDlgItem(IDC_SCHEME), kSchemeOrder);
-    m_settings.lineWidth = Chosen(GetDlgItem(IDC_LINE_WIDTH), kLineWidthOrder);
+    m_settings.scheme = Chosen(GetDlgItem(IDC_SCHEME), kGuideSchemes);
+    m_settings.lineWidth = Chosen(GetDlgItem(IDC_LINE_WIDTH), kGuideLineWidths);
     m_settings.clickThrough = IsDlgButtonChecked(m_hWnd, IDC_CLICK_THROUGH) == BST_CHECKED;
     CDialog::OnOK();
 }

@@ -65,7 +65,7 @@ Drawn DrawAt(int left, int top, std::int32_t scale, int dx, int dy, bool plan)
     PointerPlatform pointer;
     pointer.x = pointerX;
     pointer.y = pointerY;
-    PlacePointerOnAimPoint(table, pointer);
+    AimPlacement().Press(table, pointer);
     out.pointerX = pointer.x - left;
     out.pointerY = pointer.y - top;
     return out;

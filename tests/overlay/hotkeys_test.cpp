@@ -55,7 +55,7 @@ TEST(PlacePointer, ReasonsWhenNothingToAimAt)
         table.targetLocked = c.targetLocked;
         RecordingPlatform platform;
         platform.pointerX = 5;
-        PlacePointerOnAimPoint(table, platform);
+        AimPlacement().Press(table, platform);
         EXPECT_EQ(platform.log, c.log);
         EXPECT_EQ(platform.placements, 0);
         EXPECT_EQ(platform.fronts, 0);
@@ -71,7 +71,7 @@ TEST(PlacePointer, OnTheRoundedNearestAimPoint)
     RecordingPlatform platform;
     platform.pointerX = 230;
     platform.pointerY = 290;
-    PlacePointerOnAimPoint(table, platform);
+    AimPlacement().Press(table, platform);
     EXPECT_EQ(platform.log, std::vector<std::string>{kMsgPlacePointer});
     EXPECT_EQ(platform.fronts, 1);
     EXPECT_EQ(platform.pointerX, 200);
@@ -80,7 +80,7 @@ TEST(PlacePointer, OnTheRoundedNearestAimPoint)
     // Far from every aim point: aim point 1.
     platform.pointerX = 10;
     platform.pointerY = 10;
-    PlacePointerOnAimPoint(table, platform);
+    AimPlacement().Press(table, platform);
     EXPECT_EQ(platform.pointerX, 500);
     EXPECT_EQ(platform.pointerY, 500);
 }
@@ -107,7 +107,7 @@ TEST(PlacePointer, OnAScaledDisplayOnTheAimPointWhereTheStretchedGameShowsIt)
         RecordingPlatform platform;
         platform.pointerX = c.pointerX;
         platform.pointerY = c.pointerY;
-        PlacePointerOnAimPoint(table, platform);
+        AimPlacement().Press(table, platform);
         EXPECT_EQ(platform.pointerX, c.placedX) << c.pointerX << "," << c.pointerY;
         EXPECT_EQ(platform.pointerY, c.placedY) << c.pointerX << "," << c.pointerY;
         EXPECT_EQ(platform.placements, 1);

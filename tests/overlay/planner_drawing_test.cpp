@@ -672,16 +672,16 @@ TEST(PlannerDrawing, ASafetyKickRunsToTheTargetsCentre)
 
 TEST(PlannerDrawing, TheNewColoursStepAsideFromTheColourKeyToo)
 {
-    const PlannerColours white = PlannerColours::Avoiding(MakeColour(255, 255, 255));
+    const PlannerColours white = PlannerColours().SteppedAsideFrom(MakeColour(255, 255, 255));
     EXPECT_EQ(white.cuePath, MakeColour(255, 255, 254));
     EXPECT_EQ(white.scratch, kPlanScratch);
-    const PlannerColours red = PlannerColours::Avoiding(MakeColour(255, 0, 0) | 0xFF000000u);
+    const PlannerColours red = PlannerColours().SteppedAsideFrom(MakeColour(255, 0, 0) | 0xFF000000u);
     EXPECT_EQ(red.scratch, MakeColour(255, 0, 1));
     EXPECT_EQ(red.cuePath, kPlanCuePath);
-    const PlannerColours cyan = PlannerColours::Avoiding(MakeColour(0, 255, 255));
+    const PlannerColours cyan = PlannerColours().SteppedAsideFrom(MakeColour(0, 255, 255));
     EXPECT_EQ(cyan.stunPath, MakeColour(0, 255, 254));
     EXPECT_EQ(cyan.drawPath, kPlanDrawPath);
-    const PlannerColours pink = PlannerColours::Avoiding(MakeColour(255, 160, 255));
+    const PlannerColours pink = PlannerColours().SteppedAsideFrom(MakeColour(255, 160, 255));
     EXPECT_EQ(pink.drawPath, MakeColour(255, 160, 254));
     EXPECT_EQ(pink.stunPath, kPlanStunPath);
     EXPECT_EQ(pink.cuePath, kPlanCuePath);
@@ -704,7 +704,7 @@ TEST(PlannerDrawing, ColoursStepAsideFromTheColourKey)
         {MakeColour(255, 128, 0) | 0xFF000000u, {kPlanBlocked, kPlanCueLine, MakeColour(255, 128, 1)}},
     };
     for (const Case& c : cases) {
-        const PlannerColours got = PlannerColours::Avoiding(c.key);
+        const PlannerColours got = PlannerColours().SteppedAsideFrom(c.key);
         EXPECT_EQ(got.blocked, c.want.blocked) << std::hex << c.key;
         EXPECT_EQ(got.cueLine, c.want.cueLine) << std::hex << c.key;
         EXPECT_EQ(got.bank, c.want.bank) << std::hex << c.key;

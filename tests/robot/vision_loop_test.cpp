@@ -428,7 +428,7 @@ TEST_F(VisionLoopTest, TheLockAndItsAimPointsAreReadTogetherWhenALockIsReported)
         PointerPlatform pointer;
         pointer.x = services.pointerX;
         pointer.y = services.pointerY;
-        PlacePointerOnAimPoint(table, pointer);
+        AimPlacement().Press(table, pointer);
         EXPECT_NEAR(std::hypot(pointer.x - frame.targetX, pointer.y - frame.targetY), 27.0, 1.0) << line;
         ++checked;
     };

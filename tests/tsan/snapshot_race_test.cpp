@@ -59,7 +59,7 @@ TEST(SnapshotRace, WriterPassesWhileReadersPaintAndPlace)
             QuietPlatform platform;
             while (!done) {
                 PaintGuide(canvas, GuideFrame::Read(table), 310, 305);
-                PlacePointerOnAimPoint(table, platform);
+                AimPlacement().Press(table, platform);
                 InsideAnyAimDisc(table, 320, 300);
             }
             painted[r] = canvas.pixels;
