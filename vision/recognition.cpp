@@ -140,6 +140,12 @@ bool PixelTests::IsBallPixel(int x, int y) const
     return std::abs(HueOf(GetCapturePixel(image, x, y)) - rules->ballCentre) > rules->ballAbove;
 }
 
+bool PixelTests::IsBallColour(std::uint32_t colour) const
+{
+    const LayoutRules* rules = RulesOf(layout);
+    return rules != nullptr && std::abs(HueOf(colour) - rules->ballCentre) > rules->ballAbove;
+}
+
 bool PixelTests::IsLockPixel(std::uint32_t colour, std::int32_t* tag) const
 {
     const int hue = HueOf(colour);

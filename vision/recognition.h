@@ -24,6 +24,7 @@ struct PixelTests {
     bool IsClothColour(std::uint32_t colour) const;
     bool InPlayArea(int x, int y) const;  // capture coordinates, strict bounds
     bool IsBallPixel(int x, int y) const;
+    bool IsBallColour(std::uint32_t colour) const;  // the ball pixel's hue test alone
     bool IsLockPixel(std::uint32_t colour, std::int32_t* tag) const;
 };
 

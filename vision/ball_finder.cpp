@@ -1,0 +1,437 @@
+#include "vision/ball_finder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "vision/table_layout.h"
+
+namespace {
+
+// What the finder knows of each searched pixel.
+enum PixelState : std::uint8_t {
+    kCloth = 0,
+    kBallPixel = 1,  // a ball pixel outside every core
+    kCore = 2,       // deep enough to be part of a ball or a thick thing, not yet explained
+    kCarved = 3,     // core explained by a ball found
+    kFailed = 4,     // core round a start from which no ball could be fitted
+};
+
+constexpr std::uint16_t kFar = 0xFFFF;                 // no cloth reached (yet)
+constexpr std::uint16_t kObstacleLabel = 0x8000;       // labels from here on are obstacles
+constexpr std::int64_t kMaxFinderPixels = 2048 * 1024;  // as the ball map's region
+constexpr int kMaxFits = 4096;       // fits per search: bounds the work on a picture of noise
+constexpr int kMaxDepthKey = 1023;   // depths sorted in buckets up to here
+constexpr int kMinObstacleCore = 8;  // core pixels left over between balls are no obstacle
+
+// The narrowing inlier bands of the fit, in pixels; the first is a share of the radius.
+constexpr float kFirstBandShare = 0.6f;
+constexpr float kBands[] = {4.0f, 3.0f, 2.0f, 1.5f, 1.25f, 1.25f, 1.25f};
+constexpr float kInlierBand = 1.25f;
+constexpr int kMinInliers = 8;
+constexpr int kMinOctants = 3;           // of eight, round the centre
+constexpr int kRadiusOctants = 6;        // the radius is fitted only on a rim seen this far round
+constexpr float kRimShareMin = 0.7f;     // inliers among the edge points within 3 px of the circle
+constexpr float kFillShareMin = 0.9f;    // ball pixels inside radius - 1.5
+
+int OctantOf(float dx, float dy)
+{
+    const bool right = dx >= 0.0f, down = dy >= 0.0f, flat = std::fabs(dx) >= std::fabs(dy);
+    return (right ? 0 : 4) + (down ? 0 : 2) + (flat ? 0 : 1);
+}
+
+int CountBits(unsigned mask)
+{
+    int n = 0;
+    for (; mask != 0; mask &= mask - 1) ++n;
+    return n;
+}
+
+}  // namespace
+
+std::uint16_t BallFinder::LabelAt(int x, int y) const
+{
+    const int rx = x - m_rect.left, ry = y - m_rect.top;
+    if (m_rect.Empty() || rx < 0 || ry < 0 || rx >= m_width || ry >= m_height) return 0;
+    return m_label[static_cast<std::size_t>(ry) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(rx)];
+}
+
+int BallFinder::BallAt(int x, int y) const
+{
+    const std::uint16_t label = LabelAt(x, y);
+    return label != 0 && label < kObstacleLabel ? label - 1 : kNone;
+}
+
+int BallFinder::ObstacleAt(int x, int y) const
+{
+    const std::uint16_t label = LabelAt(x, y);
+    return label >= kObstacleLabel ? label - kObstacleLabel : kNone;
+}
+
+bool BallFinder::Find(const PixelTests& tests, const PixelSpan& area)
+{
+    m_balls.clear();
+    m_obstacles.clear();
+    m_rect = PixelSpan{};
+    m_width = m_height = 0;
+    const LayoutRules* rules = RulesOf(tests.layout);
+    const CaptureImage& image = tests.image;
+    if (rules == nullptr || image.bits == nullptr || image.bitsPixel != 32 || image.width <= 0 ||
+        image.height <= 0 || static_cast<std::int64_t>(image.widthBytes) < static_cast<std::int64_t>(image.width) * 4)
+        return false;
+
+    // The play area's interior (its bounds are strict) in capture pixels, cut to the capture
+    // and to the rectangle asked for; 64-bit, so that no window offset overflows.
+    const std::int64_t x0 = std::max({std::int64_t{tests.playLeft} - tests.windowLeft + 1, std::int64_t{0},
+                                      std::int64_t{area.left}});
+    const std::int64_t x1 = std::min({std::int64_t{tests.playRight} - tests.windowLeft - 1,
+                                      std::int64_t{image.width} - 1, std::int64_t{area.right}});
+    const std::int64_t y0 = std::max({std::int64_t{tests.playTop} - tests.windowTop + 1, std::int64_t{0},
+                                      std::int64_t{area.top}});
+    const std::int64_t y1 = std::min({std::int64_t{tests.playBottom} - tests.windowTop - 1,
+                                      std::int64_t{image.height} - 1, std::int64_t{area.bottom}});
+    if (x1 < x0 || y1 < y0) return true;
+    if ((x1 - x0 + 1) * (y1 - y0 + 1) > kMaxFinderPixels) return false;
+    m_rect = PixelSpan{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1)};
+    const int w = m_width = static_cast<int>(x1 - x0 + 1);
+    const int h = m_height = static_cast<int>(y1 - y0 + 1);
+    const std::size_t pixels = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    m_ball.assign(pixels, kCloth);
+    m_depth.assign(pixels, 0);
+    m_label.assign(pixels, 0);
+
+    // Ball pixels: the hue test on each pixel, remembered for the last colour met, since the
+    // cloth is mostly one colour.
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* row = image.bits + static_cast<std::ptrdiff_t>(m_rect.top + y) * image.widthBytes +
+                                  static_cast<std::ptrdiff_t>(m_rect.left) * 4;
+        std::uint32_t lastColour = LoadPixel(row);
+        bool lastBall = tests.IsBallColour(lastColour);
+        const std::size_t base = static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t colour = LoadPixel(row + 4 * x);
+            if (colour != lastColour) {
+                lastColour = colour;
+                lastBall = tests.IsBallColour(colour);
+            }
+            if (lastBall) {
+                m_ball[base + x] = kBallPixel;
+                m_depth[base + x] = kFar;
+            }
+        }
+    }
+
+    // Depth: two chamfer passes (3 a step, 4 a diagonal step). Pixels beyond the rectangle are
+    // unknown and feed no distance, so a ball cut by the play area's edge keeps its depth.
+    auto relax = [&](std::size_t i, std::size_t j, int step) {
+        const int through = m_depth[j] + step;
+        if (through < m_depth[i]) m_depth[i] = static_cast<std::uint16_t>(through);
+    };
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * w + x;
+            if (m_depth[i] == 0) continue;
+            if (x > 0) relax(i, i - 1, 3);
+            if (y > 0) {
+                relax(i, i - w, 3);
+                if (x > 0) relax(i, i - w - 1, 4);
+                if (x + 1 < w) relax(i, i - w + 1, 4);
+            }
+        }
+    }
+    for (int y = h - 1; y >= 0; --y) {
+        for (int x = w - 1; x >= 0; --x) {
+            const std::size_t i = static_cast<std::size_t>(y) * w + x;
+            if (m_depth[i] == 0) continue;
+            if (x + 1 < w) relax(i, i + 1, 3);
+            if (y + 1 < h) {
+                relax(i, i + w, 3);
+                if (x + 1 < w) relax(i, i + w + 1, 4);
+                if (x > 0) relax(i, i + w - 1, 4);
+            }
+        }
+    }
+
+    // Core pixels, sorted deepest first (counting sort; ties in raster order).
+    const float radius = rules->radius, diameter = rules->diameter;
+    const int coreDepth = static_cast<int>(std::floor(kThinDepthShare * radius * 3.0f));
+    int counts[kMaxDepthKey + 2] = {};
+    int cores = 0;
+    for (std::size_t i = 0; i < pixels; ++i) {
+        if (m_depth[i] <= coreDepth) continue;
+        m_ball[i] = kCore;
+        ++counts[std::min<int>(m_depth[i], kMaxDepthKey)];
+        ++cores;
+    }
+    m_queue.resize(static_cast<std::size_t>(std::max(cores, 1)));
+    int starts[kMaxDepthKey + 2];
+    for (int d = kMaxDepthKey, at = 0; d >= 0; --d) {
+        starts[d] = at;
+        at += counts[d];
+    }
+    for (std::size_t i = 0; i < pixels; ++i)
+        if (m_ball[i] == kCore) m_queue[static_cast<std::size_t>(starts[std::min<int>(m_depth[i], kMaxDepthKey)]++)] = static_cast<std::int32_t>(i);
+
+    // From each deepest core pixel not yet explained: fit a ball; a ball explains the core
+    // within its radius plus two pixels, a failed start the core within a core depth of it.
+    auto markDisc = [&](float cx, float cy, float r, std::uint8_t state) {
+        const int left = std::max(0, static_cast<int>(std::floor(cx - r))), right = std::min(w - 1, static_cast<int>(std::ceil(cx + r)));
+        const int top = std::max(0, static_cast<int>(std::floor(cy - r))), bottom = std::min(h - 1, static_cast<int>(std::ceil(cy + r)));
+        for (int y = top; y <= bottom; ++y)
+            for (int x = left; x <= right; ++x) {
+                std::uint8_t& s = m_ball[static_cast<std::size_t>(y) * w + x];
+                const float dx = x - cx, dy = y - cy;
+                if (s >= kCore && dx * dx + dy * dy <= r * r && (state == kCarved || s == kCore)) s = state;
+            }
+    };
+    int fits = 0;
+    for (int k = 0; k < cores && fits < kMaxFits; ++k) {
+        const int i = m_queue[static_cast<std::size_t>(k)];
+        if (m_ball[static_cast<std::size_t>(i)] != kCore) continue;
+        ++fits;
+        const int px = i % w, py = i / w;
+        CollectEdges(px, py, radius);
+        // A ball of the layout's radius first; else a round thing of its own radius, which is
+        // a ball when that radius fits the lock's size and an obstacle (its whole disc) when
+        // not, so that no circle of the ball's size is fitted inside a larger disc.
+        Circle circle;
+        bool round = false, ball = false;
+        for (bool freeRadius : {false, true}) {
+            if (!FitCircle(px, py, radius, freeRadius, &circle) || !Filled(circle)) continue;
+            round = true;
+            ball = FitsBallSize(diameter, static_cast<int>(std::lround(2.0f * circle.r))) && circle.x >= 0.0f &&
+                   circle.y >= 0.0f && circle.x <= static_cast<float>(w - 1) && circle.y <= static_cast<float>(h - 1);
+            if (ball) break;
+        }
+        if (ball && m_balls.size() < kObstacleLabel - 1) {
+            markDisc(circle.x, circle.y, circle.r + 2.0f, kCarved);
+            m_balls.push_back(FoundBall{circle.x, circle.y, circle.r, circle.inliers});
+        } else {
+            const bool wholeDisc = round && !ball;
+            markDisc(wholeDisc ? circle.x : static_cast<float>(px), wholeDisc ? circle.y : static_cast<float>(py),
+                     wholeDisc ? circle.r + 2.0f : kThinDepthShare * radius, kFailed);
+            m_ball[static_cast<std::size_t>(i)] = kFailed;
+        }
+    }
+
+    // What is left of the cores, in 8-connected pieces of some size, is thick and not a ball.
+    bool anyObstacle = false;
+    for (std::size_t start = 0; start < pixels; ++start) {
+        if (m_ball[start] != kCore && m_ball[start] != kFailed) continue;
+        if (m_obstacles.size() >= kObstacleLabel - 1) break;
+        const std::uint16_t label = static_cast<std::uint16_t>(kObstacleLabel + m_obstacles.size());
+        int head = 0, tail = 0;
+        m_queue[static_cast<std::size_t>(tail++)] = static_cast<std::int32_t>(start);
+        m_ball[start] = kBallPixel;
+        while (head < tail) {
+            const int p = m_queue[static_cast<std::size_t>(head++)];
+            const int px = p % w, py = p / w;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = px + dx, ny = py + dy;
+                    if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+                    std::uint8_t& s = m_ball[static_cast<std::size_t>(ny) * w + nx];
+                    if (s != kCore && s != kFailed) continue;
+                    s = kBallPixel;
+                    m_queue[static_cast<std::size_t>(tail++)] = ny * w + nx;
+                }
+        }
+        if (tail < kMinObstacleCore) continue;
+        for (int q = 0; q < tail; ++q) m_label[static_cast<std::size_t>(m_queue[static_cast<std::size_t>(q)])] = label;
+        m_obstacles.push_back(FoundObstacle{});
+        anyObstacle = true;
+    }
+
+    LabelBalls();
+    if (anyObstacle) LabelObstacles(coreDepth);
+    for (FoundBall& ball : m_balls) {
+        ball.x += static_cast<float>(m_rect.left);
+        ball.y += static_cast<float>(m_rect.top);
+    }
+    return true;
+}
+
+void BallFinder::CollectEdges(int peakX, int peakY, float radius)
+{
+    // Crack points between a ball pixel and a cloth pixel beside it, near the start; each
+    // crack once, with the pixel to the right and the one below.
+    const int w = m_width, h = m_height;
+    const int reach = static_cast<int>(std::ceil(radius * (1.0f + kFirstBandShare))) + 2;
+    const int left = std::max(0, peakX - reach), right = std::min(w - 1, peakX + reach);
+    const int top = std::max(0, peakY - reach), bottom = std::min(h - 1, peakY + reach);
+    m_edges.clear();
+    for (int y = top; y <= bottom; ++y) {
+        for (int x = left; x <= right; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * w + x;
+            const bool inBall = m_ball[i] != kCloth;
+            if (x + 1 < w && inBall != (m_ball[i + 1] != kCloth)) m_edges.push_back(Edge{x + 0.5f, static_cast<float>(y)});
+            if (y + 1 < h && inBall != (m_ball[i + w] != kCloth)) m_edges.push_back(Edge{static_cast<float>(x), y + 0.5f});
+        }
+    }
+}
+
+bool BallFinder::FitCircle(int peakX, int peakY, float radius, bool freeRadius, Circle* circle) const
+{
+    float cx = static_cast<float>(peakX), cy = static_cast<float>(peakY), r = radius;
+    // Each point votes for the centre one radius inwards from it; narrowing bands drop the
+    // edges of what lies off the circle (a stick, a line, a neighbouring ball). The radius
+    // follows the points only where they go round most of the circle: a rim seen in part
+    // (a ball in a cluster, at a cushion) keeps the layout's radius.
+    auto vote = [&](float band, bool fitRadius) {
+        double sumX = 0.0, sumY = 0.0, sumD = 0.0;
+        int n = 0;
+        unsigned octants = 0;
+        for (const Edge& e : m_edges) {
+            const float dx = e.x - cx, dy = e.y - cy;
+            const float d = std::sqrt(dx * dx + dy * dy);
+            if (d < 0.5f || std::fabs(d - r) > band) continue;
+            sumX += e.x - r * dx / d;
+            sumY += e.y - r * dy / d;
+            sumD += d;
+            ++n;
+            octants |= 1u << OctantOf(dx, dy);
+        }
+        if (n < 3) return false;
+        cx = static_cast<float>(sumX / n);
+        cy = static_cast<float>(sumY / n);
+        if (fitRadius && CountBits(octants) >= kRadiusOctants) r = static_cast<float>(sumD / n);
+        return true;
+    };
+    if (!vote(kFirstBandShare * radius, freeRadius)) return false;
+    for (float band : kBands)
+        if (!vote(band, freeRadius || band <= 2.0f)) return false;
+
+    // Support on the final circle: enough points, spread round it, and most points near the
+    // circle on it.
+    int inliers = 0, nearCircle = 0;
+    unsigned octants = 0;
+    for (const Edge& e : m_edges) {
+        const float dx = e.x - cx, dy = e.y - cy;
+        const float off = std::fabs(std::sqrt(dx * dx + dy * dy) - r);
+        if (off > 3.0f) continue;
+        ++nearCircle;
+        if (off > kInlierBand) continue;
+        ++inliers;
+        octants |= 1u << OctantOf(dx, dy);
+    }
+    *circle = Circle{cx, cy, r, inliers};
+    return inliers >= kMinInliers && CountBits(octants) >= kMinOctants &&
+           static_cast<float>(inliers) >= kRimShareMin * static_cast<float>(nearCircle);
+}
+
+bool BallFinder::Filled(const Circle& c) const
+{
+    // A ghost ring or a crescent is not a ball: the disc inside the rim is ball pixels.
+    const int w = m_width, h = m_height;
+    const float inner = c.r - 1.5f;
+    int inside = 0, filled = 0;
+    for (int y = std::max(0, static_cast<int>(std::ceil(c.y - inner))); y <= std::min(h - 1, static_cast<int>(std::floor(c.y + inner))); ++y)
+        for (int x = std::max(0, static_cast<int>(std::ceil(c.x - inner))); x <= std::min(w - 1, static_cast<int>(std::floor(c.x + inner))); ++x) {
+            const float dx = x - c.x, dy = y - c.y;
+            if (dx * dx + dy * dy > inner * inner) continue;
+            ++inside;
+            if (m_ball[static_cast<std::size_t>(y) * w + x] != kCloth) ++filled;
+        }
+    return inside > 0 && static_cast<float>(filled) >= kFillShareMin * static_cast<float>(inside);
+}
+
+void BallFinder::LabelBalls()
+{
+    // Each ball owns the ball pixels within its radius plus a pixel; where two discs meet the
+    // nearer centre wins. Coordinates are the searched rectangle's here.
+    const int w = m_width, h = m_height;
+    for (std::size_t k = 0; k < m_balls.size(); ++k) {
+        const FoundBall& ball = m_balls[k];
+        const float reach = ball.radius + 1.0f;
+        const int left = std::max(0, static_cast<int>(std::floor(ball.x - reach)));
+        const int right = std::min(w - 1, static_cast<int>(std::ceil(ball.x + reach)));
+        const int top = std::max(0, static_cast<int>(std::floor(ball.y - reach)));
+        const int bottom = std::min(h - 1, static_cast<int>(std::ceil(ball.y + reach)));
+        for (int y = top; y <= bottom; ++y)
+            for (int x = left; x <= right; ++x) {
+                const std::size_t i = static_cast<std::size_t>(y) * w + x;
+                if (m_ball[i] == kCloth) continue;
+                const float dx = x - ball.x, dy = y - ball.y, d2 = dx * dx + dy * dy;
+                if (d2 > reach * reach) continue;
+                const std::uint16_t current = m_label[i];
+                if (current != 0 && current < kObstacleLabel) {
+                    const FoundBall& other = m_balls[current - 1];
+                    const float ox = x - other.x, oy = y - other.y;
+                    if (ox * ox + oy * oy <= d2) continue;
+                }
+                m_label[i] = static_cast<std::uint16_t>(k + 1);
+            }
+    }
+}
+
+void BallFinder::LabelObstacles(int coreDepth)
+{
+    // An obstacle owns the ball pixels within a core depth and a pixel of its leftover core,
+    // unless a ball owns them: two chamfer passes carrying the label, the distance in m_depth.
+    const int w = m_width, h = m_height;
+    const std::size_t pixels = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    const int limit = coreDepth + 3;
+    for (std::size_t i = 0; i < pixels; ++i) m_depth[i] = m_label[i] >= kObstacleLabel ? 0 : kFar;
+    std::vector<std::uint16_t>& label = m_label;
+    auto spread = [&](std::size_t i, std::size_t j, int step) {
+        if (label[j] < kObstacleLabel) return;
+        const int through = m_depth[j] + step;
+        if (through < m_depth[i] && through <= limit) {
+            m_depth[i] = static_cast<std::uint16_t>(through);
+            label[i] = label[j];
+        }
+    };
+    auto claimable = [&](std::size_t i) {
+        return m_ball[i] != kCloth && (label[i] == 0 || label[i] >= kObstacleLabel);
+    };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * w + x;
+            if (!claimable(i) || m_depth[i] == 0) continue;
+            if (x > 0) spread(i, i - 1, 3);
+            if (y > 0) {
+                spread(i, i - w, 3);
+                if (x > 0) spread(i, i - w - 1, 4);
+                if (x + 1 < w) spread(i, i - w + 1, 4);
+            }
+        }
+    for (int y = h - 1; y >= 0; --y)
+        for (int x = w - 1; x >= 0; --x) {
+            const std::size_t i = static_cast<std::size_t>(y) * w + x;
+            if (!claimable(i) || m_depth[i] == 0) continue;
+            if (x + 1 < w) spread(i, i + 1, 3);
+            if (y + 1 < h) {
+                spread(i, i + w, 3);
+                if (x + 1 < w) spread(i, i + w + 1, 4);
+                if (x > 0) spread(i, i + w - 1, 4);
+            }
+        }
+    // Boxes, in capture pixels; an obstacle whose every pixel a ball took is dropped.
+    std::vector<bool> seen(m_obstacles.size(), false);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const std::uint16_t l = label[static_cast<std::size_t>(y) * w + x];
+            if (l < kObstacleLabel) continue;
+            const std::size_t k = l - kObstacleLabel;
+            FoundObstacle& box = m_obstacles[k];
+            const int cx = x + m_rect.left, cy = y + m_rect.top;
+            if (!seen[k]) {
+                box = FoundObstacle{cx, cy, cx, cy};
+                seen[k] = true;
+            }
+            box.left = std::min(box.left, cx);
+            box.right = std::max(box.right, cx);
+            box.top = std::min(box.top, cy);
+            box.bottom = std::max(box.bottom, cy);
+        }
+    if (std::find(seen.begin(), seen.end(), false) == seen.end()) return;
+    std::vector<std::uint16_t> renumber(m_obstacles.size());
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < m_obstacles.size(); ++k) {
+        renumber[k] = static_cast<std::uint16_t>(kObstacleLabel + kept);
+        if (seen[k]) m_obstacles[kept++] = m_obstacles[k];
+    }
+    m_obstacles.resize(kept);
+    for (std::uint16_t& l : label)
+        if (l >= kObstacleLabel) l = renumber[l - kObstacleLabel];
+}
