@@ -18,7 +18,6 @@ enum PixelState : std::uint8_t {
 };
 
 constexpr std::uint16_t kFar = 0xFFFF;                 // no cloth reached (yet)
-constexpr std::uint16_t kObstacleLabel = 0x8000;       // labels from here on are obstacles
 constexpr std::int64_t kMaxFinderPixels = 2048 * 1024;  // as the ball map's region
 constexpr int kMaxFits = 4096;       // fits per search: bounds the work on a picture of noise
 constexpr int kMaxDepthKey = 1023;   // depths sorted in buckets up to here
@@ -28,8 +27,12 @@ constexpr int kMinObstacleCore = 8;  // core pixels left over between balls are 
 constexpr float kFirstBandShare = 0.6f;
 constexpr float kBands[] = {4.0f, 3.0f, 2.0f, 1.5f, 1.25f, 1.25f, 1.25f};
 constexpr float kInlierBand = 1.25f;
-constexpr int kMinInliers = 8;
-constexpr int kMinOctants = 3;           // of eight, round the centre
+// Edge points on the circle, as a share of all the crack points of a whole rim (8 per pixel of
+// radius): a ball in a rack still shows about half its rim to the cloth between its neighbours,
+// while a circle of the ball's size inside a larger blob touches the blob's rim only in a
+// short arc.
+constexpr float kMinArcShare = 0.3f;
+constexpr int kMinOctants = 4;           // of eight, round the centre
 constexpr int kRadiusOctants = 6;        // the radius is fitted only on a rim seen this far round
 constexpr float kRimShareMin = 0.7f;     // inliers among the edge points within 3 px of the circle
 constexpr float kFillShareMin = 0.9f;    // ball pixels inside radius - 1.5
@@ -190,17 +193,18 @@ bool BallFinder::Find(const PixelTests& tests, const PixelSpan& area)
         if (m_ball[static_cast<std::size_t>(i)] != kCore) continue;
         ++fits;
         const int px = i % w, py = i / w;
-        CollectEdges(px, py, radius);
         // A ball of the layout's radius first; else a round thing of its own radius, which is
         // a ball when that radius fits the lock's size and an obstacle (its whole disc) when
         // not, so that no circle of the ball's size is fitted inside a larger disc.
         Circle circle;
         bool round = false, ball = false;
         for (bool freeRadius : {false, true}) {
+            CollectEdges(px, py, freeRadius ? 2.0f * radius : (1.0f + kFirstBandShare) * radius);
             if (!FitCircle(px, py, radius, freeRadius, &circle) || !Filled(circle)) continue;
             round = true;
-            ball = FitsBallSize(diameter, static_cast<int>(std::lround(2.0f * circle.r))) && circle.x >= 0.0f &&
-                   circle.y >= 0.0f && circle.x <= static_cast<float>(w - 1) && circle.y <= static_cast<float>(h - 1);
+            ball = FitsBallSize(diameter, static_cast<int>(std::lround(2.0f * circle.r))) && AcrossFits(circle, diameter) &&
+                   circle.x >= 0.0f && circle.y >= 0.0f && circle.x <= static_cast<float>(w - 1) &&
+                   circle.y <= static_cast<float>(h - 1);
             if (ball) break;
         }
         if (ball && m_balls.size() < kObstacleLabel - 1) {
@@ -251,12 +255,12 @@ bool BallFinder::Find(const PixelTests& tests, const PixelSpan& area)
     return true;
 }
 
-void BallFinder::CollectEdges(int peakX, int peakY, float radius)
+void BallFinder::CollectEdges(int peakX, int peakY, float reachRadius)
 {
     // Crack points between a ball pixel and a cloth pixel beside it, near the start; each
     // crack once, with the pixel to the right and the one below.
     const int w = m_width, h = m_height;
-    const int reach = static_cast<int>(std::ceil(radius * (1.0f + kFirstBandShare))) + 2;
+    const int reach = static_cast<int>(std::ceil(reachRadius)) + 2;
     const int left = std::max(0, peakX - reach), right = std::min(w - 1, peakX + reach);
     const int top = std::max(0, peakY - reach), bottom = std::min(h - 1, peakY + reach);
     m_edges.clear();
@@ -297,7 +301,8 @@ bool BallFinder::FitCircle(int peakX, int peakY, float radius, bool freeRadius, 
         if (fitRadius && CountBits(octants) >= kRadiusOctants) r = static_cast<float>(sumD / n);
         return true;
     };
-    if (!vote(kFirstBandShare * radius, freeRadius)) return false;
+    // A round thing of its own size is sought from anywhere within twice the ball's radius.
+    if (!vote(freeRadius ? radius : kFirstBandShare * radius, freeRadius)) return false;
     for (float band : kBands)
         if (!vote(band, freeRadius || band <= 2.0f)) return false;
 
@@ -315,7 +320,7 @@ bool BallFinder::FitCircle(int peakX, int peakY, float radius, bool freeRadius, 
         octants |= 1u << OctantOf(dx, dy);
     }
     *circle = Circle{cx, cy, r, inliers};
-    return inliers >= kMinInliers && CountBits(octants) >= kMinOctants &&
+    return static_cast<float>(inliers) >= kMinArcShare * 8.0f * r && CountBits(octants) >= kMinOctants &&
            static_cast<float>(inliers) >= kRimShareMin * static_cast<float>(nearCircle);
 }
 
@@ -333,6 +338,30 @@ bool BallFinder::Filled(const Circle& c) const
             if (m_ball[static_cast<std::size_t>(y) * w + x] != kCloth) ++filled;
         }
     return inside > 0 && static_cast<float>(filled) >= kFillShareMin * static_cast<float>(inside);
+}
+
+bool BallFinder::AcrossFits(const Circle& c, float diameter) const
+{
+    // The lock's own measure where it can be taken: the run of ball pixels through the centre
+    // along the row and along the column, where both ends meet cloth within a few pixels of
+    // the rim (not a neighbour, a stick or the searched rectangle's edge).
+    const int w = m_width, h = m_height;
+    const int x = static_cast<int>(std::lround(c.x)), y = static_cast<int>(std::lround(c.y));
+    if (x < 0 || y < 0 || x >= w || y >= h) return false;
+    const int limit = static_cast<int>(std::ceil(c.r)) + 4;
+    // Pixels from the centre (exclusive) to the cloth in one direction, or -1 when unknown.
+    auto run = [&](int dx, int dy) {
+        for (int step = 1; step <= limit; ++step) {
+            const int px = x + dx * step, py = y + dy * step;
+            if (px < 0 || py < 0 || px >= w || py >= h) return -1;
+            if (m_ball[static_cast<std::size_t>(py) * w + px] == kCloth) return step - 1;
+        }
+        return -1;
+    };
+    const int left = run(-1, 0), right = run(1, 0), up = run(0, -1), down = run(0, 1);
+    if (left >= 0 && right >= 0 && !FitsBallSize(diameter, left + right + 1)) return false;
+    if (up >= 0 && down >= 0 && !FitsBallSize(diameter, up + down + 1)) return false;
+    return true;
 }
 
 void BallFinder::LabelBalls()

@@ -51,6 +51,9 @@ class BallFinder {
 public:
     // No ball or obstacle at a pixel.
     static constexpr int kNone = -1;
+    // Labels of the searched pixels: 0 nothing (cloth, thin), 1 .. kObstacleLabel - 1 the ball
+    // label - 1, from kObstacleLabel on the obstacle label - kObstacleLabel.
+    static constexpr std::uint16_t kObstacleLabel = 0x8000;
 
     // Finds the balls in the capture rectangle `area` (inclusive, capture pixels), cut to the
     // play area's interior and the capture. False (and nothing found) when the layout is unknown
@@ -65,8 +68,9 @@ public:
     int BallAt(int x, int y) const;
     int ObstacleAt(int x, int y) const;
 
-    // The searched rectangle (empty when nothing was searched).
+    // The searched rectangle (empty when nothing was searched) and its labels, row by row.
     const PixelSpan& Searched() const { return m_rect; }
+    const std::vector<std::uint16_t>& Labels() const { return m_label; }
 
 private:
     struct Edge {
@@ -76,7 +80,8 @@ private:
         float x = 0.0f, y = 0.0f, r = 0.0f;
         int inliers = 0;
     };
-    void CollectEdges(int peakX, int peakY, float radius);
+    void CollectEdges(int peakX, int peakY, float reachRadius);
+    bool AcrossFits(const Circle& circle, float diameter) const;
     bool FitCircle(int peakX, int peakY, float radius, bool freeRadius, Circle* circle) const;
     bool Filled(const Circle& circle) const;
     void LabelBalls();

@@ -127,92 +127,86 @@ bool BallMap::Build(const TableSnapshot& table, const CaptureImage& image)
     m_regionHeight = height;
     const std::size_t pixels = static_cast<std::size_t>(width * height);
     m_labels.assign(pixels, kNoBallLabel);
-    if (m_queue.size() < pixels) m_queue.resize(pixels);
 
     // Region coordinates fit an int from here on (at most kMaxMapPixels pixels).
     const int w = static_cast<int>(width), h = static_cast<int>(height);
     const int cx0 = static_cast<int>(x0), cy0 = static_cast<int>(y0);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            if (tests.IsBallPixel(cx0 + x, cy0 + y))
-                m_labels[static_cast<std::size_t>(y) * w + x] = kUnvisitedLabel;
+    if (!m_finder.Find(tests, PixelSpan{cx0, cy0, cx0 + w - 1, cy0 + h - 1}) || m_finder.Searched().left != cx0 ||
+        m_finder.Searched().top != cy0) {
+        Clear(MapStatus::BadImage);
+        return false;
+    }
 
-    int whiteBalls = 0;
-    for (int start = 0; start < static_cast<int>(pixels); ++start) {
-        if (m_labels[static_cast<std::size_t>(start)] != kUnvisitedLabel) continue;
-        const std::uint16_t label =
-            m_areaCount < kMaxMapAreas ? static_cast<std::uint16_t>(m_areaCount + 1) : kUncountedLabel;
-        int head = 0, tail = 0;
-        m_queue[static_cast<std::size_t>(tail++)] = start;
-        m_labels[static_cast<std::size_t>(start)] = label;
-        int minX = w, minY = h, maxX = -1, maxY = -1;
-        while (head < tail) {
-            const int p = m_queue[static_cast<std::size_t>(head++)];
-            const int px = p % w, py = p / w;
-            minX = std::min(minX, px);
-            maxX = std::max(maxX, px);
-            minY = std::min(minY, py);
-            maxY = std::max(maxY, py);
-            const int neighbours[4] = {px > 0 ? p - 1 : -1, px + 1 < w ? p + 1 : -1, py > 0 ? p - w : -1,
-                                       py + 1 < h ? p + w : -1};
-            for (int n : neighbours) {
-                if (n < 0 || m_labels[static_cast<std::size_t>(n)] != kUnvisitedLabel) continue;
-                m_labels[static_cast<std::size_t>(n)] = label;
-                m_queue[static_cast<std::size_t>(tail++)] = n;
-            }
-        }
-        const int areaWidth = maxX - minX + 1, areaHeight = maxY - minY + 1;
-        const bool widthFits = FitsBallSize(diameter, areaWidth);
-        const bool heightFits = FitsBallSize(diameter, areaHeight);
-        const bool speck = !widthFits && !heightFits && static_cast<float>(areaWidth) < diameter &&
-                           static_cast<float>(areaHeight) < diameter;
-        if (speck) {
-            for (int i = 0; i < tail; ++i)
-                m_labels[static_cast<std::size_t>(m_queue[static_cast<std::size_t>(i)])] = kNoBallLabel;
-            continue;
-        }
-        if (label == kUncountedLabel) {
-            ++m_uncountedAreas;
-            continue;
-        }
-
-        MapArea area;
-        area.left = static_cast<std::int32_t>(m_regionLeft + minX);
-        area.right = static_cast<std::int32_t>(m_regionLeft + maxX);
-        area.top = static_cast<std::int32_t>(m_regionTop + minY);
-        area.bottom = static_cast<std::int32_t>(m_regionTop + maxY);
-        area.pixelCount = tail;
-        if (widthFits && heightFits) {
-            // Seed: the area's pixel nearest the bounding-box centre (the first one met on a tie).
-            const int centre2X = minX + maxX, centre2Y = minY + maxY;  // doubled, no fractions
-            long long best = -1;
-            int seed = m_queue[0];
-            for (int i = 0; i < tail; ++i) {
-                const int p = m_queue[static_cast<std::size_t>(i)];
-                const long long dx = 2LL * (p % w) - centre2X, dy = 2LL * (p / w) - centre2Y;
-                const long long d = dx * dx + dy * dy;
-                if (best < 0 || d < best) {
-                    best = d;
-                    seed = p;
+    // Areas in the order of their first pixel, row by row; the finder's labels become the
+    // map's, with area indices.
+    const std::vector<FoundBall>& balls = m_finder.Balls();
+    const std::vector<std::uint16_t>& found = m_finder.Labels();
+    const std::size_t ballLabels = balls.size() + 1;
+    m_areaOfLabel.assign(ballLabels + m_finder.Obstacles().size(), kUnvisitedLabel);
+    auto slot = [&](std::uint16_t label) -> std::uint16_t& {
+        return m_areaOfLabel[label < BallFinder::kObstacleLabel ? label : ballLabels + (label - BallFinder::kObstacleLabel)];
+    };
+    std::vector<int> finderBall(kMaxMapAreas, -1);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * w + x;
+            const std::uint16_t label = found[i];
+            if (label == 0) continue;
+            std::uint16_t& area = slot(label);
+            if (area == kUnvisitedLabel) {
+                if (m_areaCount < kMaxMapAreas) {
+                    area = static_cast<std::uint16_t>(m_areaCount + 1);
+                    MapArea& a = m_areas[m_areaCount];
+                    a = MapArea{};
+                    a.left = a.right = static_cast<std::int32_t>(m_regionLeft + x);
+                    a.top = a.bottom = static_cast<std::int32_t>(m_regionTop + y);
+                    if (label < BallFinder::kObstacleLabel) {
+                        a.kind = MapAreaKind::Ball;
+                        finderBall[static_cast<std::size_t>(m_areaCount)] = label - 1;
+                    }
+                    ++m_areaCount;
+                } else {
+                    area = kUncountedLabel;
+                    ++m_uncountedAreas;
                 }
             }
-            // The lock's measurement, step for step (see LockTargetBall).
-            const int sx = cx0 + seed % w, sy = cy0 + seed / w;
-            const BallBounds ball = MeasureBall(tests, sx, sy);
-            if (FitsBallSize(diameter, ball.Width()) && FitsBallSize(diameter, ball.Height())) {
-                area.kind = MapAreaKind::Ball;
-                area.centreX = static_cast<float>(ball.left + ball.right) * 0.5f;
-                area.centreY = static_cast<float>(ball.top + ball.bottom) * 0.5f;
-                // The bounds are screen pixels; the test reads the capture.
-                TestWhite(image, cx0, cy0, area.centreX - static_cast<float>(windowLeft),
-                          area.centreY - static_cast<float>(windowTop), label, &area);
+            m_labels[i] = area;
+            if (area == kUncountedLabel) continue;
+            MapArea& a = m_areas[area - 1];
+            a.left = std::min(a.left, static_cast<std::int32_t>(m_regionLeft + x));
+            a.right = std::max(a.right, static_cast<std::int32_t>(m_regionLeft + x));
+            a.bottom = static_cast<std::int32_t>(m_regionTop + y);
+            ++a.pixelCount;
+        }
+    }
+
+    int whiteBalls = 0;
+    for (int k = 0; k < m_areaCount; ++k) {
+        MapArea& area = m_areas[k];
+        if (area.kind != MapAreaKind::Ball) continue;
+        const FoundBall& ball = balls[static_cast<std::size_t>(finderBall[static_cast<std::size_t>(k)])];
+        // The lock's own centre where the lock measures this ball as it stands (so the map and
+        // a lock on the same ball agree to the bit); the fitted centre where it cannot, as for a
+        // ball that touches another or a stick.
+        float centreX = ball.x, centreY = ball.y;
+        const int sx = static_cast<int>(std::lround(ball.x)), sy = static_cast<int>(std::lround(ball.y));
+        if (tests.IsBallPixel(sx, sy)) {
+            const BallBounds measured = MeasureBall(tests, sx, sy);
+            const float mx = static_cast<float>(measured.left + measured.right) * 0.5f - static_cast<float>(windowLeft);
+            const float my = static_cast<float>(measured.top + measured.bottom) * 0.5f - static_cast<float>(windowTop);
+            if (FitsBallSize(diameter, measured.Width()) && FitsBallSize(diameter, measured.Height()) &&
+                std::fabs(mx - ball.x) <= kLockCentreAgreement && std::fabs(my - ball.y) <= kLockCentreAgreement) {
+                centreX = mx;
+                centreY = my;
             }
         }
+        area.centreX = centreX + static_cast<float>(windowLeft);
+        area.centreY = centreY + static_cast<float>(windowTop);
+        TestWhite(image, cx0, cy0, centreX, centreY, static_cast<std::uint16_t>(k + 1), &area);
         if (area.white) {
             ++whiteBalls;
-            m_cueBall = m_areaCount;
+            m_cueBall = k;
         }
-        m_areas[m_areaCount++] = area;
     }
 
     if (whiteBalls == 1) {

@@ -7,19 +7,17 @@
 // Rules:
 // - A ball pixel is exactly the lock's: PixelTests::IsBallPixel (hue outside the cloth band,
 //   strictly inside the play area).
-// - Areas are 4-connected (left, right, up, down). The lock's run scans grow a run along a
-//   line and continue only on the pixels of the next line beside that run, so two balls
-//   that meet only corner to corner are two balls to the lock; the map agrees with it.
-// - An area whose bounding width and height both fit the lock's size tolerance
-//   (FitsBallSize) is a ball when the lock's four run scans, started on the area's pixel
-//   nearest its bounding-box centre, also measure a fitting width and height; its centre is
-//   then the lock's centre rule, (left + right) * 0.5 and (top + bottom) * 0.5 of the
-//   measured bounds.
-// - An area with both sides below the tolerance is a speck (noise, a pointer tip) and is
-//   ignored: it is no ball and blocks nothing.
-// - Every other area (touching balls, a ball cut by the play-area edge to a sliver, a ball
-//   the scans measure out of tolerance) is an obstacle: it keeps its bounding box and its
-//   pixels block paths, but it has no centre.
+// - Balls and obstacles are the ball finder's (vision/ball_finder.h): balls by their shape, so
+//   that balls touching each other, a cushion, the cue stick or a line the game draws are each
+//   a ball with its own pixels; thin things (sticks, lines, outlines, markings, specks) belong
+//   to no area and block nothing; a thick thing that is not a ball is an obstacle, with its
+//   pixels and bounding box but no centre.
+// - A ball's centre is the lock's centre rule, (left + right) * 0.5 and (top + bottom) * 0.5 of
+//   the bounds the lock's four run scans measure from the ball's middle pixel, when those fit
+//   the lock's size tolerance and agree with the finder's centre within
+//   kLockCentreAgreement: where the lock measures a ball, the map and the lock agree to the
+//   bit. Elsewhere (a ball that touches something) it is the finder's fitted centre.
+// - Areas are numbered in the order of their first pixel, row by row.
 // - The white test looks at a ball's core: the pixels within (radius - kWhiteCoreInset) of
 //   its centre, which leaves out the rim, where games shade the ball darkest and blend it
 //   with the cloth. A pixel's brightness is its largest channel, its colour spread the
@@ -35,17 +33,19 @@
 //   The cue ball is the one white ball; none or several give no cue ball.
 //
 // Bounds: at most kMaxMapAreas areas are recorded; pixels of further areas still block
-// (AreaAt reports kUncountedArea). The flood fill is iterative and every pixel is labelled
-// once, so the work is linear in the play area, and the working store is at most
-// kMaxMapPixels labels and queue entries, allocated once and reused from pass to pass.
+// (AreaAt reports kUncountedArea). The finder's work is linear in the play area, and the
+// working store is a few bytes per pixel of at most kMaxMapPixels, allocated once and reused
+// from pass to pass.
 #include <cstdint>
 #include <vector>
 
+#include "vision/ball_finder.h"
 #include "vision/capture_image.h"
 #include "vision/table_snapshot.h"
 
 inline constexpr int kMaxMapAreas = 48;               // a snooker table has 22 balls
 inline constexpr std::int64_t kMaxMapPixels = 2048 * 1024;  // a play area is about 970 x 506
+inline constexpr float kLockCentreAgreement = 1.0f;  // pixels, per axis
 inline constexpr int kWhiteCoreInset = 2;          // pixels inside the rim
 inline constexpr int kWhiteBrightMin = 150;        // the ball's own brightness, 0..255
 inline constexpr int kWhiteSpreadPercent = 20;     // of a pixel's brightness
@@ -86,7 +86,7 @@ enum class MapStatus : std::int32_t {
 
 class BallMap {
 public:
-    static constexpr int kNoArea = -1;          // cloth, outside the play area, or a speck
+    static constexpr int kNoArea = -1;          // cloth, outside the play area, or a thin thing
     static constexpr int kUncountedArea = -2;   // an area beyond kMaxMapAreas: blocks all the same
 
     // Rebuilds the map from one capture with the snapshot's layout and geometry. Returns
@@ -141,5 +141,6 @@ private:
     std::int64_t m_regionLeft = 0, m_regionTop = 0;  // screen pixel of label 0
     std::int64_t m_regionWidth = 0, m_regionHeight = 0;
     std::vector<std::uint16_t> m_labels;  // one per region pixel, row by row
-    std::vector<std::int32_t> m_queue;    // flood-fill work list: region pixel offsets
+    BallFinder m_finder;
+    std::vector<std::uint16_t> m_areaOfLabel;  // the finder's labels to area labels
 };

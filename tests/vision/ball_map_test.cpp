@@ -1,5 +1,5 @@
-// The ball map on painted captures: every ball with the lock's centre, obstacles, specks,
-// the cue ball, and bad or hostile frames.
+// The ball map on painted captures: every ball with the lock's centre, balls that touch,
+// obstacles, thin things, the cue ball, and bad or hostile frames.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -101,16 +101,17 @@ INSTANTIATE_TEST_SUITE_P(Tables, BallMapScene,
                                          SceneCase{1, 15, 0, 0}, SceneCase{2, 1, 0, 0}, SceneCase{2, 9, -40, 25},
                                          SceneCase{2, 15, 0, 0}));
 
-TEST(BallMap, SizeBandIsTheLocksAndSpecksAreIgnored)
+TEST(BallMap, SizeBandIsTheLocksAndThinThingsAreNothing)
 {
+    // Speck: narrower than half a ball, so thin; a disc of another size is thick: an obstacle.
     enum Expect { Speck, Ball, Obstacle };
     const struct {
         int layout, size;
         Expect expect;
     } cases[] = {
-        {1, 5, Speck},   {1, 23, Speck},  {1, 24, Ball},      {1, 27, Ball},     {1, 29, Ball},
-        {1, 30, Obstacle}, {1, 45, Obstacle}, {2, 28, Speck}, {2, 29, Ball},     {2, 32, Ball},
-        {2, 34, Ball},   {2, 35, Obstacle},
+        {1, 5, Speck},   {1, 12, Speck},  {1, 23, Obstacle}, {1, 24, Ball},   {1, 27, Ball},
+        {1, 29, Ball},   {1, 30, Obstacle}, {1, 45, Obstacle}, {2, 15, Speck}, {2, 28, Obstacle},
+        {2, 29, Ball},   {2, 32, Ball},   {2, 34, Ball},     {2, 35, Obstacle},
     };
     for (const auto& c : cases) {
         const PixelImage image = PaintTable(TableScene{c.layout, 0, {DiscAcross(c.size, 400, 300)}});
@@ -127,21 +128,24 @@ TEST(BallMap, SizeBandIsTheLocksAndSpecksAreIgnored)
         EXPECT_EQ(LockAt(table, image, 400, 300, &x, &y), c.expect == Ball) << c.layout << "/" << c.size;
     }
 
-    // Specks of any shape below the band; a bar that is thin but long is an obstacle.
+    // Thin things of any length are nothing, however long; a square of 23 is thick but
+    // neither round nor of the ball's size: an obstacle.
     PixelImage image = PaintTable(TableScene{1, 0, {}});
     image.SetPixel(100, 100, kWhiteBall);
     image.FillRect(200, 100, 205, 105, kRed);
-    image.FillRect(300, 100, 323, 123, kBlue);  // 23 x 23
-    image.FillRect(400, 100, 402, 200, kBlack);  // 2 x 100
+    image.FillRect(300, 100, 323, 123, kBlue);   // 23 x 23
+    image.FillRect(400, 100, 402, 400, kBlack);  // 2 x 300
+    image.FillRect(500, 100, 511, 400, kRed);    // 11 x 300, a stick's width
     TableSnapshot table;
     ASSERT_TRUE(FindTable(table, image));
     BallMap map;
     ASSERT_TRUE(map.Build(table, image.View()));
     ASSERT_EQ(map.AreaCount(), 1);
     EXPECT_EQ(map.Area(0).kind, MapAreaKind::Obstacle);
-    EXPECT_EQ(map.Area(0).left, 400);
-    EXPECT_EQ(map.Area(0).bottom, 199);
-    for (auto [x, y] : {std::pair{100, 100}, std::pair{202, 102}, std::pair{310, 110}})
+    EXPECT_GE(map.Area(0).left, 300);
+    EXPECT_LE(map.Area(0).right, 322);
+    EXPECT_EQ(map.AreaAt(311, 111), 0);
+    for (auto [x, y] : {std::pair{100, 100}, std::pair{202, 102}, std::pair{401, 250}, std::pair{505, 250}})
         EXPECT_EQ(map.AreaAt(x, y), BallMap::kNoArea) << x;
 }
 
@@ -327,46 +331,45 @@ TEST(BallMap, ShadedCueBallIsFoundAmongShadedAndStripedBalls)
     }
 }
 
-TEST(BallMap, TouchingBallsAreOneObstacleWithoutCentre)
+TEST(BallMap, TouchingBallsAreBallsEachWithItsOwnCentre)
 {
-    // Centres 27 apart: the discs' pixels meet along the row, as for the lock.
+    // Centres 27 apart: the discs' pixels meet along the row, so the lock measures neither;
+    // the map finds both, each with its own pixels, and the white one is the cue ball.
     const PixelImage touching = PaintTable(
         TableScene{1, 0, {PaintedBall{400, 300, 13.5, kRed}, PaintedBall{427, 300, 13.5, kWhiteBall}}});
     TableSnapshot table;
     ASSERT_TRUE(FindTable(table, touching));
     BallMap map;
     ASSERT_TRUE(map.Build(table, touching.View()));
-    ASSERT_EQ(map.AreaCount(), 1);
-    const MapArea& pair = map.Area(0);
-    EXPECT_EQ(pair.kind, MapAreaKind::Obstacle);
-    EXPECT_EQ(pair.left, 387);
-    EXPECT_EQ(pair.right, 440);
-    EXPECT_EQ(pair.top, 287);
-    EXPECT_EQ(pair.bottom, 313);
-    EXPECT_EQ(map.AreaAt(400, 300), 0);
-    EXPECT_EQ(map.AreaAt(427, 300), 0);
-    EXPECT_EQ(map.CueState(), CueBallState::NoWhiteBall);  // a white ball in a pair is no cue ball
+    ASSERT_EQ(map.AreaCount(), 2);
+    ASSERT_EQ(map.BallCount(), 2);
+    const int red = map.AreaAt(400, 300), white = map.AreaAt(427, 300);
+    ASSERT_GE(red, 0);
+    ASSERT_GE(white, 0);
+    EXPECT_NE(red, white);
+    EXPECT_NEAR(map.Area(red).centreX, 400.0, 0.5);
+    EXPECT_NEAR(map.Area(white).centreX, 427.0, 0.5);
+    EXPECT_NEAR(map.Area(white).centreY, 300.0, 0.5);
+    EXPECT_EQ(map.Area(red).right, 413);  // the contact column is the red ball's (nearer centre)
+    EXPECT_EQ(map.Area(white).left, 414);
+    EXPECT_EQ(map.CueState(), CueBallState::Found);
+    EXPECT_EQ(map.CueBall(), white);
 
-    // One cloth pixel between them: two balls.
+    // One cloth pixel between them: two balls, with the lock's centres.
     const PixelImage apart = PaintTable(
         TableScene{1, 0, {PaintedBall{400, 300, 13.5, kRed}, PaintedBall{428, 300, 13.5, kWhiteBall}}});
     ASSERT_TRUE(map.Build(table, apart.View()));
     EXPECT_EQ(map.BallCount(), 2);
     EXPECT_EQ(map.CueState(), CueBallState::Found);
+    EXPECT_EQ(map.Area(map.AreaAt(428, 300)).centreX, 428.0f);
 
-    // Areas are 4-connected: squares meeting only corner to corner are two balls; sharing
-    // one pixel of edge makes them one obstacle.
-    PixelImage corners = PaintTable(TableScene{1, 0, {}});
-    corners.FillRect(300, 300, 327, 327, kRed);
-    corners.FillRect(327, 327, 354, 354, kBlue);
-    ASSERT_TRUE(map.Build(table, corners.View()));
-    ASSERT_EQ(map.BallCount(), 2);
-    EXPECT_EQ(map.Area(map.AreaAt(310, 310)).centreX, 313.0f);
-    EXPECT_EQ(map.Area(map.AreaAt(340, 340)).centreX, 340.0f);
-    corners.SetPixel(327, 326, kBlue);
-    ASSERT_TRUE(map.Build(table, corners.View()));
-    ASSERT_EQ(map.AreaCount(), 1);
-    EXPECT_EQ(map.Area(0).kind, MapAreaKind::Obstacle);
+    // A stick against the cue ball: the stick is nothing, the cue ball stays the cue ball.
+    PixelImage stick = touching;
+    stick.FillRect(441, 297, 700, 304, MakeColour(200, 145, 90));
+    ASSERT_TRUE(map.Build(table, stick.View()));
+    EXPECT_EQ(map.AreaCount(), 2);
+    EXPECT_EQ(map.CueBall(), map.AreaAt(427, 300));
+    EXPECT_EQ(map.AreaAt(600, 300), BallMap::kNoArea);
 }
 
 TEST(BallMap, BallsAgainstTheCushions)
@@ -374,8 +377,8 @@ TEST(BallMap, BallsAgainstTheCushions)
     // Layout 1: ball pixels lie strictly inside 28 < x < 997, 52 < y < 558.
     const struct {
         double x, y;
-        bool ball;
-        float centreX, centreY;  // the map's, which the lock shares
+        bool locked;             // the lock measures it
+        float centreX, centreY;  // the map's, which the lock shares where it locks
         const char* what;
     } cases[] = {
         {42, 300, true, 42, 300, "touching the left edge"},
@@ -383,7 +386,7 @@ TEST(BallMap, BallsAgainstTheCushions)
         {500, 66, true, 500, 66, "touching the top edge"},
         {500, 544, true, 500, 544, "touching the bottom edge"},
         {40, 300, true, 41, 300, "two columns cut off: 25 wide, centre one pixel inward"},
-        {36, 300, false, 0, 0, "six columns cut off: an obstacle"},
+        {36, 300, false, 36, 300, "six columns cut off: too narrow for the lock, a ball by its shape"},
         {984.5, 545.5, true, 984, 545, "cut in the bottom-right corner"},
     };
     for (const auto& c : cases) {
@@ -394,17 +397,20 @@ TEST(BallMap, BallsAgainstTheCushions)
         ASSERT_TRUE(map.Build(table, image.View()));
         ASSERT_EQ(map.AreaCount(), 1) << c.what;
         const MapArea& a = map.Area(0);
-        EXPECT_EQ(a.kind == MapAreaKind::Ball, c.ball) << c.what;
+        EXPECT_EQ(a.kind, MapAreaKind::Ball) << c.what;
         EXPECT_GT(a.left, 28) << c.what;
         EXPECT_LT(a.bottom, 558) << c.what;
         float lockX = 0, lockY = 0;
         const bool locked = LockAt(table, image, a.centreX, a.centreY, &lockX, &lockY);
-        EXPECT_EQ(locked, c.ball) << c.what;
-        if (c.ball) {
+        EXPECT_EQ(locked, c.locked) << c.what;
+        if (c.locked) {
             EXPECT_EQ(a.centreX, c.centreX) << c.what;
             EXPECT_EQ(a.centreY, c.centreY) << c.what;
             EXPECT_EQ(a.centreX, lockX) << c.what;
             EXPECT_EQ(a.centreY, lockY) << c.what;
+        } else {
+            EXPECT_NEAR(a.centreX, c.centreX, 0.5) << c.what;
+            EXPECT_NEAR(a.centreY, c.centreY, 0.5) << c.what;
         }
     }
 }
@@ -434,18 +440,22 @@ TEST(BallMap, StaysBoundedOnFramesFullOfBallPixels)
     ASSERT_TRUE(map.Build(table, checker.View()));
     EXPECT_EQ(map.AreaCount(), 0);  // every ball pixel is a speck of its own
 
-    // 27 x 27 squares two pixels apart: far more balls than the map records.
-    PixelImage squares = PaintTable(TableScene{1, 0, {}});
-    int painted = 0;
+    // Balls two pixels apart all over the table: far more balls than the map records.
+    PixelImage balls = PaintTable(TableScene{1, 0, {}});
+    int painted = 0, lastX = 0, lastY = 0;
     for (int y = 60; y + 27 < 558; y += 29)
-        for (int x = 40; x + 27 < 997; x += 29, ++painted) squares.FillRect(x, y, x + 27, y + 27, kRed);
-    ASSERT_TRUE(map.Build(table, squares.View()));
+        for (int x = 40; x + 27 < 997; x += 29, ++painted) {
+            PaintBall(balls, PaintedBall{x + 13.0, y + 13.0, 13.5, kRed});
+            lastX = x + 13;
+            lastY = y + 13;
+        }
+    ASSERT_TRUE(map.Build(table, balls.View()));
     EXPECT_EQ(map.AreaCount(), kMaxMapAreas);
     EXPECT_EQ(map.BallCount(), kMaxMapAreas);
     EXPECT_EQ(map.UncountedAreas(), painted - kMaxMapAreas);
-    EXPECT_EQ(map.AreaAt(40, 60), 0);
-    EXPECT_EQ(map.AreaAt(960, 530), BallMap::kUncountedArea);
-    EXPECT_EQ(map.AreaAt(68, 60), BallMap::kNoArea);  // the gap
+    EXPECT_EQ(map.AreaAt(53, 73), 0);
+    EXPECT_EQ(map.AreaAt(lastX, lastY), BallMap::kUncountedArea);
+    EXPECT_EQ(map.AreaAt(67, 73), BallMap::kNoArea);  // the gap
 
     // The same map rebuilt on a plain frame holds nothing of the frames before.
     ASSERT_TRUE(map.Build(table, clean.View()));
