@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "vision/ball_finder.h"
 #include "vision/screen_pixels.h"
 #include "vision/table_layout.h"
 
@@ -292,19 +293,17 @@ const RingSteps& Rings()
     return steps;
 }
 
-}  // namespace
 
-bool LockTargetBall(TableSnapshot& table, const CaptureImage& image, int pointerX, int pointerY,
-                    LockResult* result)
+// The lock's seeds from the pointer (capture pixels): rings outwards within two diameters, each
+// from angle 0, inside the play area's bounds and passing the five-pixel seed test; `take`
+// decides on each (with the seed test's tag) and ends the walk by returning true.
+template <typename Take>
+bool WalkLockSeeds(const TableSnapshot& table, const PixelTests& tests, int px, int py, Take take)
 {
-    const PixelTests tests = PixelTests::From(table, image);
     const int windowLeft = table.windowLeft, windowTop = table.windowTop;
-    const int px = pointerX - windowLeft;
-    const int py = pointerY - windowTop;
     const int seedLeft = table.playLeft - windowLeft, seedRight = table.playRight - windowLeft;
     const int seedTop = table.playTop - windowTop, seedBottom = table.playBottom - windowTop;
     const float diameter = table.ballDiameter;
-
     const RingSteps& rings = Rings();
     for (int r = 1; static_cast<float>(r) < 2.0f * diameter; ++r) {
         for (int k = 0; k < rings.angles; ++k) {
@@ -319,38 +318,92 @@ bool LockTargetBall(TableSnapshot& table, const CaptureImage& image, int pointer
             const int offsets[5][2] = {{0, 0}, {-3, -3}, {-3, 3}, {3, -3}, {3, 3}};
             bool seedOk = true;
             for (const auto& o : offsets) {
-                if (!tests.IsLockPixel(GetCapturePixel(image, sx + o[0], sy + o[1]), &tag)) {
+                if (!tests.IsLockPixel(GetCapturePixel(tests.image, sx + o[0], sy + o[1]), &tag)) {
                     seedOk = false;
                     break;
                 }
             }
-            if (!seedOk) continue;
-
-            const BallBounds ball = MeasureBall(tests, sx, sy);
-            const std::int32_t left = ball.left, right = ball.right, top = ball.top, bottom = ball.bottom;
-            table.targetLeft = left;
-            table.targetRight = right;
-            table.targetTop = top;
-            table.targetBottom = bottom;
-            const int w = ball.Width();
-            const int h = ball.Height();
-            if (!FitsBallSize(diameter, w) || !FitsBallSize(diameter, h)) continue;
-
-            // No order between these stores is needed: a paint that falls in between may mix
-            // two passes, and the repaint at the end of the pass puts it right.
-            table.targetTag = tag;
-            table.targetLocked = 1;
-            table.targetX = static_cast<float>(left + right) * 0.5f;
-            table.targetY = static_cast<float>(top + bottom) * 0.5f;
-            if (result != nullptr) *result = LockResult{sx, sy, w, h};
-            return true;
+            if (seedOk && take(sx, sy, tag)) return true;
         }
     }
-    table.targetLocked = 0;
     return false;
 }
 
-PassVerdict RecognizeCapture(TableSnapshot& table, const CaptureImage& image, int pointerX, int pointerY)
+}  // namespace
+
+bool LockTargetBall(TableSnapshot& table, const CaptureImage& image, int pointerX, int pointerY,
+                    LockResult* result)
+{
+    const PixelTests tests = PixelTests::From(table, image);
+    const float diameter = table.ballDiameter;
+    const bool locked = WalkLockSeeds(table, tests, pointerX - table.windowLeft, pointerY - table.windowTop,
+                                      [&](int sx, int sy, std::int32_t tag) {
+        const BallBounds ball = MeasureBall(tests, sx, sy);
+        const std::int32_t left = ball.left, right = ball.right, top = ball.top, bottom = ball.bottom;
+        table.targetLeft = left;
+        table.targetRight = right;
+        table.targetTop = top;
+        table.targetBottom = bottom;
+        const int w = ball.Width();
+        const int h = ball.Height();
+        if (!FitsBallSize(diameter, w) || !FitsBallSize(diameter, h)) return false;
+
+        // No order between these stores is needed: a paint that falls in between may mix
+        // two passes, and the repaint at the end of the pass puts it right.
+        table.targetTag = tag;
+        table.targetLocked = 1;
+        table.targetX = static_cast<float>(left + right) * 0.5f;
+        table.targetY = static_cast<float>(top + bottom) * 0.5f;
+        if (result != nullptr) *result = LockResult{sx, sy, w, h};
+        return true;
+    });
+    if (!locked) table.targetLocked = 0;
+    return locked;
+}
+
+int FallbackLockReach(float ballDiameter)
+{
+    return static_cast<int>(std::ceil(3.0f * ballDiameter)) + 4;
+}
+
+bool LockFoundBall(TableSnapshot& table, const CaptureImage& image, int pointerX, int pointerY, BallFinder& finder,
+                   LockResult* result)
+{
+    const PixelTests tests = PixelTests::From(table, image);
+    const int px = pointerX - table.windowLeft, py = pointerY - table.windowTop;
+    // Every ball a seed within two diameters can reach lies inside this window.
+    const int reach = FallbackLockReach(table.ballDiameter);
+    bool searched = false, found = false;
+    WalkLockSeeds(table, tests, px, py, [&](int sx, int sy, std::int32_t tag) {
+        if (!searched) {
+            searched = true;  // the finder runs once, at the first seed that could lock
+            if (!finder.Find(tests, PixelSpan{px - reach, py - reach, px + reach, py + reach})) return true;
+        }
+        const int index = finder.BallAt(sx, sy);
+        if (index == BallFinder::kNone) return false;
+        const FoundBall& ball = finder.Balls()[static_cast<std::size_t>(index)];
+        const int size = static_cast<int>(std::lround(2.0f * ball.radius));
+        const float x = ball.x + static_cast<float>(table.windowLeft), y = ball.y + static_cast<float>(table.windowTop);
+        const std::int32_t left = static_cast<std::int32_t>(std::lround(x - ball.radius));
+        const std::int32_t top = static_cast<std::int32_t>(std::lround(y - ball.radius));
+        table.targetLeft = left;
+        table.targetRight = left + size - 1;
+        table.targetTop = top;
+        table.targetBottom = top + size - 1;
+        table.targetTag = tag;
+        table.targetLocked = 1;
+        table.targetX = x;
+        table.targetY = y;
+        if (result != nullptr) *result = LockResult{sx, sy, size, size};
+        found = true;
+        return true;
+    });
+    if (!found) table.targetLocked = 0;
+    return found;
+}
+
+PassVerdict RecognizeCapture(TableSnapshot& table, const CaptureImage& image, int pointerX, int pointerY,
+                             BallFinder* fallback)
 {
     PassVerdict verdict;
     table.captureWidth = image.width;
@@ -363,6 +416,7 @@ PassVerdict RecognizeCapture(TableSnapshot& table, const CaptureImage& image, in
     int x0 = 0, y0 = 0;
     VisibilityProbePoint(table, &x0, &y0);
     verdict.visible = ProbeClothVisible(PixelTests::From(table, image), x0, y0);
-    verdict.locked = LockTargetBall(table, image, pointerX, pointerY, &verdict.lock);
+    verdict.locked = LockTargetBall(table, image, pointerX, pointerY, &verdict.lock) ||
+                     (fallback != nullptr && LockFoundBall(table, image, pointerX, pointerY, *fallback, &verdict.lock));
     return verdict;
 }

@@ -70,9 +70,23 @@ struct LockResult {
 bool LockTargetBall(TableSnapshot& table, const CaptureImage& image, int pointerX, int pointerY,
                     LockResult* result);
 
+// The lock where the one above finds nothing (the player's choice; on unless switched off):
+// the same seeds in the same order, and at the first that lies in a ball the shape finder
+// finds near the pointer, that ball, with its fitted centre as the target centre, bounds of
+// its fitted diameter round it, and that diameter as the measured width and height. The
+// lock's refusals hold: a seed must pass the same five-pixel test (so a ball of the hue no
+// seed takes is never locked), and the finder's balls fit the lock's size tolerance. The
+// finder searches the capture within FallbackLockReach of the pointer, once, at the first
+// seed that passes.
+class BallFinder;
+int FallbackLockReach(float ballDiameter);
+bool LockFoundBall(TableSnapshot& table, const CaptureImage& image, int pointerX, int pointerY, BallFinder& finder,
+                   LockResult* result);
+
 // One recognition pass on a capture whose window checks have passed: search, visibility
 // probe and lock, exactly as the vision loop runs them (the capture size becomes
-// captureWidth x captureHeight). The caller computes the aim points after a lock.
+// captureWidth x captureHeight), with the shape finder's lock after the designed one when
+// `fallback` is given. The caller computes the aim points after a lock.
 struct PassVerdict {
     bool tableFound = false;
     bool visible = false;
@@ -80,4 +94,4 @@ struct PassVerdict {
     LockResult lock;
 };
 PassVerdict RecognizeCapture(TableSnapshot& table, const CaptureImage& image, int pointerX,
-                             int pointerY);
+                             int pointerY, BallFinder* fallback = nullptr);
