@@ -16,10 +16,11 @@ namespace {
 // How far around the pointer (in game pixels) a quick lock copies the screen again: the lock
 // looks for a seed up to two ball diameters from the pointer and measures the ball around it,
 // reading at most a diameter and two pixels beyond the seed. What lies farther (a ball that
-// touches the locked one) is read from the last pass's copy, at most a pass old.
+// touches the locked one) is read from the last pass's copy, at most a pass old. The lock by
+// shape searches the same window.
 int QuickLockReach(float ballDiameter)
 {
-    return static_cast<int>(std::ceil(3.0f * ballDiameter)) + 4;
+    return FallbackLockReach(ballDiameter);
 }
 
 }  // namespace
@@ -144,8 +145,7 @@ bool VisionLoop::RunPass(int recognitionInterval)
     int pointerX = 0, pointerY = 0;
     m_services.GetPointer(&pointerX, &pointerY);
     LockResult lock;
-    const bool locked = LockTargetBall(m_table, image, screen.GamePixelX(pointerX), screen.GamePixelY(pointerY), &lock);
-    if (locked) ComputeAimPoints(m_table);
+    const bool locked = LockAt(image, screen.GamePixelX(pointerX), screen.GamePixelY(pointerY), &lock);
     m_table.lockPointerX = pointerX;
     m_table.lockPointerY = pointerY;
     m_table.updates.EndUpdate();
@@ -254,8 +254,7 @@ void VisionLoop::QuickLock(std::int32_t answer)
         return;
     }
     m_table.updates.BeginUpdate();
-    const bool locked = LockTargetBall(m_table, image, gameX, gameY, nullptr);
-    if (locked) ComputeAimPoints(m_table);
+    const bool locked = LockAt(image, gameX, gameY, nullptr);
     m_table.lockPointerX = pointerX;
     m_table.lockPointerY = pointerY;
     if (answer != 0) m_table.lockAnswered = answer;
@@ -271,6 +270,17 @@ void VisionLoop::QuickLock(std::int32_t answer)
         ClearPlan();
     }
     RefreshIfChanged(answer != 0);
+}
+
+bool VisionLoop::LockAt(const CaptureImage& image, int gameX, int gameY, LockResult* lock)
+{
+    bool locked = LockTargetBall(m_table, image, gameX, gameY, lock);
+    if (!locked && m_shapeLockOn != nullptr && m_shapeLockOn->Get() != 0) {
+        if (!m_lockFinder) m_lockFinder = std::make_unique<BallFinder>();
+        locked = LockFoundBall(m_table, image, gameX, gameY, *m_lockFinder, lock);
+    }
+    if (locked) ComputeAimPoints(m_table);
+    return locked;
 }
 
 // The hotkey that asked is told at once and takes the lock the snapshot holds.

@@ -85,6 +85,10 @@ public:
         m_plannerOn = on;
     }
 
+    // The lock by shape after the designed lock, on passes and quick locks, while `on` is
+    // nonzero (no switch given: never, the designed lock alone).
+    void EnableShapeLock(const SharedValue<std::int32_t>* on) { m_shapeLockOn = on; }
+
     const std::string& LastStatus() const { return m_lastStatus; }
     // Where the overlay lies now (the whole screen from the start of the thread).
     const ScreenRect& OverlayArea() const { return m_overlayArea; }
@@ -110,6 +114,8 @@ private:
     // The game pixels around the pointer copied again into the kept capture; false when the
     // copy failed.
     bool RetakeAround(int gameX, int gameY, CaptureImage* image);
+    // The designed lock, then the lock by shape where it is switched on; the aim points of a lock.
+    bool LockAt(const CaptureImage& image, int gameX, int gameY, LockResult* lock);
     // Asks the overlay to refresh when what it draws from has changed since the last request,
     // or always (`always`: a hotkey waits for the answer).
     void RefreshIfChanged(bool always = false);
@@ -120,6 +126,8 @@ private:
     bool m_normalReported = false;
     SharedShotPlan* m_plans = nullptr;
     const SharedValue<std::int32_t>* m_plannerOn = nullptr;
+    const SharedValue<std::int32_t>* m_shapeLockOn = nullptr;
+    std::unique_ptr<BallFinder> m_lockFinder;  // made on the first lock by shape, then reused
     std::unique_ptr<BallMap> m_map;    // made on the first planned pass, then reused
     std::unique_ptr<ShotPlan> m_plan;  // likewise
     bool m_mapFresh = false;           // m_map holds the balls of the last pass

@@ -231,6 +231,42 @@ TEST_F(VisionLoopTest, PlannerPublishesOnlyWhileSwitchedOnAndALockStands)
     EXPECT_FALSE(plans.Read(&plan)) << "switched off again";
 }
 
+TEST_F(VisionLoopTest, TheLockByShapeTakesAFrozenBallOnlyWhileSwitchedOn)
+{
+    SharedValue<std::int32_t> on{0};
+    loop.EnableShapeLock(&on);
+    services.OpenGame();
+    services.screen = PaintTable(TableScene{1, 0, {PaintedBall{300.3, 300.6, 13.5, MakeColour(230, 40, 40)},
+                                                  PaintedBall{327.3, 300.6, 13.5, kWhiteBall}}});
+    services.pointerX = 280;
+    services.pointerY = 300;
+    loop.Begin();
+    Passes(1);
+    EXPECT_EQ(table.targetLocked.Get(), 0) << "switched off: the designed lock alone";
+    const std::size_t lines = services.log.size();
+
+    on = 1;
+    Passes(1);
+    ASSERT_EQ(table.targetLocked.Get(), 1);
+    EXPECT_NEAR(table.targetX.Get(), 300.3, 0.5);
+    EXPECT_NEAR(table.targetY.Get(), 300.6, 0.5);
+    // The aim points of the ball found: two radii from its centre, away from each pocket.
+    const AimPoint aim = table.aimPoints[0].Load();
+    EXPECT_NEAR(std::hypot(aim.x - table.targetX.Get(), aim.y - table.targetY.Get()), 27.0, 1.0);
+    // The designed log line, with the seed and the fitted diameter.
+    ASSERT_GT(services.log.size(), lines);
+    int seedX = 0, seedY = 0, width = 0, height = 0;
+    ASSERT_EQ(std::sscanf(services.log.back().c_str(), kFmtTargetLocked, &seedX, &seedY, &width, &height), 4)
+        << services.log.back();
+    EXPECT_EQ(width, 27);
+    EXPECT_EQ(height, 27);
+    EXPECT_LT(std::hypot(seedX - 300.3, seedY - 300.6), 13.5);
+
+    on = 0;
+    Passes(1);
+    EXPECT_EQ(table.targetLocked.Get(), 0) << "switched off again";
+}
+
 TEST_F(VisionLoopTest, StretchedGameIsCopiedAtItsScreenSizeAndRecognisedInItsOwnPixels)
 {
     const struct {
