@@ -383,11 +383,13 @@ InPlayFrame MakeInPlayFrame(ClutterKind kind, int layout, BallStyle style, int v
     frame.kind = kind;
     frame.layout = layout;
     frame.style = style;
+    frame.variant = variant;
     frame.name = std::string(ClutterKindName(kind)) + "-L" + std::to_string(layout) + "-" + StyleName(style) + "-v" +
                  std::to_string(variant);
     if (RulesOf(layout) == nullptr) return frame;
+    // The style stays out of the seed: a flat frame and its lit twin hold the same table.
     const std::uint64_t seed = (static_cast<std::uint64_t>(kind) << 48) ^ (static_cast<std::uint64_t>(layout) << 40) ^
-                               (static_cast<std::uint64_t>(style) << 32) ^ static_cast<std::uint32_t>(variant);
+                               static_cast<std::uint32_t>(variant);
     FrameBuilder(kind, layout, style, variant, seed).Build(frame);
     return frame;
 }

@@ -54,6 +54,7 @@ struct InPlayFrame {
     ClutterKind kind = ClutterKind::Clean;
     int layout = 1;
     BallStyle style = BallStyle::Flat;
+    int variant = 0;
     PixelImage image;  // the frame as the game would show it
     PixelImage clean;  // same balls, no stick/lines/outline/markings
     std::vector<TruthBall> balls;  // in the order they were painted
@@ -67,8 +68,9 @@ struct InPlayFrame {
 double ContactDistance(double radius, int variant);
 
 // One frame: layout 1 or 2 (any other number gives an empty frame: no image, no balls), its
-// positions drawn from a small fixed generator seeded by the four arguments, so the same
-// arguments give the same frame. Centres fall at sub-pixel positions, except that a cushion
+// positions drawn from a small fixed generator seeded by the kind, layout and variant, so the
+// same arguments give the same frame, and the flat and lit frames of the same kind, layout and
+// variant hold the same table (the same centres, numbers and clutter geometry). Centres fall at sub-pixel positions, except that a cushion
 // ball's centre lies exactly a radius inside the play area's edge (playLeft, playTop,
 // playRight, playBottom). Every ball lies wholly inside the play area's bounds, and no two are
 // closer than a diameter.
