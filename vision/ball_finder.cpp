@@ -36,6 +36,7 @@ constexpr int kMinOctants = 4;           // of eight, round the centre
 constexpr int kRadiusOctants = 6;        // the radius is fitted only on a rim seen this far round
 constexpr float kRimShareMin = 0.7f;     // inliers among the edge points within 3 px of the circle
 constexpr float kFillShareMin = 0.9f;    // ball pixels inside radius - 1.5
+constexpr float kLabelMargin = 0.5f;     // a ball's pixels reach this far beyond its radius
 
 int OctantOf(float dx, float dy)
 {
@@ -343,15 +344,16 @@ bool BallFinder::Filled(const Circle& c) const
 bool BallFinder::AcrossFits(const Circle& c, float diameter) const
 {
     // The lock's own measure where it can be taken: the run of ball pixels through the centre
-    // along the row and along the column, where both ends meet cloth within a few pixels of
-    // the rim (not a neighbour, a stick or the searched rectangle's edge).
+    // along the row and along the column, where both ends meet cloth at the fitted rim. A run
+    // that goes on past the rim meets something touching the ball (a neighbour, a stick, a
+    // line), and says nothing of its size; the searched rectangle's edge neither.
     const int w = m_width, h = m_height;
     const int x = static_cast<int>(std::lround(c.x)), y = static_cast<int>(std::lround(c.y));
     if (x < 0 || y < 0 || x >= w || y >= h) return false;
-    const int limit = static_cast<int>(std::ceil(c.r)) + 4;
+    const int rim = static_cast<int>(std::ceil(c.r + 1.0f));
     // Pixels from the centre (exclusive) to the cloth in one direction, or -1 when unknown.
     auto run = [&](int dx, int dy) {
-        for (int step = 1; step <= limit; ++step) {
+        for (int step = 1; step <= rim; ++step) {
             const int px = x + dx * step, py = y + dy * step;
             if (px < 0 || py < 0 || px >= w || py >= h) return -1;
             if (m_ball[static_cast<std::size_t>(py) * w + px] == kCloth) return step - 1;
@@ -366,12 +368,13 @@ bool BallFinder::AcrossFits(const Circle& c, float diameter) const
 
 void BallFinder::LabelBalls()
 {
-    // Each ball owns the ball pixels within its radius plus a pixel; where two discs meet the
+    // Each ball owns the ball pixels within its radius plus half a pixel (its anti-aliased rim;
+    // no more, so that a line that touches the ball does not widen it); where two discs meet the
     // nearer centre wins. Coordinates are the searched rectangle's here.
     const int w = m_width, h = m_height;
     for (std::size_t k = 0; k < m_balls.size(); ++k) {
         const FoundBall& ball = m_balls[k];
-        const float reach = ball.radius + 1.0f;
+        const float reach = ball.radius + kLabelMargin;
         const int left = std::max(0, static_cast<int>(std::floor(ball.x - reach)));
         const int right = std::min(w - 1, static_cast<int>(std::ceil(ball.x + reach)));
         const int top = std::max(0, static_cast<int>(std::floor(ball.y - reach)));

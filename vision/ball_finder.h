@@ -20,7 +20,7 @@
 //    tolerance (FitsBallSize), the fit is carried by edge points spread round the circle, most
 //    edge points near the circle lie on it, and the disc is filled with ball pixels. Otherwise
 //    its thick part is an obstacle.
-// 5. Labels: a ball owns the ball pixels within its radius plus one pixel of its centre (the
+// 5. Labels: a ball owns the ball pixels within its radius plus half a pixel of its centre (the
 //    nearer centre where two discs meet); an obstacle owns the ball pixels within one core depth
 //    and a pixel of its core (the thick part). Every other ball pixel is thin: no label.
 #include <cstdint>

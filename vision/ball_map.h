@@ -45,7 +45,7 @@
 
 inline constexpr int kMaxMapAreas = 48;               // a snooker table has 22 balls
 inline constexpr std::int64_t kMaxMapPixels = 2048 * 1024;  // a play area is about 970 x 506
-inline constexpr float kLockCentreAgreement = 1.0f;  // pixels, per axis
+inline constexpr float kLockCentreAgreement = 0.75f;  // pixels, per axis
 inline constexpr int kWhiteCoreInset = 2;          // pixels inside the rim
 inline constexpr int kWhiteBrightMin = 150;        // the ball's own brightness, 0..255
 inline constexpr int kWhiteSpreadPercent = 20;     // of a pixel's brightness

@@ -378,16 +378,17 @@ TEST(BallMap, BallsAgainstTheCushions)
     const struct {
         double x, y;
         bool locked;             // the lock measures it
-        float centreX, centreY;  // the map's, which the lock shares where it locks
+        bool lockCentre;         // the map takes the lock's centre (it agrees with the fitted one)
+        float centreX, centreY;  // the map's
         const char* what;
     } cases[] = {
-        {42, 300, true, 42, 300, "touching the left edge"},
-        {983, 300, true, 983, 300, "touching the right edge"},
-        {500, 66, true, 500, 66, "touching the top edge"},
-        {500, 544, true, 500, 544, "touching the bottom edge"},
-        {40, 300, true, 41, 300, "two columns cut off: 25 wide, centre one pixel inward"},
-        {36, 300, false, 36, 300, "six columns cut off: too narrow for the lock, a ball by its shape"},
-        {984.5, 545.5, true, 984, 545, "cut in the bottom-right corner"},
+        {42, 300, true, true, 42, 300, "touching the left edge"},
+        {983, 300, true, true, 983, 300, "touching the right edge"},
+        {500, 66, true, true, 500, 66, "touching the top edge"},
+        {500, 544, true, true, 500, 544, "touching the bottom edge"},
+        {40, 300, true, false, 40, 300, "two columns cut off: the lock measures 25 wide, its centre one pixel inward"},
+        {36, 300, false, false, 36, 300, "six columns cut off: too narrow for the lock, a ball by its shape"},
+        {984.5, 545.5, true, true, 984, 545, "cut in the bottom-right corner"},
     };
     for (const auto& c : cases) {
         const PixelImage image = PaintTable(TableScene{1, 0, {PaintedBall{c.x, c.y, 13.5, kRed}}});
@@ -403,7 +404,7 @@ TEST(BallMap, BallsAgainstTheCushions)
         float lockX = 0, lockY = 0;
         const bool locked = LockAt(table, image, a.centreX, a.centreY, &lockX, &lockY);
         EXPECT_EQ(locked, c.locked) << c.what;
-        if (c.locked) {
+        if (c.lockCentre) {
             EXPECT_EQ(a.centreX, c.centreX) << c.what;
             EXPECT_EQ(a.centreY, c.centreY) << c.what;
             EXPECT_EQ(a.centreX, lockX) << c.what;
