@@ -7,6 +7,7 @@
 // The same source builds against a tree without the shape finder (the figures "before").
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -100,28 +101,60 @@ BENCHMARK(BM_MapClean)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MapEverything)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MapRack)->Unit(benchmark::kMicrosecond);
 
-// A whole recognition pass with the pointer on a ball of a frozen pair: the designed lock finds
-// nothing, then (where built) the lock by shape takes the ball.
+// A whole recognition pass with the pointer beside a frozen pair (lit balls on layout 1): the
+// designed lock tries every seed and finds nothing, then (where built, /1) the lock by shape
+// takes the nearer ball of the pair.
 void BM_PassOnFrozenBall(benchmark::State& state)
 {
-    const InPlayFrame frame = MakeInPlayFrame(ClutterKind::FrozenPair, 1, BallStyle::Lit, 0);
-    const TruthBall& ball = frame.balls[static_cast<std::size_t>(frame.objectIndex >= 0 ? frame.objectIndex : 0)];
-    const int px = static_cast<int>(std::lround(ball.x)), py = static_cast<int>(std::lround(ball.y));
+    PixelImage image = PaintTable(TableScene{1, 0, {}});
+    for (double x : {400.3, 427.3}) {
+        LitBall ball;
+        ball.centreX = x;
+        ball.centreY = 300.6;
+        ball.colour = x < 410 ? MakeColour(220, 30, 30) : MakeColour(235, 235, 230);
+        PaintLitBall(image, ball);
+    }
     const bool shape = state.range(0) != 0;
     for (auto _ : state) {
         TableSnapshot table;
-        table.captureWidth = frame.image.width;
-        table.captureHeight = frame.image.height;
+        table.captureWidth = image.width;
+        table.captureHeight = image.height;
 #ifdef STARDUST_HAS_SHAPE_LOCK
         BallFinder finder;
-        const PassVerdict verdict = RecognizeCapture(table, frame.image.View(), px, py, shape ? &finder : nullptr);
+        const PassVerdict verdict = RecognizeCapture(table, image.View(), 380, 300, shape ? &finder : nullptr);
 #else
         (void)shape;
-        const PassVerdict verdict = RecognizeCapture(table, frame.image.View(), px, py);
+        const PassVerdict verdict = RecognizeCapture(table, image.View(), 380, 300);
 #endif
         benchmark::DoNotOptimize(verdict);
+#ifdef STARDUST_HAS_SHAPE_LOCK
+        if (verdict.locked != shape) state.SkipWithError("the lock is not the one this case measures");
+#endif
     }
 }
+#ifdef STARDUST_HAS_SHAPE_LOCK
+// The lock by shape alone, on the frame above (what it adds to a pass whose designed lock failed).
+void BM_LockByShape(benchmark::State& state)
+{
+    PixelImage image = PaintTable(TableScene{1, 0, {}});
+    for (double x : {400.3, 427.3}) {
+        LitBall ball;
+        ball.centreX = x;
+        ball.centreY = 300.6;
+        PaintLitBall(image, ball);
+    }
+    TableSnapshot table;
+    in_play::FindTableOf(image, &table);
+    BallFinder finder;
+    for (auto _ : state) {
+        LockResult lock;
+        if (!LockFoundBall(table, image.View(), 380, 300, finder, &lock)) state.SkipWithError("no lock");
+        benchmark::DoNotOptimize(lock);
+    }
+}
+BENCHMARK(BM_LockByShape)->Unit(benchmark::kMicrosecond);
+#endif
+
 BENCHMARK(BM_PassOnFrozenBall)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

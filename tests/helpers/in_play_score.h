@@ -67,8 +67,9 @@ inline bool SamePockets(const ShotPlan& a, const ShotPlan& b)
     return a.pocketable == b.pocketable;
 }
 
-// `shapeLock`: the lock by shape after the designed lock (where this build has it).
-inline FrameScore ScoreFrame(const InPlayFrame& frame, bool shapeLock)
+// `shapeLock`: the lock by shape after the designed lock (where this build has it); `locks`:
+// try the lock with the pointer on every ball (the slow part).
+inline FrameScore ScoreFrame(const InPlayFrame& frame, bool shapeLock, bool locks = true)
 {
     FrameScore score;
     TableSnapshot table;
@@ -133,6 +134,7 @@ inline FrameScore ScoreFrame(const InPlayFrame& frame, bool shapeLock)
     }
 
     for (const TruthBall& ball : frame.balls) {
+        if (!locks) break;
         ++score.lockTried;
         TableSnapshot lockTable;
         FindTableOf(frame.image, &lockTable);
