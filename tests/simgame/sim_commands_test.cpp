@@ -3,7 +3,36 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <sstream>
+#include <string>
+
 namespace {
+
+SimGameState RunScript(const std::string& script)
+{
+    SimGameState s;
+    std::string error;
+    for (const std::string& line : SplitSimScript(script)) EXPECT_TRUE(ApplySimCommand(s, line, &error)) << line << ": " << error;
+    return s;
+}
+
+// Every field of the state, for telling whether a command changed anything.
+std::string Describe(const SimGameState& s)
+{
+    std::ostringstream out;
+    out << s.layout << " " << s.cloth << " " << s.x << " " << s.y << " " << s.width << " " << s.height << " " << s.scale
+        << " " << s.shown << s.minimised << s.covered << s.closed << " " << s.markings << "|";
+    for (const PaintedBall& b : s.balls) out << b.centreX << "," << b.centreY << "," << b.radius << "," << b.colour << ";";
+    for (const LitBall& b : s.litBalls)
+        out << b.centreX << "," << b.centreY << "," << b.radius << "," << b.colour << "," << b.striped << "," << b.stripeColour << ";";
+    out << "|" << s.stick.shown << s.stick.ball.lit << s.stick.ball.index << "," << s.stick.degrees << "," << s.stick.gap;
+    out << "|" << s.aimLine.shown << s.aimLine.dotted << s.aimLine.ball.lit << s.aimLine.ball.index << ","
+        << s.aimLine.degrees << "," << s.aimLine.length;
+    out << "|" << s.ghost.shown << "," << s.ghost.x << "," << s.ghost.y;
+    return out.str();
+}
 
 TEST(SimCommands, ScriptBuildsTheState)
 {
@@ -85,6 +114,139 @@ TEST(SimCommands, ScaleStretchesTheWindowAsTheSystemDoes)
     ASSERT_TRUE(ApplySimCommand(s, "size 2001 1000", &error));
     EXPECT_FALSE(ApplySimCommand(s, "scale 5", &error));
     EXPECT_EQ(s.scale, 1.0);
+}
+
+TEST(SimCommands, InPlayCommandsBuildTheState)
+{
+    SimGameState s = RunScript("layout 2;ball 100 100;litball 400 300;litball 500 250 13.5 f0f0e8 striped 1432c8;"
+                         "stick 1 200 4.5;aimline dotted 2 -30 120;ghost 600 200;markings on");
+    ASSERT_EQ(s.litBalls.size(), 2u);
+    EXPECT_EQ(s.BallCount(), 3);
+    EXPECT_EQ(s.litBalls[0].radius, 16.0);  // the layout's own ball
+    EXPECT_EQ(s.litBalls[0].colour, kCueBallColour);
+    EXPECT_FALSE(s.litBalls[0].striped);
+    EXPECT_EQ(s.litBalls[1].radius, 13.5);
+    EXPECT_EQ(s.litBalls[1].colour, MakeColour(0xf0, 0xf0, 0xe8));
+    EXPECT_TRUE(s.litBalls[1].striped);
+    EXPECT_EQ(s.litBalls[1].stripeColour, MakeColour(0x14, 0x32, 0xc8));
+    EXPECT_TRUE(s.stick.shown);
+    EXPECT_TRUE(s.stick.ball.lit);
+    EXPECT_EQ(s.stick.ball.index, 0);
+    EXPECT_EQ(s.stick.degrees, 200.0);
+    EXPECT_EQ(s.stick.gap, 4.5);
+    EXPECT_TRUE(s.aimLine.dotted);
+    EXPECT_EQ(s.aimLine.ball.index, 1);
+    EXPECT_EQ(s.aimLine.length, 120.0);
+    EXPECT_TRUE(s.ghost.shown);
+    EXPECT_TRUE(s.markings);
+
+    const TableScene scene = s.Scene();
+    ASSERT_EQ(scene.sticks.size(), 1u);
+    ASSERT_EQ(scene.lines.size(), 1u);
+    ASSERT_EQ(scene.rings.size(), 1u);
+    EXPECT_EQ(scene.litBalls.size(), 2u);
+    EXPECT_TRUE(scene.markings);
+    EXPECT_TRUE(scene.sticks[0].antiAliased);  // behind a lit ball
+    EXPECT_EQ(scene.sticks[0].buttWidth, StickSizeOf(2).buttWidth);
+    EXPECT_EQ(scene.rings[0].radius, 16.0);
+    EXPECT_EQ(scene.lines[0].dash, kAimDash);
+
+    // A flat ball added later renumbers the lit ones, but the stick stays on its ball; a move
+    // carries it along.
+    std::string error;
+    ASSERT_TRUE(ApplySimCommand(s, "ball 50 50", &error));
+    EXPECT_NEAR(s.Scene().sticks[0].tipX, 400 + 20.5 * std::cos(200 * 3.14159265358979 / 180), 1e-9);
+    ASSERT_TRUE(ApplySimCommand(s, "move 2 420 300", &error));  // lit ball 0 is number 2 now
+    EXPECT_EQ(s.litBalls[0].centreX, 420.0);
+    EXPECT_NEAR(s.Scene().sticks[0].tipX, 420 + 20.5 * std::cos(200 * 3.14159265358979 / 180), 1e-9);
+
+    // Off one by one, and all clutter at once; clear drops what hangs on a ball.
+    const struct {
+        const char* script;
+        bool stick, line, ghost, markings;
+    } offs[] = {
+        {"stick off", false, true, true, true},
+        {"aimline off", true, false, true, true},
+        {"ghost off", true, true, false, true},
+        {"markings off", true, true, true, false},
+        {"clutter off", false, false, false, false},
+        {"clear", false, false, true, true},
+    };
+    for (const auto& c : offs) {
+        SimGameState t = s;
+        ASSERT_TRUE(ApplySimCommand(t, c.script, &error)) << c.script;
+        EXPECT_EQ(t.stick.shown, c.stick) << c.script;
+        EXPECT_EQ(t.aimLine.shown, c.line) << c.script;
+        EXPECT_EQ(t.ghost.shown, c.ghost) << c.script;
+        EXPECT_EQ(t.markings, c.markings) << c.script;
+    }
+}
+
+TEST(SimCommands, BadInPlayCommandsAreRefusedAndChangeNothing)
+{
+    const char* bad[] = {
+        "litball 1",        "litball 1 2 0",   "litball 1 2 300", "litball 1 2 13 ff0000 striped",
+        "litball nan 2",    "litball 1 2 13 red", "litball 1 2 13 ff0000 banded 00ff00",
+        "litball 1 2 13 ff0000 striped 00ff0", "litball 1 2 13 ff0000 striped 00ff00 x",
+        "stick",            "stick 2 0 0",     "stick -1 0 0",    "stick 0 x 0",     "stick 0 0 -1",
+        "stick 0 0 501",    "stick 0 0",       "stick on",        "stick 0 inf 0",   "stick 0 0 0 0",
+        "aimline solid 2 0 10", "aimline wavy 0 0 10", "aimline solid 0 0 0", "aimline solid 0 0 -5",
+        "aimline solid 0 0 5001", "aimline dotted 0 0", "aimline", "aimline on", "aimline solid x 0 10",
+        "ghost 1",          "ghost x 2",       "ghost on",        "ghost 1 2 3",     "ghost nan 2",
+        "markings",         "markings yes",    "markings on off", "clutter",         "clutter on",
+        "move 2 1 1",       "move 1 x 1",
+    };
+    const SimGameState base = RunScript("ball 400 300;litball 500 300;stick 1 0 3;aimline solid 0 180 80;ghost 300 300");
+    for (const char* command : bad) {
+        SimGameState s = base;
+        std::string error;
+        EXPECT_FALSE(ApplySimCommand(s, command, &error)) << command;
+        EXPECT_FALSE(error.empty()) << command;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << command;
+        EXPECT_EQ(Describe(s), Describe(base)) << command;
+    }
+}
+
+TEST(SimCommands, InPlayCommandsPaintThroughTheScene)
+{
+    const std::uint32_t cloth = kClothLayout1;
+    const int baulk = static_cast<int>(std::floor(SnookerMarksOf(kLayout1).baulkX + 0.5));
+    const struct {
+        const char* script;
+        int x, y;
+        std::uint32_t colour;
+    } cases[] = {
+        // The stick to the right of the ball, its tip 5 pixels off the rim (413.5 + 5).
+        {"ball 400 300;stick 0 0 5", 422, 300, kCueStickColour},
+        {"ball 400 300;stick 0 0 5", 416, 300, cloth},
+        {"ball 400 300;stick 0 90 0", 400, 316, kCueStickColour},  // 90: down the screen
+        {"ball 400 300;stick 0 0 5;move 0 200 200", 222, 200, kCueStickColour},
+        {"ball 100 100;litball 600 300;stick 1 0 0", 617, 300, kCueStickColour},
+        // The aiming line to the left from the rim (386.5); dotted: 4 drawn, 3 skipped.
+        {"ball 400 300;aimline solid 0 180 50", 383, 300, kAimLineColour},
+        {"ball 400 300;aimline solid 0 180 50", 336, 300, cloth},
+        {"ball 400 300;aimline dotted 0 180 50", 384, 300, kAimLineColour},
+        {"ball 400 300;aimline dotted 0 180 50", 383, 300, cloth},
+        {"ball 400 300;aimline dotted 0 180 50", 380, 300, kAimLineColour},
+        // The ghost: 2 pixels inside the layout's radius.
+        {"ghost 300 200", 313, 200, kGhostColour},
+        {"ghost 300 200", 300, 200, cloth},
+        {"layout 2;ghost 300 200", 315, 200, kGhostColour},
+        {"markings on", baulk, 150, kMarkingColour},
+        {"markings on;markings off", baulk, 150, cloth},
+        // The lit cue ball's centre: its colour at 115 %, clamped.
+        {"litball 400 300", 400, 300, MakeColour(255, 255, 255)},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PaintTable(RunScript(c.script).Scene()).Pixel(c.x, c.y), c.colour) << c.script;
+
+    // Everything off again: the picture of the balls alone.
+    const PixelImage cluttered =
+        PaintTable(RunScript("ball 400 300;stick 0 30 2;aimline dotted 0 210 90;ghost 250 200;markings on").Scene());
+    const PixelImage cleared = PaintTable(
+        RunScript("ball 400 300;stick 0 30 2;aimline dotted 0 210 90;ghost 250 200;markings on;clutter off").Scene());
+    const PixelImage plain = PaintTable(RunScript("ball 400 300").Scene());
+    EXPECT_FALSE(cluttered.bits == plain.bits);
+    EXPECT_TRUE(cleared.bits == plain.bits);
 }
 
 TEST(StretchBilinear, BlendsTheFourSourcePixelsAroundEachCentre)

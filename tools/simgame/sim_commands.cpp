@@ -47,11 +47,77 @@ bool Fail(std::string* error, const std::string& why)
     return false;
 }
 
+double LayoutRadius(int layout) { return layout == 2 ? 16.0 : 13.5; }
+
+// A ball's centre and radius, and whether it is lit.
+struct BallInfo {
+    double x = 0.0, y = 0.0, radius = 0.0;
+    bool lit = false;
+};
+bool BallOf(const SimGameState& state, SimBallRef ref, BallInfo* info)
+{
+    if (ref.index < 0) return false;
+    const std::size_t i = static_cast<std::size_t>(ref.index);
+    if (!ref.lit && i < state.balls.size()) {
+        const PaintedBall& b = state.balls[i];
+        *info = BallInfo{b.centreX, b.centreY, b.radius, false};
+        return true;
+    }
+    if (ref.lit && i < state.litBalls.size()) {
+        const LitBall& b = state.litBalls[i];
+        *info = BallInfo{b.centreX, b.centreY, b.radius, true};
+        return true;
+    }
+    return false;
+}
+
+// Ball `number` of the command language (the flat balls from 0, then the lit ones); false when
+// there is no such ball.
+bool FindBall(const SimGameState& state, int number, SimBallRef* ref)
+{
+    if (number < 0 || number >= state.BallCount()) return false;
+    const int flat = static_cast<int>(state.balls.size());
+    *ref = number < flat ? SimBallRef{false, number} : SimBallRef{true, number - flat};
+    return true;
+}
+
+bool ParseLitBall(const std::vector<std::string>& words, int layout, LitBall* ball)
+{
+    const std::size_t args = words.size() - 1;
+    if (args < 2 || args > 6 || args == 5) return false;
+    ball->radius = LayoutRadius(layout);
+    ball->colour = kCueBallColour;
+    if (!ParseDouble(words[1], &ball->centreX) || !ParseDouble(words[2], &ball->centreY)) return false;
+    if (args >= 3 && (!ParseDouble(words[3], &ball->radius) || ball->radius <= 0 || ball->radius > 200)) return false;
+    if (args >= 4 && !ParseColour(words[4], &ball->colour)) return false;
+    if (args == 6) {
+        if (words[5] != "striped" || !ParseColour(words[6], &ball->stripeColour)) return false;
+        ball->striped = true;
+    }
+    return true;
+}
+
 }  // namespace
 
 TableScene SimGameState::Scene() const
 {
-    return TableScene{layout, cloth, balls};
+    TableScene scene{layout, cloth, balls};
+    scene.litBalls = litBalls;
+    scene.markings = markings;
+    BallInfo b;
+    if (stick.shown && BallOf(*this, stick.ball, &b))
+        scene.sticks.push_back(StickBehindBall(b.x, b.y, b.radius, stick.degrees, stick.gap, layout, b.lit));
+    if (aimLine.shown && BallOf(*this, aimLine.ball, &b))
+        scene.lines.push_back(AimLineFromBall(b.x, b.y, b.radius, aimLine.degrees, aimLine.length, aimLine.dotted));
+    if (ghost.shown) {
+        RingOutline ring;
+        ring.centreX = ghost.x;
+        ring.centreY = ghost.y;
+        ring.radius = LayoutRadius(layout);
+        ring.thickness = 2.0;
+        scene.rings.push_back(ring);
+    }
+    return scene;
 }
 
 int SimGameState::ScreenWidth() const
@@ -86,12 +152,55 @@ bool ApplySimCommand(SimGameState& state, std::string_view command, std::string*
             (args == 4 && !ParseColour(words[4], &ball.colour)))
             return Fail(error, "bad ball: " + std::string(command));
         next.balls.push_back(ball);
+    } else if (verb == "litball" && args >= 2) {
+        LitBall ball;
+        if (!ParseLitBall(words, next.layout, &ball)) return Fail(error, "bad litball: " + std::string(command));
+        next.litBalls.push_back(ball);
     } else if (verb == "move" && args == 3 && ParseInt(words[1], &a)) {
-        if (a < 0 || static_cast<std::size_t>(a) >= next.balls.size()) return Fail(error, "no such ball");
-        if (!ParseDouble(words[2], &next.balls[a].centreX) || !ParseDouble(words[3], &next.balls[a].centreY))
+        SimBallRef ball;
+        if (!FindBall(next, a, &ball)) return Fail(error, "no such ball");
+        double& x = ball.lit ? next.litBalls[ball.index].centreX : next.balls[ball.index].centreX;
+        double& y = ball.lit ? next.litBalls[ball.index].centreY : next.balls[ball.index].centreY;
+        if (!ParseDouble(words[2], &x) || !ParseDouble(words[3], &y))
             return Fail(error, "bad move: " + std::string(command));
     } else if (verb == "clear" && args == 0) {
         next.balls.clear();
+        next.litBalls.clear();
+        next.stick.shown = false;
+        next.aimLine.shown = false;
+    } else if (verb == "stick" && args == 1 && words[1] == "off") {
+        next.stick.shown = false;
+    } else if (verb == "stick" && args == 3 && ParseInt(words[1], &a)) {
+        SimBallRef ball;
+        if (!FindBall(next, a, &ball)) return Fail(error, "no such ball");
+        SimStick& stick = next.stick;
+        if (!ParseDouble(words[2], &stick.degrees) || !ParseDouble(words[3], &stick.gap) || stick.gap < 0 ||
+            stick.gap > 500)
+            return Fail(error, "bad stick: " + std::string(command));
+        stick.ball = ball;
+        stick.shown = true;
+    } else if (verb == "aimline" && args == 1 && words[1] == "off") {
+        next.aimLine.shown = false;
+    } else if (verb == "aimline" && args == 4 && (words[1] == "solid" || words[1] == "dotted") &&
+               ParseInt(words[2], &a)) {
+        SimBallRef ball;
+        if (!FindBall(next, a, &ball)) return Fail(error, "no such ball");
+        SimAimLine& line = next.aimLine;
+        if (!ParseDouble(words[3], &line.degrees) || !ParseDouble(words[4], &line.length) || !(line.length > 0) ||
+            line.length > 5000)
+            return Fail(error, "bad aimline: " + std::string(command));
+        line.dotted = words[1] == "dotted";
+        line.ball = ball;
+        line.shown = true;
+    } else if (verb == "ghost" && args == 1 && words[1] == "off") {
+        next.ghost.shown = false;
+    } else if (verb == "ghost" && args == 2 && ParseDouble(words[1], &next.ghost.x) &&
+               ParseDouble(words[2], &next.ghost.y)) {
+        next.ghost.shown = true;
+    } else if (verb == "markings" && args == 1 && (words[1] == "on" || words[1] == "off")) {
+        next.markings = words[1] == "on";
+    } else if (verb == "clutter" && args == 1 && words[1] == "off") {
+        next.stick.shown = next.aimLine.shown = next.ghost.shown = next.markings = false;
     } else if (verb == "pos" && args == 2 && ParseInt(words[1], &a) && ParseInt(words[2], &b)) {
         next.x = a;
         next.y = b;

@@ -4,8 +4,23 @@
 //   layout N                 table layout 1 or 2; 0 paints no cloth (a game that is not green)
 //   cloth RRGGBB             cloth colour (hex); "cloth 0" restores the layout's own
 //   ball X Y [R [RRGGBB]]    adds a ball at capture pixel (X, Y), radius R (default: the layout's)
-//   move I X Y               moves ball I (from 0)
-//   clear                    removes every ball
+//   litball X Y [R [RRGGBB [striped RRGGBB]]]
+//                            adds a shaded, anti-aliased ball (default colour: the cue ball's);
+//                            striped: a band of the second colour, caps of the first
+//   move I X Y               moves ball I: balls are numbered from 0, the flat ones (ball) first,
+//                            then the lit ones (litball)
+//   clear                    removes every ball, and the stick and aiming line that hang on one
+//   stick I ANGLE GAP        the cue stick behind ball I: it points from the ball towards its
+//                            butt along ANGLE degrees (0 right, 90 down the screen), its tip GAP
+//                            pixels (0 to 500) off the rim; anti-aliased behind a lit ball.
+//                            "stick off" removes it
+//   aimline solid|dotted I ANGLE LENGTH
+//                            the game's 1-pixel aiming line from ball I's rim along ANGLE,
+//                            LENGTH pixels (up to 5000); "aimline off" removes it
+//   ghost X Y                the ghost ball's outline (2 pixels, the layout's ball size) centred
+//                            at (X, Y); "ghost off" removes it
+//   markings on|off          snooker's baulk line, D and spots on the cloth
+//   clutter off              removes the stick, the aiming line, the ghost and the markings
 //   pos X Y                  moves the window's top-left corner on the screen
 //   size W H                 outer size (1024 738 is the game's; 800 600 the small one)
 //   scale S                  shows the game as a display at S (1 to 5) does a program that
@@ -28,10 +43,39 @@ struct SimRect {
     int left = 0, top = 0, right = 0, bottom = 0;
 };
 
+// A ball by its list and its place there, so that a stick or line stays on its ball when balls
+// are added later (the commands' numbers of the lit balls move when a flat one is added).
+struct SimBallRef {
+    bool lit = false;
+    int index = 0;
+};
+
+// What the game draws over the table; the stick and the aiming line hang on a ball.
+struct SimStick {
+    bool shown = false;
+    SimBallRef ball;
+    double degrees = 0.0, gap = 0.0;
+};
+struct SimAimLine {
+    bool shown = false;
+    bool dotted = false;
+    SimBallRef ball;
+    double degrees = 0.0, length = 0.0;
+};
+struct SimGhost {
+    bool shown = false;
+    double x = 0.0, y = 0.0;
+};
+
 struct SimGameState {
     int layout = 1;
     std::uint32_t cloth = 0;
     std::vector<PaintedBall> balls;
+    std::vector<LitBall> litBalls;
+    SimStick stick;
+    SimAimLine aimLine;
+    SimGhost ghost;
+    bool markings = false;
     int x = 0, y = 0;
     int width = 1024, height = 738;  // the game's own size; on the screen times `scale`
     double scale = 1.0;
@@ -41,7 +85,10 @@ struct SimGameState {
     SimRect cover;
     bool closed = false;
 
+    // The table to paint: the balls, and what is shown of the stick, aiming line, ghost and
+    // markings (a stick or line whose ball is gone is left out).
     TableScene Scene() const;
+    int BallCount() const { return static_cast<int>(balls.size() + litBalls.size()); }
     // The window's outer size on the screen: the game's size times the scale, rounded half up.
     int ScreenWidth() const;
     int ScreenHeight() const;

@@ -1,5 +1,7 @@
 // The simulated game: a window that looks to the assistant like the billiards table window
-// (class "#32770", empty title, outer size 1024 x 738) and paints a table with balls. Test
+// (class "#32770", empty title, outer size 1024 x 738) and paints a table with balls, and
+// what the game draws over a table in play (stick, aiming line, ghost ball, markings), all
+// from SimGameState::Scene() through the painter. Test
 // scripts and the demo steer it with text commands (see sim_commands.h), given on the command
 // line at start and later sent to the running game with "stardust-simgame --send COMMANDS".
 // With "scale S" it shows what a scaled display makes of the game (the system stretches a
