@@ -278,6 +278,7 @@ TEST_F(SettingsWindowTest, ShapeLockTurnedOverWithTheMouseAndSaved)
         g_applied = 0;
         Script script;
         bool tidy = false;
+        std::string label;
         int waits = 0;
         script.steps = {
             [&](HWND d) {
@@ -291,6 +292,7 @@ TEST_F(SettingsWindowTest, ShapeLockTurnedOverWithTheMouseAndSaved)
                        shape.top >= clickThrough.bottom && shape.bottom < ok.top && ok.top == cancel.top &&
                        cancel.bottom < client.bottom && cancel.right < client.right &&
                        WindowFromPoint(middle) == GetDlgItem(d, IDC_SHAPE_LOCK);
+                label = WindowText(GetDlgItem(d, IDC_SHAPE_LOCK));
                 script.notes.push_back(Switch(d, IDC_SHAPE_LOCK));
                 ClickWithTheMouse(d, IDC_SHAPE_LOCK);
                 return true;
@@ -305,6 +307,7 @@ TEST_F(SettingsWindowTest, ShapeLockTurnedOverWithTheMouseAndSaved)
         RunSettings(dialog.m_hWnd, script);
         ASSERT_EQ(script.next, script.steps.size()) << "the window closed before the script ended";
         EXPECT_TRUE(tidy) << "形状锁定 under 穿透点击, above the buttons, uncovered";
+        EXPECT_EQ(label, "形状锁定(&S)");
         EXPECT_EQ(script.notes, (std::vector<std::string>{c.shown, c.saved}));
         EXPECT_EQ(FindWindowA("#32770", "设置"), nullptr) << "确定 clicked";
         EXPECT_EQ(g_softProfile.m_guide.shapeLock, std::string(c.saved) == "on");
