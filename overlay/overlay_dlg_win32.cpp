@@ -22,6 +22,7 @@
 COverlayDlg g_overlay;
 std::int32_t g_hideAimLines = 0;
 SharedValue<std::int32_t> g_plannerOn{0};
+SharedValue<std::int32_t> g_shapeLockOn{1};
 SharedShotPlan g_shotPlan;
 std::string g_lastAimText = "no";
 HWND g_hAimLabel = nullptr;
@@ -177,6 +178,8 @@ COverlayDlg::COverlayDlg() : CDialog(IDD_OVERLAY) {}
 
 void ApplyGuideSettings()
 {
+    // The vision thread reads the switch on every lock: it holds at once, also during a run.
+    g_shapeLockOn = g_softProfile.m_guide.shapeLock ? 1 : 0;
     const HWND window = g_overlay.m_hWnd;
     if (window == nullptr) return;
     ApplyClickThrough(window, g_softProfile.m_guide.clickThrough);

@@ -45,8 +45,9 @@ private:
 inline constexpr char kOverlayCountsMessageName[] = "sdOverlayCounts";
 inline constexpr WPARAM kOverlayPaints = 0, kOverlayRefreshes = 1, kRobotPasses = 2, kRobotQuickLocks = 3;
 
-// Brings the overlay in line with the guide's settings (g_softProfile.m_guide) at once: its
-// mouse input and, while it is shown, a refresh that draws everything in the new style.
+// Brings the overlay and the robot in line with the guide's settings (g_softProfile.m_guide) at
+// once: the lock by shape's switch, the overlay's mouse input and, while it is shown, a refresh
+// that draws everything in the new style.
 void ApplyGuideSettings();
 
 extern COverlayDlg g_overlay;
@@ -54,6 +55,9 @@ extern std::int32_t g_hideAimLines;   // written by the panel; painting draws no
 // The shot planner: its switch (written by the panel, read by the vision thread and the
 // painting) and the plan the vision thread hands to the painting.
 extern SharedValue<std::int32_t> g_plannerOn;
+// The lock by shape's switch (from the guide's settings, read by the vision thread): on at
+// start, as the settings default.
+extern SharedValue<std::int32_t> g_shapeLockOn;
 extern SharedShotPlan g_shotPlan;
 extern std::string g_lastAimText;     // what the aim-point label shows; "no" at start
 extern HWND g_hAimLabel;              // the panel's aim-point label (static 1137)

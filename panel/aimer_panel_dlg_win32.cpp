@@ -71,6 +71,7 @@ void StartAimerThread()
     config.recognitionInterval = &recognitionInterval;
     config.plannerOn = &g_plannerOn;
     config.shotPlan = &g_shotPlan;
+    config.shapeLockOn = &g_shapeLockOn;
     if (!g_pfnStartVisionThread(g_aimerThread, config)) {
         // A robot without its thread must not look as if it ran: back to the stopped state.
         PutEditStatus(kMsgCreateThreadFailed);
@@ -126,6 +127,7 @@ BOOL CAimerPanelDlg::OnInitDialog()
         ShowWindow(g_overlay.m_hWnd, SW_HIDE);
         MoveWindow(g_overlay.m_hWnd, 5, 5, 800, 600, TRUE);
     }
+    ApplyGuideSettings();  // as the main window read them at start
 
     const std::string email = g_softProfile.m_iniOk ? g_softProfile.m_iniEmail : g_softProfile.m_email;
     PutEditStatusColor(InstructionText(email), RGB(255, 0, 0));

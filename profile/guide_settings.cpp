@@ -84,7 +84,7 @@ bool ParseSwitchValue(const char* text, bool* on)
 }
 
 GuideSettings GuideSettingsFromValues(const char* scheme, const char* width, const char* clickThrough,
-                                      std::vector<std::string>* refusals)
+                                      const char* shapeLock, std::vector<std::string>* refusals)
 {
     const GuideSettings defaults;
     GuideSettings settings;
@@ -96,6 +96,9 @@ GuideSettings GuideSettingsFromValues(const char* scheme, const char* width, con
     }
     if (clickThrough[0] != '\0' && !ParseSwitchValue(clickThrough, &settings.clickThrough)) {
         Refuse(kIniClickThroughKey, clickThrough, SwitchIniValue(defaults.clickThrough), refusals);
+    }
+    if (shapeLock[0] != '\0' && !ParseSwitchValue(shapeLock, &settings.shapeLock)) {
+        Refuse(kIniShapeLockKey, shapeLock, SwitchIniValue(defaults.shapeLock), refusals);
     }
     return settings;
 }

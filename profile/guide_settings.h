@@ -1,6 +1,6 @@
 #pragma once
-// How the guide is drawn and whether the overlay takes the mouse, as the player chooses in the
-// settings window. Remembered in qv.ini under a section of its own ("guide"), apart from the
+// How the guide is drawn, whether the overlay takes the mouse and whether the lock by shape
+// follows the designed lock, as the player chooses in the settings window. Remembered in qv.ini under a section of its own ("guide"), apart from the
 // identity and switches of "config". Every default is the program's own look and behaviour.
 #include <string>
 #include <vector>
@@ -19,10 +19,15 @@ struct GuideSettings {
     GuideScheme scheme = GuideScheme::kStandard;
     int lineWidth = 1;          // 1, 2, 3 or kLineWidthFollowsScale
     bool clickThrough = false;  // on: the overlay takes no mouse input at all
+    // On: where the designed lock measures no ball, the ball found by its shape is locked. It
+    // acts only where the designed lock finds nothing, hence on by default; off gives exactly
+    // the designed lock.
+    bool shapeLock = true;
 
     bool operator==(const GuideSettings& o) const
     {
-        return scheme == o.scheme && lineWidth == o.lineWidth && clickThrough == o.clickThrough;
+        return scheme == o.scheme && lineWidth == o.lineWidth && clickThrough == o.clickThrough &&
+               shapeLock == o.shapeLock;
     }
     bool operator!=(const GuideSettings& o) const { return !(*this == o); }
 };
@@ -31,9 +36,10 @@ inline constexpr char kIniGuideSection[] = "guide";
 inline constexpr char kIniSchemeKey[] = "scheme";
 inline constexpr char kIniWidthKey[] = "width";
 inline constexpr char kIniClickThroughKey[] = "clickthrough";
+inline constexpr char kIniShapeLockKey[] = "shapelock";
 
 // The values written under those keys ("standard", "contrast", "colourblind"; "1", "2", "3",
-// "scale"; "on", "off").
+// "scale"; "on", "off" for both switches).
 const char* SchemeIniValue(GuideScheme scheme);
 const char* LineWidthIniValue(int lineWidth);
 const char* SwitchIniValue(bool on);
@@ -46,7 +52,7 @@ bool ParseSwitchValue(const char* text, bool* on);
 // A value of the file that was refused, told in the message log with the default taken.
 inline constexpr char kFmtGuideValueRefused[] = "qv.ini 的 [guide] %s=%s 无效，已改用默认值 %s\r\n";
 
-// The settings from the values found under the three keys ("" where a key is missing): a value
+// The settings from the values found under the four keys ("" where a key is missing): a value
 // that is not one of the written texts leaves the default and adds its line to `refusals`.
 GuideSettings GuideSettingsFromValues(const char* scheme, const char* width, const char* clickThrough,
-                                      std::vector<std::string>* refusals);
+                                      const char* shapeLock, std::vector<std::string>* refusals);

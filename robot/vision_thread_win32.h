@@ -26,6 +26,8 @@ struct VisionThreadConfig {
     // The shot planner (optional): its switch and where the plans go.
     const SharedValue<std::int32_t>* plannerOn = nullptr;
     SharedShotPlan* shotPlan = nullptr;
+    // The lock by shape's switch (optional; without it the designed lock alone).
+    const SharedValue<std::int32_t>* shapeLockOn = nullptr;
 };
 
 // Owns one run of the vision thread. Stopping never kills the thread: it is asked to stop

@@ -45,6 +45,7 @@ BOOL CSettingsDlg::OnInitDialog()
     FillList(GetDlgItem(IDC_SCHEME), kSchemeNames, IndexOf(kGuideSchemes, m_settings.scheme));
     FillList(GetDlgItem(IDC_LINE_WIDTH), kLineWidthNames, IndexOf(kGuideLineWidths, m_settings.lineWidth));
     CheckDlgButton(m_hWnd, IDC_CLICK_THROUGH, m_settings.clickThrough ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(m_hWnd, IDC_SHAPE_LOCK, m_settings.shapeLock ? BST_CHECKED : BST_UNCHECKED);
     return TRUE;  // the focus on the first control of the tab order, the scheme's list
 }
 
@@ -53,6 +54,7 @@ void CSettingsDlg::OnOK()
     m_settings.scheme = Chosen(GetDlgItem(IDC_SCHEME), kGuideSchemes);
     m_settings.lineWidth = Chosen(GetDlgItem(IDC_LINE_WIDTH), kGuideLineWidths);
     m_settings.clickThrough = IsDlgButtonChecked(m_hWnd, IDC_CLICK_THROUGH) == BST_CHECKED;
+    m_settings.shapeLock = IsDlgButtonChecked(m_hWnd, IDC_SHAPE_LOCK) == BST_CHECKED;
     CDialog::OnOK();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The settings window (设置…, from the main window's menu): the guide's colour scheme, its line
-// width and click-through, chosen with the mouse or the keyboard (Tab, the arrow keys, Space;
-// Enter takes the choice, Esc leaves everything as it was).
+// width, click-through and 形状锁定 (the lock by shape where the designed lock finds no ball;
+// off, the designed lock alone), chosen with the mouse or the keyboard (Tab, the arrow keys,
+// Space; Enter takes the choice, Esc leaves everything as it was).
 #include "profile/guide_settings.h"
 #include "shell/dialog_win32.h"
 

@@ -1,15 +1,18 @@
 // The control panel inside the real main window, in this process: its start-up state, a
-// failed thread creation, Start and Stop, and the options while stopped and running.
+// failed thread creation, Start and Stop, the options while stopped and running, and the lock
+// by shape's switch on its way from the guide's settings to the vision thread.
 #include <windows.h>
 #include <commctrl.h>
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "overlay/overlay_dlg_win32.h"
 #include "panel/aimer_panel_dlg_win32.h"
 #include "panel/panel_rules.h"
+#include "profile/soft_profile.h"
 #include "res/resource.h"
 #include "shell/robot_list_dlg_win32.h"
 #include "shell/shell_rules.h"
@@ -131,6 +134,47 @@ TEST_F(AimerPanelTest, StartStopAndTheOptions)
     EXPECT_EQ(GetPriorityClass(GetCurrentProcess()), static_cast<DWORD>(NORMAL_PRIORITY_CLASS));
     EXPECT_FALSE(IsWindowVisible(g_overlay.m_hWnd));
     EXPECT_NE(GetWindowLongPtrA(main.m_hWnd, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);  // docked topmost again
+}
+
+TEST_F(AimerPanelTest, TheShapeLockSwitchReachesTheVisionThread)
+{
+    // As qv.ini has it at start: off.
+    main.DestroyWindow();
+    TempDir dir;
+    const std::string ini = dir.Path() + "qv.ini";
+    std::ofstream(ini, std::ios::binary) << "[config]\r\nflog=off\r\n[guide]\r\nshapelock=off\r\n";
+    char savedIni[CSoftProfile::kText];
+    CopyCut(savedIni, sizeof savedIni, g_softProfile.m_iniPath);
+    CopyCut(g_softProfile.m_iniPath, sizeof g_softProfile.m_iniPath, ini.c_str());
+    g_shapeLockOn = 1;
+    const bool created = main.Create(nullptr);
+    CopyCut(g_softProfile.m_iniPath, sizeof g_softProfile.m_iniPath, savedIni);
+    ASSERT_TRUE(created);
+    Pump(200);
+    EXPECT_FALSE(g_softProfile.m_guide.shapeLock);
+    EXPECT_EQ(g_shapeLockOn.Get(), 0);
+
+    // The vision thread is given the switch itself, so that a change reaches it while it runs.
+    static const SharedValue<std::int32_t>* given = nullptr;
+    given = nullptr;
+    g_pfnStartVisionThread = [](VisionThread& t, const VisionThreadConfig& c) {
+        given = c.shapeLockOn;
+        return t.Start(c);
+    };
+    Click(IDC_START);
+    ASSERT_TRUE(g_aimerThread.Running());
+    EXPECT_EQ(given, &g_shapeLockOn);
+    // The settings window's choice, applied at once during the run, both ways.
+    g_softProfile.m_guide.shapeLock = true;
+    ApplyGuideSettings();
+    EXPECT_EQ(g_shapeLockOn.Get(), 1);
+    g_softProfile.m_guide.shapeLock = false;
+    ApplyGuideSettings();
+    EXPECT_EQ(g_shapeLockOn.Get(), 0);
+    Click(IDC_STOP);
+    g_softProfile.m_guide = GuideSettings();
+    ApplyGuideSettings();
+    EXPECT_EQ(g_shapeLockOn.Get(), 1);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The guide's settings in qv.ini: section "guide", read at start with every value checked, saved
-// by the settings window beside whatever else the file holds.
+// by the settings window beside whatever else the file holds. The lock by shape's switch is
+// among them, on unless the file says "off".
 #include "profile/guide_settings.h"
 
 #include <gtest/gtest.h>
@@ -48,28 +49,36 @@ TEST(GuideSettings, ValuesFromTheFile)
         const char* scheme;
         const char* width;
         const char* clickThrough;
+        const char* shapeLock;
         GuideSettings want;
         std::vector<std::string> refusals;
     };
     const GuideSettings defaults;
+    ASSERT_TRUE(defaults.shapeLock) << "the lock by shape is on unless the player turns it off";
     const Case cases[] = {
-        {"", "", "", defaults, {}},  // keys missing (or empty)
-        {"contrast", "3", "on", {GuideScheme::kHighContrast, 3, true}, {}},
-        {"colourblind", "scale", "off", {GuideScheme::kColourBlind, kLineWidthFollowsScale, false}, {}},
-        {"standard", "2", "", {GuideScheme::kStandard, 2, false}, {}},
+        {"", "", "", "", defaults, {}},  // keys missing (or empty)
+        {"contrast", "3", "on", "off", {GuideScheme::kHighContrast, 3, true, false}, {}},
+        {"colourblind", "scale", "off", "on", {GuideScheme::kColourBlind, kLineWidthFollowsScale, false, true}, {}},
+        {"standard", "2", "", "", {GuideScheme::kStandard, 2, false, true}, {}},
+        {"", "", "", "off", {GuideScheme::kStandard, 1, false, false}, {}},  // the one switch alone
         // Anything else is refused: the default, and a line that says so.
-        {"Contrast", "4", "yes",
+        {"Contrast", "4", "yes", "no",
          defaults,
-         {Refusal("scheme", "Contrast", "standard"), Refusal("width", "4", "1"), Refusal("clickthrough", "yes", "off")}},
-        {"contrast ", "0", "ON", {GuideScheme::kStandard, 1, false},
-         {Refusal("scheme", "contrast ", "standard"), Refusal("width", "0", "1"), Refusal("clickthrough", "ON", "off")}},
+         {Refusal("scheme", "Contrast", "standard"), Refusal("width", "4", "1"), Refusal("clickthrough", "yes", "off"),
+          Refusal("shapelock", "no", "on")}},
+        {"contrast ", "0", "ON", "OFF", {GuideScheme::kStandard, 1, false, true},
+         {Refusal("scheme", "contrast ", "standard"), Refusal("width", "0", "1"), Refusal("clickthrough", "ON", "off"),
+          Refusal("shapelock", "OFF", "on")}},
         // One bad value leaves the good ones.
-        {"colourblind", "wide", "on", {GuideScheme::kColourBlind, 1, true}, {Refusal("width", "wide", "1")}},
+        {"colourblind", "wide", "on", "off", {GuideScheme::kColourBlind, 1, true, false}, {Refusal("width", "wide", "1")}},
+        {"contrast", "2", "on", "0", {GuideScheme::kHighContrast, 2, true, true}, {Refusal("shapelock", "0", "on")}},
+        {"", "", "", "off ", defaults, {Refusal("shapelock", "off ", "on")}},
     };
     for (const Case& c : cases) {
         std::vector<std::string> refusals;
-        EXPECT_EQ(GuideSettingsFromValues(c.scheme, c.width, c.clickThrough, &refusals), c.want) << c.scheme;
-        EXPECT_EQ(refusals, c.refusals) << c.scheme;
+        EXPECT_EQ(GuideSettingsFromValues(c.scheme, c.width, c.clickThrough, c.shapeLock, &refusals), c.want)
+            << c.scheme << "|" << c.shapeLock;
+        EXPECT_EQ(refusals, c.refusals) << c.scheme << "|" << c.shapeLock;
     }
 }
 
@@ -77,14 +86,15 @@ TEST(GuideSettings, ARefusedValueIsShownCutAndOnOneLine)
 {
     const std::string longValue(300, 'x');
     std::vector<std::string> refusals;
-    GuideSettingsFromValues(longValue.c_str(), "2\r\n3", "", &refusals);
-    ASSERT_EQ(refusals.size(), 2u);
+    GuideSettingsFromValues(longValue.c_str(), "2\r\n3", "", "off\n", &refusals);
+    ASSERT_EQ(refusals.size(), 3u);
     EXPECT_EQ(refusals[0], Refusal("scheme", std::string(32, 'x').c_str(), "standard"));
     EXPECT_EQ(refusals[1], Refusal("width", "2??3", "1"));
+    EXPECT_EQ(refusals[2], Refusal("shapelock", "off?", "on"));
     // A two-byte character is never cut in half: 31 letters, then one that does not fit.
     const std::string gbk = std::string(31, 'a') + "\xB8\xDF";  // GBK 高
     refusals.clear();
-    GuideSettingsFromValues(gbk.c_str(), "", "", &refusals);
+    GuideSettingsFromValues(gbk.c_str(), "", "", "", &refusals);
     EXPECT_EQ(refusals.at(0), Refusal("scheme", std::string(31, 'a').c_str(), "standard"));
 }
 
@@ -93,13 +103,23 @@ TEST(GuideSettings, ReadFromSectionGuideOfQvIni)
     FakePlatform platform;
     platform.iniExists = true;
     platform.ini = {{"flog", "off"}, {"scheme", "contrast"}};  // "config" holds no guide keys
-    platform.sections["guide"] = {{"scheme", "colourblind"}, {"width", "2"}, {"clickthrough", "on"}};
+    platform.sections["guide"] = {{"scheme", "colourblind"}, {"width", "2"}, {"clickthrough", "on"}, {"shapelock", "off"}};
     CSoftProfile profile(platform);
     std::vector<std::string> refusals;
     const GuideSettings read = profile.ReadGuideSettings(&refusals);
-    EXPECT_EQ(read, (GuideSettings{GuideScheme::kColourBlind, 2, true}));
+    EXPECT_EQ(read, (GuideSettings{GuideScheme::kColourBlind, 2, true, false}));
     EXPECT_EQ(profile.m_guide, read);
     EXPECT_TRUE(refusals.empty());
+
+    // The switch missing from the section (a file of an earlier version): on. A bad value: on,
+    // and its line.
+    platform.sections["guide"].erase("shapelock");
+    EXPECT_EQ(profile.ReadGuideSettings(&refusals), (GuideSettings{GuideScheme::kColourBlind, 2, true, true}));
+    EXPECT_TRUE(refusals.empty());
+    platform.sections["guide"]["shapelock"] = "disabled";
+    EXPECT_EQ(profile.ReadGuideSettings(&refusals), (GuideSettings{GuideScheme::kColourBlind, 2, true, true}));
+    EXPECT_EQ(refusals, (std::vector<std::string>{Refusal("shapelock", "disabled", "on")}));
+    refusals.clear();
 
     // No file: the defaults, and nothing to tell.
     FakePlatform none;
@@ -117,15 +137,24 @@ TEST(GuideSettings, SavedBesideTheOtherKeysAndReadBackAtTheNextStart)
     platform.sections["other"] = {{"kept", "yes"}};
     const auto configBefore = platform.ini;
     CSoftProfile profile(platform);
-    const GuideSettings chosen{GuideScheme::kHighContrast, kLineWidthFollowsScale, true};
+    const GuideSettings chosen{GuideScheme::kHighContrast, kLineWidthFollowsScale, true, false};
     EXPECT_TRUE(profile.SaveGuideSettings(chosen));
     EXPECT_EQ(profile.m_guide, chosen);
-    EXPECT_EQ(platform.sections["guide"],
-              (std::map<std::string, std::string>{{"scheme", "contrast"}, {"width", "scale"}, {"clickthrough", "on"}}));
+    EXPECT_EQ(platform.sections["guide"], (std::map<std::string, std::string>{{"scheme", "contrast"},
+                                                                             {"width", "scale"},
+                                                                             {"clickthrough", "on"},
+                                                                             {"shapelock", "off"}}));
     EXPECT_EQ(platform.ini, configBefore);
     EXPECT_EQ(platform.sections["other"].at("kept"), "yes");
     std::vector<std::string> refusals;
     EXPECT_EQ(CSoftProfile(platform).ReadGuideSettings(&refusals), chosen);
+    EXPECT_TRUE(refusals.empty());
+
+    // Turned on again: written "on", read back on.
+    const GuideSettings again{GuideScheme::kHighContrast, kLineWidthFollowsScale, true, true};
+    EXPECT_TRUE(profile.SaveGuideSettings(again));
+    EXPECT_EQ(platform.sections["guide"].at("shapelock"), "on");
+    EXPECT_EQ(CSoftProfile(platform).ReadGuideSettings(&refusals), again);
     EXPECT_TRUE(refusals.empty());
 }
 
@@ -135,11 +164,12 @@ TEST(GuideSettings, AFailedSaveIsLoggedAndTheChoiceHoldsForThisRun)
     platform.iniWriteFails = true;
     CSoftProfile profile(platform);
     profile.m_logEnabled = 1;
-    const GuideSettings chosen{GuideScheme::kColourBlind, 3, false};
+    const GuideSettings chosen{GuideScheme::kColourBlind, 3, false, false};
     EXPECT_FALSE(profile.SaveGuideSettings(chosen));
     EXPECT_EQ(profile.m_guide, chosen);
-    ASSERT_EQ(platform.Texts().size(), 3u);
+    ASSERT_EQ(platform.Texts().size(), 4u);
     EXPECT_EQ(platform.Texts()[0], "cannot write [guide] scheme=colourblind to C:\\Games\\Stardust\\qv.ini\r\n");
+    EXPECT_EQ(platform.Texts()[3], "cannot write [guide] shapelock=off to C:\\Games\\Stardust\\qv.ini\r\n");
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The settings window with real windows: 设置… beside 关于 in the main window's menu, the
-// window worked with the keyboard alone (tab order, the arrow keys, Space, Enter, Esc), the
-// choice saved to qv.ini beside everything else the file holds and handed on at once, and
-// refused values at start told in the message log.
+// window worked with the keyboard alone (tab order, the arrow keys, Space, Enter, Esc) and its
+// switches with the mouse, the choice saved to qv.ini beside everything else the file holds and
+// handed on at once, and refused values at start told in the message log.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -75,8 +75,43 @@ void Key(WPARAM key)
 }
 
 int Selected(HWND dialog, int list) { return static_cast<int>(SendDlgItemMessageA(dialog, list, CB_GETCURSEL, 0, 0)); }
-bool Ticked(HWND dialog) { return IsDlgButtonChecked(dialog, IDC_CLICK_THROUGH) == BST_CHECKED; }
+const char* Switch(HWND dialog, int box) { return IsDlgButtonChecked(dialog, box) == BST_CHECKED ? "on" : "off"; }
 int FocusId() { return GetDlgCtrlID(GetFocus()); }
+
+// What the window shows: the two lists' entries, then 穿透点击 and 形状锁定 ("12 on off").
+std::string Shown(HWND dialog)
+{
+    return std::to_string(Selected(dialog, IDC_SCHEME)) + std::to_string(Selected(dialog, IDC_LINE_WIDTH)) + " " +
+           Switch(dialog, IDC_CLICK_THROUGH) + " " + Switch(dialog, IDC_SHAPE_LOCK);
+}
+
+// A control's rectangle on the screen.
+RECT ScreenBox(HWND dialog, int id)
+{
+    RECT box = {};
+    GetWindowRect(GetDlgItem(dialog, id), &box);
+    return box;
+}
+
+// A click of the left button at the middle of a control, with the real pointer: only a control
+// that shows there, uncovered, gets it.
+void ClickWithTheMouse(HWND dialog, int id)
+{
+    const RECT box = ScreenBox(dialog, id);
+    SetCursorPos((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+    INPUT click[2] = {};
+    click[0].type = click[1].type = INPUT_MOUSE;
+    click[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    click[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, click, sizeof(INPUT));
+}
+
+std::string IniGuideValue(const std::string& ini, const char* key)
+{
+    char value[32] = {};
+    GetPrivateProfileStringA("guide", key, "", value, sizeof value, ini.c_str());
+    return value;
+}
 
 class SettingsWindowTest : public ::testing::Test {
 protected:
@@ -146,8 +181,7 @@ TEST_F(SettingsWindowTest, ChangedWithTheKeyboardSavedBesideTheRestAndAppliedAtO
             shownWhole = IsWindowVisible(d) && box.left >= work.left && box.top >= work.top && box.right <= work.right &&
                          box.bottom <= work.bottom;
             // What is set now, the focus on the first list.
-            script.notes.push_back(std::to_string(Selected(d, IDC_SCHEME)) + std::to_string(Selected(d, IDC_LINE_WIDTH)) +
-                                   (Ticked(d) ? "on" : "off"));
+            script.notes.push_back(Shown(d));
             focusOrder.push_back(FocusId());
             Key(VK_DOWN);  // 高对比
             return true;
@@ -157,12 +191,13 @@ TEST_F(SettingsWindowTest, ChangedWithTheKeyboardSavedBesideTheRestAndAppliedAtO
         [&](HWND) { Key(VK_TAB); return true; },
         [&](HWND) { focusOrder.push_back(FocusId()); Key(VK_SPACE); return true; },  // 穿透点击
         [&](HWND) { Key(VK_TAB); return true; },
+        [&](HWND) { focusOrder.push_back(FocusId()); Key(VK_SPACE); return true; },  // 形状锁定 off
+        [&](HWND) { Key(VK_TAB); return true; },
         [&](HWND) { focusOrder.push_back(FocusId()); Key(VK_TAB); return true; },
         [&](HWND) { focusOrder.push_back(FocusId()); Key(VK_TAB); return true; },
         [&](HWND d) {
             focusOrder.push_back(FocusId());  // round again to the first list
-            script.notes.push_back(std::to_string(Selected(d, IDC_SCHEME)) + std::to_string(Selected(d, IDC_LINE_WIDTH)) +
-                                   (Ticked(d) ? "on" : "off"));
+            script.notes.push_back(Shown(d));
             Key(VK_RETURN);
             return true;
         },
@@ -170,28 +205,26 @@ TEST_F(SettingsWindowTest, ChangedWithTheKeyboardSavedBesideTheRestAndAppliedAtO
     RunSettings(dialog.m_hWnd, script);
     ASSERT_EQ(script.next, script.steps.size()) << "the window closed before the script ended";
     EXPECT_TRUE(shownWhole);
-    EXPECT_EQ(script.notes, (std::vector<std::string>{"00off", "12on"}));
-    EXPECT_EQ(focusOrder, (std::vector<int>{IDC_SCHEME, IDC_LINE_WIDTH, IDC_CLICK_THROUGH, IDOK, IDCANCEL, IDC_SCHEME}));
+    EXPECT_EQ(script.notes, (std::vector<std::string>{"00 off on", "12 on off"}));
+    EXPECT_EQ(focusOrder, (std::vector<int>{IDC_SCHEME, IDC_LINE_WIDTH, IDC_CLICK_THROUGH, IDC_SHAPE_LOCK, IDOK,
+                                            IDCANCEL, IDC_SCHEME}));
     EXPECT_EQ(FindWindowA("#32770", "设置"), nullptr);
 
-    const GuideSettings chosen{GuideScheme::kHighContrast, 3, true};
+    const GuideSettings chosen{GuideScheme::kHighContrast, 3, true, false};
     EXPECT_EQ(g_softProfile.m_guide, chosen);
     EXPECT_EQ(g_applied, 1);
     // Kept in qv.ini under [guide]; every line the player had is still there, in its order.
-    char value[32];
-    GetPrivateProfileStringA("guide", "scheme", "", value, sizeof value, m_ini.c_str());
-    EXPECT_STREQ(value, "contrast");
-    GetPrivateProfileStringA("guide", "width", "", value, sizeof value, m_ini.c_str());
-    EXPECT_STREQ(value, "3");
-    GetPrivateProfileStringA("guide", "clickthrough", "", value, sizeof value, m_ini.c_str());
-    EXPECT_STREQ(value, "on");
+    EXPECT_EQ(IniGuideValue(m_ini, "scheme"), "contrast");
+    EXPECT_EQ(IniGuideValue(m_ini, "width"), "3");
+    EXPECT_EQ(IniGuideValue(m_ini, "clickthrough"), "on");
+    EXPECT_EQ(IniGuideValue(m_ini, "shapelock"), "off");
     const std::vector<std::string> before = NonEmptyLines(kPlayersIni), after = NonEmptyLines(ReadFile(m_ini));
     std::size_t found = 0;
     for (const std::string& line : after) {
         if (found < before.size() && line == before[found]) ++found;
     }
     EXPECT_EQ(found, before.size()) << ReadFile(m_ini);
-    EXPECT_EQ(after.size(), before.size() + 4) << "[guide] and its three keys, nothing else";
+    EXPECT_EQ(after.size(), before.size() + 5) << "[guide] and its four keys, nothing else";
     // The next start reads the same choice back.
     std::vector<std::string> refusals;
     g_softProfile.m_guide = GuideSettings();
@@ -203,16 +236,16 @@ TEST_F(SettingsWindowTest, ChangedWithTheKeyboardSavedBesideTheRestAndAppliedAtO
     Script escape;
     escape.steps = {
         [&](HWND d) {
-            escape.notes.push_back(std::to_string(Selected(d, IDC_SCHEME)) + std::to_string(Selected(d, IDC_LINE_WIDTH)) +
-                                   (Ticked(d) ? "on" : "off"));
+            escape.notes.push_back(Shown(d));
             Key(VK_DOWN);
+            CheckDlgButton(d, IDC_SHAPE_LOCK, BST_CHECKED);
             return true;
         },
         [&](HWND) { Key(VK_ESCAPE); return true; },
     };
     RunSettings(dialog.m_hWnd, escape);
     ASSERT_EQ(escape.next, escape.steps.size());
-    EXPECT_EQ(escape.notes, (std::vector<std::string>{"12on"}));
+    EXPECT_EQ(escape.notes, (std::vector<std::string>{"12 on off"}));
     EXPECT_EQ(g_softProfile.m_guide, chosen);
     EXPECT_EQ(g_applied, 1);
     EXPECT_EQ(ReadFile(m_ini), saved);
@@ -224,6 +257,64 @@ TEST_F(SettingsWindowTest, ChangedWithTheKeyboardSavedBesideTheRestAndAppliedAtO
     EXPECT_EQ(g_applied, 1);
     EXPECT_EQ(ReadFile(m_ini), saved);
     dialog.DestroyWindow();
+}
+
+// 形状锁定 with the mouse, both ways: shown as qv.ini has it (on when the key is missing), one
+// click turns it over, a click on 确定 saves it as "off" or "on" and hands it on. The box lies
+// under 穿透点击, in line with it, above the buttons and inside the window.
+TEST_F(SettingsWindowTest, ShapeLockTurnedOverWithTheMouseAndSaved)
+{
+    struct Case {
+        const char* guideLines;  // [guide] of qv.ini before
+        const char* shown;       // the box as the window opens
+        const char* saved;       // shapelock= after 确定
+    };
+    const Case cases[] = {{"scheme=contrast\r\n", "on", "off"}, {"shapelock=off\r\n", "off", "on"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.guideLines);
+        WriteFile(m_ini, std::string("[config]\r\nflog=off\r\n[guide]\r\n") + c.guideLines);
+        CRobotListDlg dialog;
+        ASSERT_TRUE(dialog.Create(nullptr));  // reads qv.ini as at the program's start
+        g_applied = 0;
+        Script script;
+        bool tidy = false;
+        std::string label;
+        int waits = 0;
+        script.steps = {
+            [&](HWND d) {
+                const RECT clickThrough = ScreenBox(d, IDC_CLICK_THROUGH), shape = ScreenBox(d, IDC_SHAPE_LOCK);
+                const RECT ok = ScreenBox(d, IDOK), cancel = ScreenBox(d, IDCANCEL);
+                RECT client = {};
+                GetClientRect(d, &client);
+                MapWindowPoints(d, nullptr, reinterpret_cast<POINT*>(&client), 2);
+                const POINT middle = {(shape.left + shape.right) / 2, (shape.top + shape.bottom) / 2};
+                tidy = shape.left == clickThrough.left && shape.right == clickThrough.right &&
+                       shape.top >= clickThrough.bottom && shape.bottom < ok.top && ok.top == cancel.top &&
+                       cancel.bottom < client.bottom && cancel.right < client.right &&
+                       WindowFromPoint(middle) == GetDlgItem(d, IDC_SHAPE_LOCK);
+                label = WindowText(GetDlgItem(d, IDC_SHAPE_LOCK));
+                script.notes.push_back(Switch(d, IDC_SHAPE_LOCK));
+                ClickWithTheMouse(d, IDC_SHAPE_LOCK);
+                return true;
+            },
+            [&](HWND d) {
+                if (Switch(d, IDC_SHAPE_LOCK) == script.notes[0] && ++waits < 20) return false;  // the click on its way
+                script.notes.push_back(Switch(d, IDC_SHAPE_LOCK));
+                ClickWithTheMouse(d, IDOK);
+                return true;
+            },
+        };
+        RunSettings(dialog.m_hWnd, script);
+        ASSERT_EQ(script.next, script.steps.size()) << "the window closed before the script ended";
+        EXPECT_TRUE(tidy) << "形状锁定 under 穿透点击, above the buttons, uncovered";
+        EXPECT_EQ(label, "形状锁定(&S)");
+        EXPECT_EQ(script.notes, (std::vector<std::string>{c.shown, c.saved}));
+        EXPECT_EQ(FindWindowA("#32770", "设置"), nullptr) << "确定 clicked";
+        EXPECT_EQ(g_softProfile.m_guide.shapeLock, std::string(c.saved) == "on");
+        EXPECT_EQ(g_applied, 1);
+        EXPECT_EQ(IniGuideValue(m_ini, "shapelock"), c.saved);
+        dialog.DestroyWindow();
+    }
 }
 
 TEST_F(SettingsWindowTest, AChoiceThatCannotBeSavedStillHoldsAndIsTold)
@@ -243,13 +334,15 @@ TEST_F(SettingsWindowTest, AChoiceThatCannotBeSavedStillHoldsAndIsTold)
 
 TEST_F(SettingsWindowTest, RefusedValuesAtStartAreToldAndTheDefaultsTaken)
 {
-    WriteFile(m_ini, "[config]\r\nflog=off\r\n[guide]\r\nscheme=neon\r\nwidth=3\r\nclickthrough=yes\r\n");
+    WriteFile(m_ini,
+              "[config]\r\nflog=off\r\n[guide]\r\nscheme=neon\r\nwidth=3\r\nclickthrough=yes\r\nshapelock=no\r\n");
     CRobotListDlg dialog;
     ASSERT_TRUE(dialog.Create(nullptr));
-    EXPECT_EQ(g_softProfile.m_guide, (GuideSettings{GuideScheme::kStandard, 3, false}));
+    EXPECT_EQ(g_softProfile.m_guide, (GuideSettings{GuideScheme::kStandard, 3, false, true}));
     const std::string log = WindowText(GetDlgItem(dialog.m_hWnd, IDC_MESSAGE_LOG));
     EXPECT_NE(log.find("qv.ini 的 [guide] scheme=neon 无效，已改用默认值 standard"), std::string::npos) << log;
     EXPECT_NE(log.find("qv.ini 的 [guide] clickthrough=yes 无效，已改用默认值 off"), std::string::npos) << log;
+    EXPECT_NE(log.find("qv.ini 的 [guide] shapelock=no 无效，已改用默认值 on"), std::string::npos) << log;
     EXPECT_EQ(log.find("width="), std::string::npos) << "a good value is not told";
     dialog.DestroyWindow();
 
