@@ -37,6 +37,8 @@ constexpr int kRadiusOctants = 6;        // the radius is fitted only on a rim s
 constexpr float kRimShareMin = 0.7f;     // inliers among the edge points within 3 px of the circle
 constexpr float kFillShareMin = 0.9f;    // ball pixels inside radius - 1.5
 constexpr float kLabelMargin = 0.5f;     // a ball's pixels reach this far beyond its radius
+constexpr int kObstacleBodyDepth = 9;    // 3 pixels (chamfer units): wider than any line drawn
+constexpr int kObstacleRim = 3;          // pixels of an obstacle's rim, shallower than its body
 
 int OctantOf(float dx, float dy)
 {
@@ -248,7 +250,7 @@ bool BallFinder::Find(const PixelTests& tests, const PixelSpan& area)
     }
 
     LabelBalls();
-    if (anyObstacle) LabelObstacles(coreDepth);
+    if (anyObstacle) LabelObstacles();
     for (FoundBall& ball : m_balls) {
         ball.x += static_cast<float>(m_rect.left);
         ball.y += static_cast<float>(m_rect.top);
@@ -396,48 +398,42 @@ void BallFinder::LabelBalls()
     }
 }
 
-void BallFinder::LabelObstacles(int coreDepth)
+void BallFinder::LabelObstacles()
 {
-    // An obstacle owns the ball pixels within a core depth and a pixel of its leftover core,
-    // unless a ball owns them: two chamfer passes carrying the label, the distance in m_depth.
+    // An obstacle owns the ball pixels no ball owns that its leftover core reaches through
+    // pixels at least kObstacleBodyDepth deep (its thick body; a line drawn up to it is not that
+    // deep), and then the rim of that body, kObstacleRim pixels wide, down to the cloth.
     const int w = m_width, h = m_height;
     const std::size_t pixels = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
-    const int limit = coreDepth + 3;
-    for (std::size_t i = 0; i < pixels; ++i) m_depth[i] = m_label[i] >= kObstacleLabel ? 0 : kFar;
     std::vector<std::uint16_t>& label = m_label;
-    auto spread = [&](std::size_t i, std::size_t j, int step) {
-        if (label[j] < kObstacleLabel) return;
-        const int through = m_depth[j] + step;
-        if (through < m_depth[i] && through <= limit) {
-            m_depth[i] = static_cast<std::uint16_t>(through);
-            label[i] = label[j];
+    std::vector<std::int32_t> frontier, next;
+    for (std::size_t i = 0; i < pixels; ++i)
+        if (label[i] >= kObstacleLabel) frontier.push_back(static_cast<std::int32_t>(i));
+    auto grow = [&](bool body) {
+        next.clear();
+        for (std::int32_t p : frontier) {
+            const int px = p % w, py = p / w;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = px + dx, ny = py + dy;
+                    if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+                    const std::size_t n = static_cast<std::size_t>(ny) * w + nx;
+                    if (label[n] != 0 || m_ball[n] == kCloth || (body && m_depth[n] < kObstacleBodyDepth)) continue;
+                    label[n] = label[static_cast<std::size_t>(p)];
+                    next.push_back(static_cast<std::int32_t>(n));
+                }
         }
+        frontier.swap(next);
     };
-    auto claimable = [&](std::size_t i) {
-        return m_ball[i] != kCloth && (label[i] == 0 || label[i] >= kObstacleLabel);
-    };
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const std::size_t i = static_cast<std::size_t>(y) * w + x;
-            if (!claimable(i) || m_depth[i] == 0) continue;
-            if (x > 0) spread(i, i - 1, 3);
-            if (y > 0) {
-                spread(i, i - w, 3);
-                if (x > 0) spread(i, i - w - 1, 4);
-                if (x + 1 < w) spread(i, i - w + 1, 4);
-            }
-        }
-    for (int y = h - 1; y >= 0; --y)
-        for (int x = w - 1; x >= 0; --x) {
-            const std::size_t i = static_cast<std::size_t>(y) * w + x;
-            if (!claimable(i) || m_depth[i] == 0) continue;
-            if (x + 1 < w) spread(i, i + 1, 3);
-            if (y + 1 < h) {
-                spread(i, i + w, 3);
-                if (x + 1 < w) spread(i, i + w + 1, 4);
-                if (x > 0) spread(i, i + w - 1, 4);
-            }
-        }
+    while (!frontier.empty()) {
+        grow(true);
+        if (frontier.empty()) break;
+    }
+    // The rim: from every body pixel again, kObstacleRim steps.
+    for (std::size_t i = 0; i < pixels; ++i)
+        if (label[i] >= kObstacleLabel) frontier.push_back(static_cast<std::int32_t>(i));
+    for (int step = 0; step < kObstacleRim && !frontier.empty(); ++step) grow(false);
+
     // Boxes, in capture pixels; an obstacle whose every pixel a ball took is dropped.
     std::vector<bool> seen(m_obstacles.size(), false);
     for (int y = 0; y < h; ++y)

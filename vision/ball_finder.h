@@ -21,8 +21,9 @@
 //    edge points near the circle lie on it, and the disc is filled with ball pixels. Otherwise
 //    its thick part is an obstacle.
 // 5. Labels: a ball owns the ball pixels within its radius plus half a pixel of its centre (the
-//    nearer centre where two discs meet); an obstacle owns the ball pixels within one core depth
-//    and a pixel of its core (the thick part). Every other ball pixel is thin: no label.
+//    nearer centre where two discs meet); an obstacle owns the ball pixels its core reaches
+//    through pixels at least three pixels deep, and their rim. Every other ball pixel is thin:
+//    no label.
 #include <cstdint>
 #include <vector>
 
@@ -85,7 +86,7 @@ private:
     bool FitCircle(int peakX, int peakY, float radius, bool freeRadius, Circle* circle) const;
     bool Filled(const Circle& circle) const;
     void LabelBalls();
-    void LabelObstacles(int coreDepth);
+    void LabelObstacles();
     std::uint16_t LabelAt(int x, int y) const;
 
     PixelSpan m_rect;       // capture pixels searched

@@ -653,7 +653,7 @@ TEST(PlannerDrawing, ASafetyKickRunsToTheTargetsCentre)
     // The wall scene of the planner's tests: nothing can be made, the target only off the top
     // cushion.
     PlannedTable t({Ball(150, 400, kRedBall), Ball(650, 300, kWhiteBall), Ball(78.4, 465.7, kBlackBall)}, 155, 405,
-                   [](PixelImage& image) { image.FillRect(400, 160, 402, 557, kBlackBall); });
+                   [](PixelImage& image) { image.FillRect(400, 160, 420, 557, kBlackBall); });
     ASSERT_EQ(t.plan.status, PlanStatus::Planned);
     ASSERT_TRUE(t.plan.safetyKick.found);
     std::string label;

@@ -1,6 +1,6 @@
 // The planner's reading of the map along a path, against a reading of every pixel around it:
 // blocked or not, the blocking area, how far a ball runs free and what it touches, on crowded
-// tables with balls, touching balls (obstacles), a bar and more areas than the map lists.
+// tables with balls, touching balls, a thick bar (an obstacle) and more areas than the map lists.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -22,7 +22,7 @@ struct Table {
     PlanPoint pockets[kPockets];
 };
 
-// A layout-1 table at window corner (left, top) with the balls, a black bar and, when `many`,
+// A layout-1 table at window corner (left, top) with the balls, a thick black bar and, when `many`,
 // a grid of 60 small balls (more areas than the map lists).
 void Build(Table* t, int left, int top, bool many)
 {
@@ -31,7 +31,7 @@ void Build(Table* t, int left, int top, bool many)
     const std::uint32_t colours[] = {kRed, kBlue, kYellow, kPurple};
     int c = 0;
     for (const auto& b : balls) PaintShadedBall(t->image, b[0], b[1], 13.5, colours[c++ % 4]);
-    t->image.FillRect(300, 380, 302, 520, kBlack);
+    t->image.FillRect(300, 380, 330, 520, kBlack);
     if (many) {
         for (int i = 0; i < 60; ++i) PaintShadedBall(t->image, 90 + (i % 12) * 72, 120 + (i / 12) * 80, 13.0, kBlue);
     }
@@ -137,7 +137,7 @@ TEST(PathReading, AgreesWithAReadingOfEveryPixelAroundThePath)
     Table t;
     Build(&t, 0, 0, false);
     ASSERT_EQ(t.map.UncountedAreas(), 0);
-    ASSERT_GE(t.map.AreaCount(), 7) << "balls, the touching pair and the bar";
+    ASSERT_GE(t.map.AreaCount(), 9) << "balls, the touching pair and the bar";
     CompareAlongRandomPaths(t, 1, 400);
 
     Table moved;  // a window off the screen's origin, partly at negative coordinates

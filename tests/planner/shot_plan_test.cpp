@@ -127,9 +127,11 @@ TEST(ShotPlan, PathIsBlockedByAPixelExactlyOneRadiusAway)
         EXPECT_FALSE(PathBlocked(pass.map, {200, 300}, {600, 300}, 16.0f, BallMap::kNoArea, ball, nullptr));
     }
 
-    // A 3-4-5 diagonal from (200, 100) to (500, 500): pixel (x, 300) lies |4x - 1400| / 5
-    // from it, so 330 and 370 are exactly 16 away on either side. A bar on row 300 reaching
-    // towards the path from either side.
+    // A 3-4-5 diagonal from (200, 100) to (500, 500): pixel (x, y) lies |4x - 3y - 500| / 5
+    // from it, so (330, 300) and (370, 300) are exactly 16 away on either side. A thick bar
+    // (an obstacle; a one-pixel line would be a thin thing) whose corner on row 300 reaches
+    // towards the path from either side, its other pixels farther: below row 300 on the left,
+    // above it on the right.
     const struct {
         int from, to;  // columns of the bar, inclusive
         bool blocked;
@@ -137,7 +139,8 @@ TEST(ShotPlan, PathIsBlockedByAPixelExactlyOneRadiusAway)
     for (const auto& b : bars) {
         Pass pass;
         pass.image = PaintTable(TableScene{2, 0, {}});
-        pass.image.FillRect(b.from, 300, b.to + 1, 301, kBlack);
+        const bool left = b.from < 350;
+        pass.image.FillRect(b.from, left ? 300 : 281, b.to + 1, left ? 320 : 301, kBlack);
         ASSERT_TRUE(pass.Run(0, 0));
         ASSERT_EQ(pass.map.AreaCount(), 1);
         EXPECT_EQ(PathBlocked(pass.map, {200, 100}, {500, 500}, 16.0f, -1, -1, nullptr), b.blocked) << b.from;
@@ -152,11 +155,14 @@ TEST(ShotPlan, SpecksDoNotBlockButObstaclesAndUncountedAreasDo)
     pass.image.FillRect(300, 298, 305, 303, kBlack);  // a speck on the path
     ASSERT_TRUE(pass.Run(0, 0));
     EXPECT_FALSE(PathBlocked(pass.map, {200, 300}, {600, 300}, 13.5f, -1, -1, nullptr));
-    pass.image.FillRect(450, 250, 452, 350, kBlack);  // a thin long bar: an obstacle
+    pass.image.FillRect(450, 250, 452, 350, kBlack);  // a thin long bar: a line, nothing
+    ASSERT_TRUE(pass.Run(0, 0));
+    EXPECT_FALSE(PathBlocked(pass.map, {200, 300}, {600, 300}, 13.5f, -1, -1, nullptr));
+    pass.image.FillRect(500, 250, 520, 350, kBlack);  // a thick bar: an obstacle
     ASSERT_TRUE(pass.Run(0, 0));
     int blocker = 99;
     EXPECT_TRUE(PathBlocked(pass.map, {200, 300}, {600, 300}, 13.5f, -1, -1, &blocker));
-    EXPECT_EQ(blocker, pass.map.AreaAt(451, 300));
+    EXPECT_EQ(blocker, pass.map.AreaAt(510, 300));
     EXPECT_EQ(pass.map.Area(blocker).kind, MapAreaKind::Obstacle);
 
     // Beyond the recorded areas: squares all over the table.
@@ -380,17 +386,30 @@ TEST(ShotPlan, ReasonsForNoPlanOrNoCueLine)
         EXPECT_EQ(pass.plan.areaCount, 1);
         EXPECT_EQ(pass.plan.areas[0].centreX, 400.0f);
     }
-    // A lock on a ball that touches another: the map holds no ball there.
+    // A lock where the map holds no ball: on a disc too large for a ball (an obstacle).
+    {
+        Pass pass;
+        pass.image = PaintTable(TableScene{1, 0, {PaintedBall{400, 300, 16, kRed}}});
+        ASSERT_TRUE(pass.Run(0, 0));
+        pass.table.targetLocked = 1;  // as if a lock had taken it
+        pass.table.targetX = 400;
+        pass.table.targetY = 300;
+        PlanShots(pass.table, pass.map, &pass.plan);
+        EXPECT_EQ(pass.plan.status, PlanStatus::TargetNotInMap);
+    }
+    // A lock on a ball that touches another: the map holds it, with its fitted centre.
     {
         Pass pass;
         pass.image = PaintTable(
             TableScene{1, 0, {PaintedBall{400, 300, 13.5, kRed}, PaintedBall{427, 300, 13.5, kBlue}}});
         ASSERT_TRUE(pass.Run(0, 0));
-        pass.table.targetLocked = 1;  // as if the lock had measured the left one alone
-        pass.table.targetX = 400;
-        pass.table.targetY = 300;
+        pass.table.targetLocked = 1;  // as the lock by shape locks the left one
+        pass.table.targetX = 400.2f;
+        pass.table.targetY = 299.9f;
         PlanShots(pass.table, pass.map, &pass.plan);
-        EXPECT_EQ(pass.plan.status, PlanStatus::TargetNotInMap);
+        EXPECT_EQ(pass.plan.status, PlanStatus::Planned);
+        EXPECT_NEAR(pass.plan.target.x, 400.0, 0.5);
+        EXPECT_NEAR(pass.plan.target.y, 300.0, 0.5);
     }
     // The cue ball locked as the target; two white balls; no white ball.
     const struct {
@@ -639,7 +658,7 @@ TEST(ShotPlan, KickWhenTheCueBallsStraightLineIsBlocked)
 
 TEST(ShotPlan, SafetyKickOnlyWhenNothingCanBeMadeAndTheTargetCannotBeHitStraight)
 {
-    // A wall (a bar, x 400..401, y 160..556) between the cue ball at (650, 300) and the target
+    // A wall (a thick bar, x 400..419, y 160..556) between the cue ball at (650, 300) and the target
     // at (150, 400), open over the top; a black ball before pocket 3. No pocket can be made:
     // pockets 2, 4, 5 and 6 lie behind the wall or a ball, pocket 1 cannot be cut from where
     // the cue ball can come. The kick off the top cushion into the target is the one way to
@@ -648,7 +667,7 @@ TEST(ShotPlan, SafetyKickOnlyWhenNothingCanBeMadeAndTheTargetCannotBeHitStraight
         PixelImage image = PaintTable(TableScene{1, 0,
                                                  {PaintedBall{150, 400, 13.5, kRed}, PaintedBall{cueX, cueY, 13.5, kWhiteBall},
                                                   PaintedBall{78.4, 465.7, 13.5, kBlack}}});
-        image.FillRect(400, 160, 402, 557, kBlack);
+        image.FillRect(400, 160, 420, 557, kBlack);
         return image;
     };
     Pass pass;

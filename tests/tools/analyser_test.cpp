@@ -672,7 +672,7 @@ TEST(AnalyseImage, PlanReportsTheCueBallAfterContactScratchesAndKicks)
     wall.balls = {PaintedBall{150, 400, 13.5, MakeColour(230, 40, 40)}, PaintedBall{650, 300, 13.5, kWhiteBall},
                   PaintedBall{78.4, 465.7, 13.5, MakeColour(10, 10, 10)}};
     PixelImage walled = Painted(wall);
-    walled.FillRect(400, 160, 402, 557, MakeColour(10, 10, 10));
+    walled.FillRect(400, 160, 420, 557, MakeColour(10, 10, 10));
     options = Options(0, 0, 155, 405);
     options.plan = true;
     ASSERT_TRUE(AnalyseImage(walled, options, &verdict, nullptr, &error)) << error;
