@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <iterator>
 
 #include "vision/table_layout.h"
 
@@ -25,8 +26,10 @@ constexpr int kMinObstacleCore = 8;  // core pixels left over between balls are 
 
 // The narrowing inlier bands of the fit, in pixels; the first is a share of the radius.
 constexpr float kFirstBandShare = 0.6f;
-constexpr float kBands[] = {4.0f, 3.0f, 2.0f, 1.5f, 1.25f, 1.25f, 1.25f};
+constexpr float kBands[] = {4.0f, 3.0f, 2.0f, 1.5f, 1.25f, 1.0f, 0.8f, 0.8f};
 constexpr float kInlierBand = 1.25f;
+constexpr int kSettleSteps = 16;
+constexpr float kSettled = 0.001f;  // pixels
 // Edge points on the circle, as a share of all the crack points of a whole rim (8 per pixel of
 // radius): a ball in a rack still shows about half its rim to the cloth between its neighbours,
 // while a circle of the ball's size inside a larger blob touches the blob's rim only in a
@@ -44,6 +47,13 @@ int OctantOf(float dx, float dy)
 {
     const bool right = dx >= 0.0f, down = dy >= 0.0f, flat = std::fabs(dx) >= std::fabs(dy);
     return (right ? 0 : 4) + (down ? 0 : 2) + (flat ? 0 : 1);
+}
+
+// Whether a crack seen from a centre has the ball on the inside: the rim of a ball, not the
+// far side of a gap (a neighbour's rim, a ring drawn round the ball, a line beside it).
+bool FacesOut(int outX, int outY, float dx, float dy)
+{
+    return static_cast<float>(outX) * dx + static_cast<float>(outY) * dy > 0.0f;
 }
 
 int CountBits(unsigned mask)
@@ -271,8 +281,11 @@ void BallFinder::CollectEdges(int peakX, int peakY, float reachRadius)
         for (int x = left; x <= right; ++x) {
             const std::size_t i = static_cast<std::size_t>(y) * w + x;
             const bool inBall = m_ball[i] != kCloth;
-            if (x + 1 < w && inBall != (m_ball[i + 1] != kCloth)) m_edges.push_back(Edge{x + 0.5f, static_cast<float>(y)});
-            if (y + 1 < h && inBall != (m_ball[i + w] != kCloth)) m_edges.push_back(Edge{static_cast<float>(x), y + 0.5f});
+            const std::int8_t out = inBall ? 1 : -1;
+            if (x + 1 < w && inBall != (m_ball[i + 1] != kCloth))
+                m_edges.push_back(Edge{x + 0.5f, static_cast<float>(y), out, 0});
+            if (y + 1 < h && inBall != (m_ball[i + w] != kCloth))
+                m_edges.push_back(Edge{static_cast<float>(x), y + 0.5f, 0, out});
         }
     }
 }
@@ -291,7 +304,7 @@ bool BallFinder::FitCircle(int peakX, int peakY, float radius, bool freeRadius, 
         for (const Edge& e : m_edges) {
             const float dx = e.x - cx, dy = e.y - cy;
             const float d = std::sqrt(dx * dx + dy * dy);
-            if (d < 0.5f || std::fabs(d - r) > band) continue;
+            if (d < 0.5f || std::fabs(d - r) > band || !FacesOut(e.outX, e.outY, dx, dy)) continue;
             sumX += e.x - r * dx / d;
             sumY += e.y - r * dy / d;
             sumD += d;
@@ -308,6 +321,13 @@ bool BallFinder::FitCircle(int peakX, int peakY, float radius, bool freeRadius, 
     if (!vote(freeRadius ? radius : kFirstBandShare * radius, freeRadius)) return false;
     for (float band : kBands)
         if (!vote(band, freeRadius || band <= 2.0f)) return false;
+    // On to the fixed point of the last band, so that the circle does not depend on where the
+    // search started (the deepest pixel differs with the rectangle searched).
+    for (int i = 0; i < kSettleSteps; ++i) {
+        const float lastX = cx, lastY = cy, lastR = r;
+        if (!vote(kBands[std::size(kBands) - 1], true)) return false;
+        if (std::fabs(cx - lastX) + std::fabs(cy - lastY) + std::fabs(r - lastR) < kSettled) break;
+    }
 
     // Support on the final circle: enough points, spread round it, and most points near the
     // circle on it.
@@ -316,7 +336,7 @@ bool BallFinder::FitCircle(int peakX, int peakY, float radius, bool freeRadius, 
     for (const Edge& e : m_edges) {
         const float dx = e.x - cx, dy = e.y - cy;
         const float off = std::fabs(std::sqrt(dx * dx + dy * dy) - r);
-        if (off > 3.0f) continue;
+        if (off > 3.0f || !FacesOut(e.outX, e.outY, dx, dy)) continue;
         ++nearCircle;
         if (off > kInlierBand) continue;
         ++inliers;

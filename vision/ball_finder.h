@@ -76,6 +76,7 @@ public:
 private:
     struct Edge {
         float x, y;
+        std::int8_t outX, outY;  // from the ball pixel towards the cloth pixel
     };
     struct Circle {
         float x = 0.0f, y = 0.0f, r = 0.0f;

@@ -188,6 +188,46 @@ TEST_F(PlannerE2E, BlockedPocketCueLineAndCutAngleOnTheScreen)
     EXPECT_EQ(app.Text(IDC_AIM_LABEL), designedLabel);
 }
 
+TEST_F(PlannerE2E, TheCueLineCutAndPathsWithTheStickAndTheAimingLineDrawn)
+{
+    // The table of the test above while the game aims: the stick against the cue ball and the
+    // game's aiming line from it. Neither is part of the cue ball nor blocks a path: the plan is
+    // the bare table's, and the program draws it exactly.
+    const std::string clutter = "stick 2 40 0;aimline solid 2 225 120";
+    ASSERT_TRUE(game.Start("pos 0 0;layout 1;ball 500 300 13.5 e62828;ball 380 238 13.5 0a0a0a;ball 600 420;" + clutter));
+    SetCursorPos(505, 305);
+    Expected e;
+    Plan(e, 505, 305, 3);
+    ASSERT_EQ(e.plan.cue, CueBallState::Found) << "the stick and the line are no part of the cue ball";
+
+    // The bare table, for the comparison; then the clutter again, as before.
+    ASSERT_EQ(game.Send("clutter off"), 0u);
+    ASSERT_TRUE(WaitUntil([&] { return GrabTable().bits != e.clean.bits; }, 5000));
+    Expected bare;
+    Plan(bare, 505, 305, 3);
+    ASSERT_EQ(bare.plan.cue, CueBallState::Found);
+    EXPECT_NEAR(e.plan.cueBall.x, bare.plan.cueBall.x, 0.75);
+    EXPECT_NEAR(e.plan.cueBall.y, bare.plan.cueBall.y, 0.75);
+    bool pathsAfter = false;
+    for (int k = 0; k < kPockets; ++k) {
+        const PocketShot& with = e.plan.pockets[k];
+        const PocketShot& without = bare.plan.pockets[k];
+        EXPECT_EQ(with.blocked, without.blocked) << k + 1;
+        EXPECT_EQ(with.cue.blocked, without.cue.blocked) << k + 1;
+        EXPECT_EQ(with.cue.makeable, without.cue.makeable) << k + 1;
+        EXPECT_NEAR(with.cue.cutDegrees, without.cue.cutDegrees, 1.0) << k + 1;
+        for (const CuePath& path : with.after) pathsAfter = pathsAfter || path.end != CuePathEnd::None;
+    }
+    EXPECT_TRUE(pathsAfter) << "the cue ball's paths after contact";
+    ASSERT_EQ(game.Send(clutter), 0u);
+    ASSERT_TRUE(WaitUntil([&] { return GrabTable().bits == e.clean.bits; }, 5000));
+
+    std::string label;
+    const PixelImage picture = ExpectedGuide(e.table, 505, 305, &label, &e.plan);
+    ASSERT_TRUE(HasColour(picture, kPlanCueLine)) << "the cue line is drawn";
+    ExpectPlanOnScreen(e.clean, picture, label);
+}
+
 TEST_F(PlannerE2E, WhenOnlyBanksAreClearTheyAreDrawn)
 {
     // A black ball in front of every pocket; the cue ball on the right. One one-cushion bank
