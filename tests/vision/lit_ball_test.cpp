@@ -111,4 +111,52 @@ TEST(LitBall, PicturesOfBallsWithUnturnedStripesStayTheSame)
     }
 }
 
+// A turned stripe: upright at 90 degrees (the picture of the unturned ball mirrored about the
+// diagonal, up to the rounding of a sum taken in another order), and at 45 degrees a band from
+// the upper left to the lower right with white caps across it.
+TEST(LitBall, StripesTurnAboutTheCentre)
+{
+    LitBall ball;
+    ball.radius = 13.5;
+    ball.colour = MakeColour(240, 240, 232);
+    ball.striped = true;
+    ball.stripeColour = MakeColour(20, 60, 200);
+    PixelImage flat(80, 80, kCloth), upright(80, 80, kCloth);
+    ball.centreX = 31.2;
+    ball.centreY = 40.3;
+    PaintLitBall(flat, ball);
+    ball.centreX = 40.3;
+    ball.centreY = 31.2;
+    ball.stripeAngle = 90.0;
+    PaintLitBall(upright, ball);
+    int bandPixels = 0;
+    for (int y = 0; y < 80; ++y) {
+        for (int x = 0; x < 80; ++x) {
+            const std::uint32_t a = upright.Pixel(x, y), b = flat.Pixel(y, x);
+            ASSERT_LE(std::abs(Red(a) - Red(b)), 1) << x << "," << y;
+            ASSERT_LE(std::abs(Green(a) - Green(b)), 1) << x << "," << y;
+            ASSERT_LE(std::abs(Blue(a) - Blue(b)), 1) << x << "," << y;
+            if (Blue(a) > 2 * Red(a) + 40) ++bandPixels;
+        }
+    }
+    EXPECT_GT(bandPixels, 250);  // the band is there, not only the caps
+    // Upright: above and below the centre lie in the band, left and right in the caps.
+    EXPECT_GT(Blue(upright.Pixel(40, 41)), 2 * Red(upright.Pixel(40, 41)));
+    EXPECT_LE(std::abs(Red(upright.Pixel(50, 31)) - Blue(upright.Pixel(50, 31))), 12);
+
+    PixelImage diagonal(80, 80, kCloth);
+    ball.centreX = ball.centreY = 40.0;
+    ball.radius = 16.0;
+    ball.highlight = false;
+    ball.stripeAngle = 45.0;
+    PaintLitBall(diagonal, ball);
+    for (const int step : {-10, -6, 6, 10}) {
+        const std::uint32_t along = diagonal.Pixel(40 + step, 40 + step);  // on the band's line
+        const std::uint32_t across = diagonal.Pixel(40 + step, 40 - step);  // 0.53 r or more off it
+        EXPECT_GT(Blue(along), 2 * Red(along) + 40) << step;
+        EXPECT_LE(std::abs(Red(across) - Blue(across)), 12) << step;
+        EXPECT_GT(Green(across), 150) << step;
+    }
+}
+
 }  // namespace
