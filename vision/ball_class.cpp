@@ -13,6 +13,14 @@ namespace {
 
 enum class Tone { White, Dark, Colour };
 
+// The cloth test below asks for a hue only where green is the largest channel: hues between 40
+// and 120 on the 0..240 scale, where both layouts' cloth bands lie.
+constexpr bool ClothWhereGreenLeads(const LayoutRules& rules)
+{
+    return rules.ballCentre - rules.ballAbove > 40 && rules.ballCentre + rules.ballAbove < 120;
+}
+static_assert(ClothWhereGreenLeads(kLayout1) && ClothWhereGreenLeads(kLayout2));
+
 Tone ToneOf(int r, int g, int b)
 {
     const int bright = std::max(r, std::max(g, b));
@@ -133,26 +141,26 @@ BallReading ReadBall(const CaptureImage& image, float centreX, float centreY, fl
     if (radius > kMaxClassRadius) return reading;
 
     const double cx = centreX, cy = centreY, core = kClassCoreShare * static_cast<double>(radius);
-    // The core's box cut to the image, in doubles first so that no far centre overflows an int.
-    const double left = std::max(std::ceil(cx - core), 0.0);
-    const double right = std::min(std::floor(cx + core), static_cast<double>(image.width - 1));
+    // The rows of the core cut to the image, in doubles first so that no far centre overflows an int.
     const double top = std::max(std::ceil(cy - core), 0.0);
     const double bottom = std::min(std::floor(cy + core), static_cast<double>(image.height - 1));
-    if (left > right || top > bottom) return reading;
-
     long long sum[3] = {0, 0, 0};
-    for (int y = static_cast<int>(top); y <= static_cast<int>(bottom); ++y) {
+    for (double y = top; y <= bottom; ++y) {
+        // The row's run of pixel centres within the core, cut to the image.
+        const double half = std::sqrt(std::max(core * core - (y - cy) * (y - cy), 0.0));
+        const double left = std::max(std::ceil(cx - half), 0.0);
+        const double right = std::min(std::floor(cx + half), static_cast<double>(image.width - 1));
+        if (left > right) continue;
         const std::uint8_t* row = image.bits + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.widthBytes);
-        const double dy = y - cy;
         for (int x = static_cast<int>(left); x <= static_cast<int>(right); ++x) {
-            const double dx = x - cx;
-            if (dx * dx + dy * dy > core * core) continue;
             const std::uint8_t* p = row + static_cast<std::size_t>(x) * 4u;
             const int b = p[0], g = p[1], r = p[2];
             const Tone tone = ToneOf(r, g, b);
             if (tone == Tone::Colour) {
-                // Cloth let in by the centre or the radius is no part of the ball.
-                if (rules != nullptr && std::abs(RgbToHls(MakeColour(r, g, b)) - rules->ballCentre) <= rules->ballAbove)
+                // Cloth let in by the centre or the radius is no part of the ball. Both cloth bands
+                // lie where green is the largest channel, so other pixels need no hue.
+                if (rules != nullptr && g > r && g > b &&
+                    std::abs(RgbToHls(MakeColour(r, g, b)) - rules->ballCentre) <= rules->ballAbove)
                     continue;
                 ++reading.colour;
                 sum[0] += r;
