@@ -56,10 +56,10 @@ struct BallReading {
 };
 
 // Reads the core of the ball centred at (centreX, centreY), capture pixels. `radius` is the
-// finder's; one of 0 or less, or not a number, takes the layout's (1: 13.5, 2: 16). `layout`
-// (1 or 2) also names the cloth hue left out; any other layout leaves out none. Nothing is read
-// (all counts 0) from an image that cannot be read, a centre that is not a number, or a radius
-// that is none and has no layout to fall back on or exceeds kMaxClassRadius.
+// finder's; one of 0 or less, infinite or not a number takes the layout's (1: 13.5, 2: 16).
+// `layout` (1 or 2) also names the cloth hue left out; any other layout leaves out none. Nothing
+// is read (all counts 0) from an image that cannot be read, a centre that is not finite, a
+// radius above kMaxClassRadius, or one that needs the layout's when the layout is unknown.
 BallReading ReadBall(const CaptureImage& image, float centreX, float centreY, float radius, int layout);
 
 // The class of a pool ball (pool colours, striped balls, numbers 0 to 15), or of a snooker ball
