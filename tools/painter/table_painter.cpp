@@ -24,13 +24,26 @@ namespace {
 
 int Channel(std::uint32_t colour, int shift) { return static_cast<int>((colour >> shift) & 0xFF); }
 
+// The direction across a turned stripe: (acrossX, acrossY) is the unit normal of the band.
+struct StripeNormal {
+    double acrossX = 0.0, acrossY = 1.0;
+};
+StripeNormal NormalOf(double angleDegrees)
+{
+    const double radians = angleDegrees * 3.14159265358979323846 / 180.0;
+    return StripeNormal{-std::sin(radians), std::cos(radians)};
+}
+
 // The lit ball's colour at a point (dx, dy) from its centre, channels unrounded.
-void LitColour(const LitBall& ball, double dx, double dy, double out[3])
+void LitColour(const LitBall& ball, const StripeNormal& normal, double dx, double dy, double out[3])
 {
     const double r = ball.radius;
     const double share = std::min(std::hypot(dx, dy) / r, 1.0);
     const double gain = ball.centreGain + (ball.rimGain - ball.centreGain) * share;
-    const std::uint32_t base = ball.striped && std::fabs(dy) <= ball.stripeHalfWidth * r ? ball.stripeColour : ball.colour;
+    // Unturned, the distance across the band is dy itself, so those pictures keep every byte.
+    const double across = ball.stripeAngle == 0.0 ? dy : dx * normal.acrossX + dy * normal.acrossY;
+    const std::uint32_t base =
+        ball.striped && std::fabs(across) <= ball.stripeHalfWidth * r ? ball.stripeColour : ball.colour;
     // The highlight: a spot of a quarter radius, 0.35 radius up and left, white at its middle.
     const double spot = std::hypot(dx + 0.35 * r, dy + 0.35 * r) / (0.25 * r);
     const double white = ball.highlight && spot < 1.0 ? 0.9 * (1.0 - spot * spot) : 0.0;
@@ -50,6 +63,7 @@ void PaintLitBall(PixelImage& image, const LitBall& ball)
     const int right = static_cast<int>(std::ceil(ball.centreX + r + 1));
     const int top = static_cast<int>(std::floor(ball.centreY - r - 1));
     const int bottom = static_cast<int>(std::ceil(ball.centreY + r + 1));
+    const StripeNormal normal = NormalOf(ball.stripeAngle);
     for (int y = top; y <= bottom; ++y) {
         for (int x = left; x <= right; ++x) {
             double sum[3] = {0.0, 0.0, 0.0};
@@ -60,7 +74,7 @@ void PaintLitBall(PixelImage& image, const LitBall& ball)
                     const double dy = y - 0.5 + (i + 0.5) / kSamples - ball.centreY;
                     if (dx * dx + dy * dy > r * r) continue;
                     double colour[3];
-                    LitColour(ball, dx, dy, colour);
+                    LitColour(ball, normal, dx, dy, colour);
                     for (int c = 0; c < 3; ++c) sum[c] += colour[c];
                     ++inside;
                 }

@@ -32,7 +32,9 @@ void PaintBall(PixelImage& image, const PaintedBall& ball);
 // anti-aliased rim: each pixel is sampled 4 x 4 times over its square (pixel (x, y) covers
 // x - 0.5 .. x + 0.5) and blended with what lies under it by the share of samples inside the
 // disc. A striped ball has the band |y - centreY| <= stripeHalfWidth * radius in
-// `stripeColour` and its caps in `colour` (white for the game's striped balls).
+// `stripeColour` and its caps in `colour` (white for the game's striped balls); `stripeAngle`
+// turns the band by that many degrees about the centre, clockwise on the screen (y grows
+// downwards), so that 90 is an upright band. An angle of 0 paints exactly the unturned band.
 struct LitBall {
     double centreX = 0.0;
     double centreY = 0.0;
@@ -44,6 +46,7 @@ struct LitBall {
     bool striped = false;
     std::uint32_t stripeColour = 0;
     double stripeHalfWidth = 0.5;
+    double stripeAngle = 0.0;  // degrees
 };
 void PaintLitBall(PixelImage& image, const LitBall& ball);
 
