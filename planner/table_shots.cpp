@@ -32,7 +32,8 @@ struct Table {
     }
 };
 
-// Hands on a candidate whose ways are clear, when its reckoning leaves it a chance.
+// Hands on a candidate whose cuts are makeable and ways clear (tested first: they rule out most
+// of them for less than the reckoning costs) when its reckoning leaves it a chance.
 bool Take(const Table& t, const PotChance& pot, TableShot shot)
 {
     if (!pot.makeable || !(pot.chance > 0.0)) return false;
@@ -48,16 +49,16 @@ int Straight(const Table& t, int ball, int pocket)
     const PlanPoint centre = t.balls[ball].centre;
     const PlanPoint hole = t.pockets[pocket - 1];
     const float radius = t.settings.radius;
-    const PotChance pot = StraightPotChance(t.cue, centre, t.mouths[pocket - 1], radius, t.settings.chance);
-    if (!pot.makeable) return 0;
     TableShot shot;
     shot.ball = ball;
     shot.pocket = pocket;
     shot.kind = ShotKind::Straight;
     shot.aim = GhostBallAim(centre, hole, radius + radius);
     shot.pathLength = static_cast<float>(Distance(t.cue, shot.aim) + Distance(centre, hole));
-    if (t.Blocked(centre, hole, ball, kCueBallIndex) || t.Blocked(t.cue, shot.aim, kCueBallIndex, ball)) return 0;
-    return Take(t, pot, shot) ? 1 : 0;
+    if (!IsMakeableCut(CutAngleDegrees(t.cue, shot.aim, centre, hole)) || t.Blocked(centre, hole, ball, kCueBallIndex) ||
+        t.Blocked(t.cue, shot.aim, kCueBallIndex, ball))
+        return 0;
+    return Take(t, StraightPotChance(t.cue, centre, t.mouths[pocket - 1], radius, t.settings.chance), shot) ? 1 : 0;
 }
 
 int Banks(const Table& t, int ball, int pocket)
@@ -72,8 +73,6 @@ int Banks(const Table& t, int ball, int pocket)
         if (PocketOnSide(cushion, pocket) || !BankContact(cushion, centre, hole, &contact) ||
             InAnyPocketMouth(t.pockets, radius, contact.x, contact.y))
             continue;
-        const PotChance pot = BankPotChance(t.cue, centre, contact, t.mouths[pocket - 1], radius, t.settings.chance);
-        if (!pot.makeable) continue;
         TableShot shot;
         shot.ball = ball;
         shot.pocket = pocket;
@@ -83,9 +82,11 @@ int Banks(const Table& t, int ball, int pocket)
         shot.aim = GhostBallAim(centre, contact, radius + radius);
         shot.pathLength =
             static_cast<float>(Distance(t.cue, shot.aim) + Distance(centre, contact) + Distance(contact, hole));
-        if (t.Blocked(centre, contact, ball, kCueBallIndex) || t.Blocked(contact, hole, ball, kCueBallIndex) ||
+        if (!IsMakeableCut(CutAngleDegrees(t.cue, shot.aim, centre, contact)) ||
+            t.Blocked(centre, contact, ball, kCueBallIndex) || t.Blocked(contact, hole, ball, kCueBallIndex) ||
             t.Blocked(t.cue, shot.aim, kCueBallIndex, ball))
             continue;
+        const PotChance pot = BankPotChance(t.cue, centre, contact, t.mouths[pocket - 1], radius, t.settings.chance);
         if (Take(t, pot, shot)) ++found;
     }
     return found;
@@ -97,12 +98,12 @@ int Combinations(const Table& t, int ball, int pocket)
     const PlanPoint hole = t.pockets[pocket - 1];
     const float radius = t.settings.radius;
     const PlanPoint secondAim = GhostBallAim(second, hole, radius + radius);
+    // The second ball's way is the same whichever ball sends it.
+    if (t.Blocked(second, hole, ball, kCueBallIndex)) return 0;
     int found = 0;
     for (int first = 0; first < t.count; ++first) {
         if (first == ball || !t.balls[first].legal) continue;
         const PlanPoint from = t.balls[first].centre;
-        const PotChance pot = CombinationPotChance(t.cue, from, second, t.mouths[pocket - 1], radius, t.settings.chance);
-        if (!pot.makeable) continue;
         TableShot shot;
         shot.ball = ball;
         shot.pocket = pocket;
@@ -111,9 +112,11 @@ int Combinations(const Table& t, int ball, int pocket)
         shot.aim = GhostBallAim(from, secondAim, radius + radius);
         shot.pathLength =
             static_cast<float>(Distance(t.cue, shot.aim) + Distance(from, secondAim) + Distance(second, hole));
-        if (t.Blocked(second, hole, ball, kCueBallIndex) || t.Blocked(from, secondAim, first, ball) ||
+        if (!IsMakeableCut(CutAngleDegrees(from, secondAim, second, hole)) ||
+            !IsMakeableCut(CutAngleDegrees(t.cue, shot.aim, from, secondAim)) || t.Blocked(from, secondAim, first, ball) ||
             t.Blocked(t.cue, shot.aim, kCueBallIndex, first))
             continue;
+        const PotChance pot = CombinationPotChance(t.cue, from, second, t.mouths[pocket - 1], radius, t.settings.chance);
         if (Take(t, pot, shot)) ++found;
     }
     return found;
