@@ -30,15 +30,13 @@
 //    window: Δψ − τ; a combination loses τ2 + g2·τ1 (A's throw is carried on to B).
 // 5. The player's direction errors are normal with standard deviation σ:
 //    P = erf(Δφmax / (σ·√2)).
-#include <cstdint>
-
 #include "planner/plan_types.h"
 
 // σ of the cue's direction by level, in degrees. The reference is a medium straight shot into
 // a corner along its diagonal, the cue ball a quarter table from its aim point and the object
-// ball a quarter table from the pocket, on a table two ball diameters wide at the mouth: 1°
-// drops it 28 % of the time, a player who does not yet hit such a shot reliably; each level
-// halves the spread: 0.5° drops it 52 %, 0.25° 84 % (PotChance.LevelsOnTheReferenceShot).
+// ball a quarter table from the pocket, mouths two ball diameters wide: 1° drops it 28 % of the
+// time, a player who does not yet make such a shot reliably; each level halves the spread:
+// 0.5° drops it 52 %, 0.25° 84 % (PotChance.LevelsOnTheReferenceShot).
 inline constexpr double kBeginnerSigmaDegrees = 1.0;    // 新手
 inline constexpr double kSkilledSigmaDegrees = 0.5;     // 熟练
 inline constexpr double kExpertSigmaDegrees = 0.25;     // 高手
@@ -99,8 +97,9 @@ struct PotChance {
 PotChance StraightPotChance(PlanPoint cue, PlanPoint ball, const PocketMouth& mouth, double radius,
                             const PotChanceOptions& options);
 
-// The object ball goes off a cushion at `contact` into the mouth (mirror rebound: the window
-// is the mouth seen along the last leg over the length of both legs).
+// The object ball goes off a cushion at `contact` into the mouth. A mirror rebound keeps the
+// direction's error, so the window is the mouth seen along the last leg over both legs' length;
+// the cushion's own error (speed, spin) is not counted, which rates banks too easy.
 PotChance BankPotChance(PlanPoint cue, PlanPoint ball, PlanPoint contact, const PocketMouth& mouth, double radius,
                         const PotChanceOptions& options);
 
