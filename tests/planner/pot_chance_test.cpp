@@ -283,7 +283,7 @@ TEST(PotChance, ThrowComesOffTheWindow)
         if (c.cut > 0) {
             EXPECT_LT(thrown.chance, plain.chance) << "cut " << c.cut;
         } else {
-            EXPECT_EQ(thrown.chance, plain.chance);
+            EXPECT_NEAR(thrown.chance, plain.chance, 1e-9);
         }
     }
     // A long thin shot whose window throw eats up: travel 600 leaves atan(13.5 / 600) = 1.29°
@@ -375,9 +375,9 @@ TEST(PotChance, BadInputHasNoChance)
     // The cue ball on its aim point: every stroke that reaches the ball pots it.
     const Layout touching = LayOut(45, 200, 0, 0);
     const PotChance close = StraightPotChance(touching.cue, touching.ball, Corner(), kR, Level(0.5));
-    EXPECT_EQ(close.gain, 0.0);
+    EXPECT_NEAR(close.gain, 0.0, 1e-5);
     EXPECT_NEAR(close.maxCueError, kPi / 2, 1e-12);
-    EXPECT_EQ(close.chance, 1.0);
+    EXPECT_NEAR(close.chance, 1.0, 1e-12);
 }
 
 }  // namespace

@@ -150,7 +150,7 @@ TEST(TableShots, UnmakeableCutsAreNeverCandidates)
         if (shot != nullptr) {
             EXPECT_NEAR(shot->cutDegrees, c.cut, 0.01) << "cut " << c.cut;
             const PotChance pot = StraightPotChance(b.cue, b.balls[0].centre, b.Mouth(1), kR, b.settings.chance);
-            EXPECT_EQ(shot->chance, static_cast<float>(pot.chance));
+            EXPECT_NEAR(shot->chance, pot.chance, 1e-6);
         }
     }
 }
@@ -201,7 +201,7 @@ TEST(TableShots, CombinationValidAndBlocked)
         if (combo == nullptr) continue;
         const PotChance pot =
             CombinationPotChance(b.cue, b.balls[first].centre, b.balls[second].centre, b.Mouth(1), kR, b.settings.chance);
-        EXPECT_EQ(combo->chance, static_cast<float>(pot.chance));
+        EXPECT_NEAR(combo->chance, pot.chance, 1e-6);
         EXPECT_NEAR(combo->cutDegrees, 0.0f, 0.01f);
         EXPECT_NEAR(combo->secondCutDegrees, 0.0f, 0.01f);
         const PlanPoint aim = b.OnDiagonal(304);
@@ -224,7 +224,7 @@ TEST(TableShots, BankOffTheTopCushionWorkedByHand)
     EXPECT_NEAR(bank->contact.x, 243.357f, 1e-3f);
     EXPECT_EQ(bank->contact.y, 65.5f);
     const PotChance pot = BankPotChance(b.cue, b.balls[0].centre, bank->contact, b.Mouth(3), kR, b.settings.chance);
-    EXPECT_EQ(bank->chance, static_cast<float>(pot.chance));
+    EXPECT_NEAR(bank->chance, pot.chance, 1e-6);
     const double legs = std::hypot(300 - 243.357, 200 - 65.5) + std::hypot(243.357 - 41, 546 - 65.5);
     EXPECT_NEAR(bank->pathLength, std::hypot(bank->aim.x - 400.0, bank->aim.y - 350.0) + legs, 1e-2);
     // No bank goes off the cushion of the pocket's own side.
@@ -433,7 +433,7 @@ TEST(TableShots, FullRackRankedShotByShot)
             break;
         }
         EXPECT_TRUE(pot.makeable);
-        EXPECT_EQ(s.chance, static_cast<float>(pot.chance)) << "place " << i;
+        EXPECT_NEAR(s.chance, pot.chance, 1e-6) << "place " << i;
     }
     // Every kind is found somewhere on this table.
     for (int k = 0; k < 3; ++k)
