@@ -8,6 +8,9 @@
 //   shut in:  the cue ball ringed by eight balls: every straight line and every route of the
 //             cue ball off one and two cushions tried and blocked (the most work the kicks can
 //             make)
+// And the ranking of every shot on the table by its chance (planner/table_shots.h) for a full
+// rack's worth of balls, 15 object balls and the cue ball: on their centres alone, and on the
+// crowded scene's map with the planner's own path test plugged in.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -15,6 +18,7 @@
 #include <vector>
 
 #include "planner/shot_planner.h"
+#include "planner/table_shots.h"
 #include "tools/painter/table_painter.h"
 #include "vision/ball_map.h"
 #include "vision/recognition.h"
@@ -131,6 +135,107 @@ BENCHMARK(BM_PlanOnlyDemo)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlanOnlyBlocked)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlanOnlyCrowded)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlanOnlyShutIn)->Unit(benchmark::kMicrosecond);
+
+// 15 object balls, every other one legal, and the cue ball, spread over a layout-1 table
+// (pockets and cushions of the painted captures).
+struct Rack {
+    TableSnapshot table;
+    PlanPoint pockets[kPockets];
+    Cushion cushions[kCushions];
+    PlanPoint cue{250, 300};
+    TableBall balls[15];
+    TableShotSettings settings;
+    Rack()
+    {
+        const CaptureImage capture = Demo().image.View();
+        RecognizeCapture(table, capture, Demo().pointerX, Demo().pointerY);
+        PlanPocketPoints(table, pockets);
+        CushionsOf(table, cushions);
+        settings.radius = table.ballRadius;
+        const float centres[15][2] = {{700, 300}, {724, 286}, {724, 314}, {748, 272}, {748, 300},
+                                      {748, 328}, {400, 150}, {600, 450}, {200, 480}, {850, 120},
+                                      {520, 200}, {320, 420}, {900, 480}, {150, 130}, {640, 110}};
+        for (int i = 0; i < 15; ++i) balls[i] = {{centres[i][0], centres[i][1]}, i % 2 == 0};
+    }
+};
+
+void BM_RankTableShotsFullRack(benchmark::State& state)
+{
+    const Rack rack;
+    const BallsOnTable on{rack.cue, rack.balls, 15, rack.settings.radius};
+    BestShots best;
+    int candidates = 0;
+    for (auto _ : state) {
+        candidates = RankTableShots(rack.cue, rack.balls, 15, rack.pockets, rack.cushions, rack.settings,
+                                    PathTest{BallsBlockPath, &on}, &best);
+        benchmark::DoNotOptimize(best);
+    }
+    state.counters["candidates"] = candidates;
+}
+BENCHMARK(BM_RankTableShotsFullRack)->Unit(benchmark::kMicrosecond);
+
+// The crowded scene's balls as the ranking's input, its map as the path test: ball i is map
+// area areas[i], the cue ball the map's; a way that ends on a pocket point leaves out the mouth
+// as the planner's own ways do.
+struct MapPaths {
+    const BallMap* map;
+    const PlanPoint* pockets;
+    int areas[kMaxTableBalls];
+    int AreaOf(int index) const
+    {
+        if (index == kCueBallIndex) return map->CueBall();
+        return index >= 0 && index < kMaxTableBalls ? areas[index] : BallMap::kNoArea;
+    }
+};
+
+bool MapBlocksPath(const void* context, float x0, float y0, float x1, float y1, int ignoreA, int ignoreB)
+{
+    const auto* paths = static_cast<const MapPaths*>(context);
+    const PlanPoint* pocket = nullptr;
+    for (int k = 0; k < kPockets; ++k)
+        if (paths->pockets[k].x == x1 && paths->pockets[k].y == y1) pocket = &paths->pockets[k];
+    return PathBlocked(*paths->map, {x0, y0}, {x1, y1}, paths->map->BallRadius(), paths->AreaOf(ignoreA),
+                       paths->AreaOf(ignoreB), nullptr, pocket);
+}
+
+void BM_RankTableShotsCrowdedMap(benchmark::State& state)
+{
+    const CaptureImage capture = Crowded().image.View();
+    TableSnapshot table;
+    RecognizeCapture(table, capture, Crowded().pointerX, Crowded().pointerY);
+    BallMap map;
+    map.Build(table, capture);
+    PlanPoint pockets[kPockets];
+    Cushion cushions[kCushions];
+    PlanPocketPoints(table, pockets);
+    CushionsOf(table, cushions);
+    MapPaths paths{&map, pockets, {}};
+    TableBall balls[kMaxTableBalls];
+    int count = 0;
+    for (int a = 0; a < map.AreaCount() && count < kMaxTableBalls; ++a) {
+        const MapArea& area = map.Area(a);
+        if (area.kind != MapAreaKind::Ball || a == map.CueBall()) continue;
+        paths.areas[count] = a;
+        balls[count] = {{area.centreX, area.centreY}, count % 2 == 0};
+        ++count;
+    }
+    if (count != 15 || map.CueBall() == BallMap::kNoArea) {
+        state.SkipWithError("the crowded scene does not map 15 balls and a cue ball");
+        return;
+    }
+    const MapArea& cueArea = map.Area(map.CueBall());
+    const PlanPoint cue{cueArea.centreX, cueArea.centreY};
+    TableShotSettings settings;
+    settings.radius = map.BallRadius();
+    BestShots best;
+    int candidates = 0;
+    for (auto _ : state) {
+        candidates = RankTableShots(cue, balls, count, pockets, cushions, settings, PathTest{MapBlocksPath, &paths}, &best);
+        benchmark::DoNotOptimize(best);
+    }
+    state.counters["candidates"] = candidates;
+}
+BENCHMARK(BM_RankTableShotsCrowdedMap)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
