@@ -101,10 +101,8 @@ BENCHMARK(BM_MapClean)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MapEverything)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MapRack)->Unit(benchmark::kMicrosecond);
 
-// A whole recognition pass with the pointer beside a frozen pair (lit balls on layout 1): the
-// designed lock tries every seed and finds nothing, then (where built, /1) the lock by shape
-// takes the nearer ball of the pair.
-void BM_PassOnFrozenBall(benchmark::State& state)
+// A red ball frozen to the cue ball, lit, on layout 1; the pointer is to go left of it.
+PixelImage FrozenPair()
 {
     PixelImage image = PaintTable(TableScene{1, 0, {}});
     for (double x : {400.3, 427.3}) {
@@ -114,6 +112,15 @@ void BM_PassOnFrozenBall(benchmark::State& state)
         ball.colour = x < 410 ? MakeColour(220, 30, 30) : MakeColour(235, 235, 230);
         PaintLitBall(image, ball);
     }
+    return image;
+}
+
+// A whole recognition pass with the pointer beside a frozen pair (lit balls on layout 1): the
+// designed lock tries every seed and finds nothing, then (where built, /1) the lock by shape
+// takes the nearer ball of the pair.
+void BM_PassOnFrozenBall(benchmark::State& state)
+{
+    const PixelImage image = FrozenPair();
     const bool shape = state.range(0) != 0;
     for (auto _ : state) {
         TableSnapshot table;
@@ -136,13 +143,7 @@ void BM_PassOnFrozenBall(benchmark::State& state)
 // The lock by shape alone, on the frame above (what it adds to a pass whose designed lock failed).
 void BM_LockByShape(benchmark::State& state)
 {
-    PixelImage image = PaintTable(TableScene{1, 0, {}});
-    for (double x : {400.3, 427.3}) {
-        LitBall ball;
-        ball.centreX = x;
-        ball.centreY = 300.6;
-        PaintLitBall(image, ball);
-    }
+    const PixelImage image = FrozenPair();
     TableSnapshot table;
     in_play::FindTableOf(image, &table);
     BallFinder finder;

@@ -24,6 +24,21 @@ namespace {
 
 int Channel(std::uint32_t colour, int shift) { return static_cast<int>((colour >> shift) & 0xFF); }
 
+// A pixel of which `inside` of `samples` samples fall on a shape, their colours summed in
+// `sum`: the shape's mean colour blended over what lies under it by that share, rounded.
+void BlendSamples(PixelImage& image, int x, int y, const double sum[3], int inside, int samples)
+{
+    if (inside == 0) return;
+    const double coverage = static_cast<double>(inside) / samples;
+    const std::uint32_t under = image.Pixel(x, y);
+    int channels[3];
+    for (int c = 0; c < 3; ++c) {
+        const double v = sum[c] / inside * coverage + Channel(under, 8 * c) * (1.0 - coverage);
+        channels[c] = static_cast<int>(std::floor(std::min(std::max(v, 0.0), 255.0) + 0.5));
+    }
+    image.SetPixel(x, y, MakeColour(channels[0], channels[1], channels[2]));
+}
+
 // The direction across a turned stripe: (acrossX, acrossY) is the unit normal of the band.
 struct StripeNormal {
     double acrossX = 0.0, acrossY = 1.0;
@@ -79,15 +94,7 @@ void PaintLitBall(PixelImage& image, const LitBall& ball)
                     ++inside;
                 }
             }
-            if (inside == 0) continue;
-            const double coverage = static_cast<double>(inside) / (kSamples * kSamples);
-            const std::uint32_t under = image.Pixel(x, y);
-            int channels[3];
-            for (int c = 0; c < 3; ++c) {
-                const double v = sum[c] / inside * coverage + Channel(under, 8 * c) * (1.0 - coverage);
-                channels[c] = static_cast<int>(std::floor(std::min(std::max(v, 0.0), 255.0) + 0.5));
-            }
-            image.SetPixel(x, y, MakeColour(channels[0], channels[1], channels[2]));
+            BlendSamples(image, x, y, sum, inside, kSamples * kSamples);
         }
     }
 }
@@ -126,15 +133,7 @@ void PaintShape(PixelImage& image, double left, double top, double right, double
                     ++inside;
                 }
             }
-            if (inside == 0) continue;
-            const double coverage = static_cast<double>(inside) / (samples * samples);
-            const std::uint32_t under = image.Pixel(x, y);
-            int channels[3];
-            for (int c = 0; c < 3; ++c) {
-                const double v = sum[c] / inside * coverage + Channel(under, 8 * c) * (1.0 - coverage);
-                channels[c] = static_cast<int>(std::floor(std::min(std::max(v, 0.0), 255.0) + 0.5));
-            }
-            image.SetPixel(x, y, MakeColour(channels[0], channels[1], channels[2]));
+            BlendSamples(image, x, y, sum, inside, samples * samples);
         }
     }
 }
