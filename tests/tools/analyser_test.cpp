@@ -477,6 +477,31 @@ TEST(AnalyseImage, AnnotatedCopyCarriesTheGuideAndThePointerMark)
     EXPECT_EQ(verdict.label.substr(verdict.label.size() - 9), "X374 Y255");
 }
 
+TEST(AnalyseImage, TheLockByShapeOnlyWhenAskedFor)
+{
+    // A red ball frozen to the cue ball, the pointer left of it: the designed lock measures no
+    // ball; with --shape-lock the red one is locked with its centre, and the aim points follow.
+    TableScene scene;
+    scene.layout = 1;
+    scene.balls = {PaintedBall{400.3, 300.6, 13.5, MakeColour(230, 40, 40)}, PaintedBall{427.3, 300.6, 13.5, kWhiteBall}};
+    const PixelImage capture = Painted(scene);
+    std::string error;
+    AnalyserOptions options;
+    ASSERT_EQ(ParseArguments({"--pointer", "380,300", "a.png"}, &options, &error), ParseOutcome::kRun);
+    EXPECT_FALSE(options.shapeLock);
+    FrameVerdict designed;
+    PixelImage image;
+    ASSERT_TRUE(AnalyseImage(capture, options, &designed, &image, &error)) << error;
+    EXPECT_FALSE(designed.pass.locked);
+    ASSERT_EQ(ParseArguments({"--shape-lock", "--pointer", "380,300", "a.png"}, &options, &error), ParseOutcome::kRun);
+    EXPECT_TRUE(options.shapeLock);
+    FrameVerdict shaped;
+    ASSERT_TRUE(AnalyseImage(capture, options, &shaped, &image, &error)) << error;
+    ASSERT_TRUE(shaped.pass.locked);
+    EXPECT_EQ(shaped.pass.lock.width, 27);
+    EXPECT_NE(FormatVerdictText(shaped), FormatVerdictText(designed));
+}
+
 TEST(AnalyseImage, PlanReportsBlockedPocketsTheCueBallAndBanksAndDrawsThem)
 {
     // Target (500, 300), a black ball on its way to pocket 1, the white cue ball; window at (0, 0).

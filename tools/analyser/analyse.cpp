@@ -10,6 +10,7 @@
 #include "overlay/guide_renderer.h"
 #include "overlay/raster_canvas.h"
 #include "tools/analyser/scaled.h"
+#include "vision/ball_finder.h"
 #include "vision/status_texts.h"
 #include "vision/table_layout.h"
 
@@ -20,7 +21,7 @@
 const char kAnalyserUsage[] =
     "星尘助手 stardust-analyse: recognition and aim geometry on a saved capture\n"
     "usage: stardust-analyse [--origin X,Y] [--screen-origin X,Y] [--pointer X,Y] [--scale S] [--plan]\n"
-    "                        [--scheme NAME] [--width W] [--json] [--out FILE.png] IMAGE\n"
+    "                        [--shape-lock] [--scheme NAME] [--width W] [--json] [--out FILE.png] IMAGE\n"
     "  IMAGE          BMP (24 or 32 bits) or PNG: a 1024 x 580 capture of the game window,\n"
     "                 or a larger full screenshot holding the window at the origin\n"
     "  --origin X,Y   the game window's top-left corner on the screen (default 0,0); negative\n"
@@ -38,6 +39,9 @@ const char kAnalyserUsage[] =
     "                 pocket of a scratch), the best banks off one or two cushions and, when\n"
     "                 nothing can be made, the safety kick (drawn in the --out image as the\n"
     "                 overlay does)\n"
+    "  --shape-lock   where the designed lock finds no ball, lock the ball found by its shape,\n"
+    "                 as the program does with 形状锁定 on (its default); without the option\n"
+    "                 the designed lock alone, as the reference frames record it\n"
     "  --scheme NAME  draw in the colours of a scheme of the settings window: standard (the\n"
     "                 default), contrast or colourblind\n"
     "  --width W      draw the lines W pixels wide as the settings window sets them: 1 (the\n"
@@ -148,6 +152,8 @@ ParseOutcome ParseArguments(const std::vector<std::string>& args, AnalyserOption
             options->json = true;
         } else if (arg == "--plan") {
             options->plan = true;
+        } else if (arg == "--shape-lock") {
+            options->shapeLock = true;
         } else if (arg == "--origin" || arg == "--pointer" || arg == "--screen-origin") {
             int x = 0, y = 0;
             if (!hasValue || !ParsePoint(args[i + 1], &x, &y)) {
@@ -288,7 +294,9 @@ bool AnalyseImage(const PixelImage& image, const AnalyserOptions& options, Frame
         return Fail(error, "the capture cannot be averaged back to the game's pixels");
     }
     const ScreenMapping screen = ScreenMapping::Of(table);
-    v.pass = RecognizeCapture(table, capture, screen.GamePixelX(v.pointerX), screen.GamePixelY(v.pointerY));
+    BallFinder finder;
+    v.pass = RecognizeCapture(table, capture, screen.GamePixelX(v.pointerX), screen.GamePixelY(v.pointerY),
+                              options.shapeLock ? &finder : nullptr);
     if (v.pass.tableFound) {
         v.layout = table.layout;
         v.ballRadius = table.ballRadius;
