@@ -203,6 +203,9 @@ bool BallMap::Build(const TableSnapshot& table, const CaptureImage& image)
         area.centreX = centreX + static_cast<float>(windowLeft);
         area.centreY = centreY + static_cast<float>(windowTop);
         TestWhite(image, cx0, cy0, centreX, centreY, static_cast<std::uint16_t>(k + 1), &area);
+        const BallReading reading = ReadBall(image, ball.x, ball.y, ball.radius, layout);
+        area.poolClass = ClassifyPoolReading(reading);
+        area.snookerClass = ClassifySnookerReading(reading);
         if (area.white) {
             ++whiteBalls;
             m_cueBall = k;

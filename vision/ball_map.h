@@ -39,6 +39,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "vision/ball_class.h"
 #include "vision/ball_finder.h"
 #include "vision/capture_image.h"
 #include "vision/table_snapshot.h"
@@ -66,6 +67,10 @@ struct MapArea {
     bool white = false;     // balls only: the white-ball test above
     float centreX = 0.0f;   // balls only: the lock's measured centre, screen pixels
     float centreY = 0.0f;
+    // Balls only: the ball's class from its own pixels (vision/ball_class.h), read as a pool
+    // ball and as a snooker ball; which one applies is the player's game.
+    BallClass poolClass;
+    BallClass snookerClass;
 };
 
 // Why there is, or is not, a cue ball. The map sets the first three; the shot planner

@@ -526,7 +526,9 @@ TEST(AnalyseImage, PlanReportsBlockedPocketsTheCueBallAndBanksAndDrawsThem)
 
     const std::string text = FormatVerdictText(planned);
     EXPECT_NE(text.find("plan: planned; 3 ball(s) and obstacle(s) mapped\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("  ball 3: centre 600.0,420.0, white\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("  ball 3: centre 600.0,420.0, white; pool: cue; snooker: white\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(", target; pool: solid 3 red; snooker: red\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("; pool: black 8; snooker: black\n"), std::string::npos) << text;
     EXPECT_NE(text.find("cue ball: found at 600.0,420.0\n"), std::string::npos) << text;
     EXPECT_NE(text.find("pocket 1: aim "), std::string::npos) << text;
     EXPECT_NE(text.find(", blocked, cut "), std::string::npos) << text;
@@ -537,6 +539,10 @@ TEST(AnalyseImage, PlanReportsBlockedPocketsTheCueBallAndBanksAndDrawsThem)
     const std::string json = FormatVerdictJson(planned);
     EXPECT_NE(json.find(",\"plan\":{\"status\":\"planned\",\"cueBall\":\"found\""), std::string::npos) << json;
     EXPECT_NE(json.find("{\"number\":1,\"aim\":["), std::string::npos) << json;
+    EXPECT_NE(json.find("\"white\":true,\"target\":false,\"pool\":{\"kind\":\"cue\",\"number\":0,\"colour\":\"white\"},"
+                        "\"snooker\":\"white\"}"),
+              std::string::npos)
+        << json;
     EXPECT_NE(json.find("\"blocked\":true"), std::string::npos) << json;
     EXPECT_EQ(json.back(), '\n');
     EXPECT_EQ(json[json.size() - 2], '}');

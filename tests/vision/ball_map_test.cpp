@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ball_fixtures.h"
+#include "tools/painter/ball_palette.h"
 #include "vision/ball_map.h"
 
 namespace {
@@ -329,6 +330,38 @@ TEST(BallMap, ShadedCueBallIsFoundAmongShadedAndStripedBalls)
             EXPECT_LT(100 * bright, 60 * cue.pixelCount) << layout;
         }
     }
+}
+
+TEST(BallMap, EachBallHasItsClassAsAPoolAndAsASnookerBall)
+{
+    // A rack's worth of lit pool balls, touching in pairs, and the cue ball: every ball's class
+    // as the map records it, from its own pixels.
+    PixelImage image = PaintTable(TableScene{2, 0, {}});
+    const int numbers[] = {1, 9, 8, 3, 11, 0};
+    for (int i = 0; i < 6; ++i) {
+        LitBall ball;
+        ball.centreX = 300 + (i / 2) * 120 + (i % 2) * 32;
+        ball.centreY = 300;
+        ball.radius = 16;
+        const int n = numbers[i];
+        ball.colour = n == 0 ? MakeColour(235, 235, 230) : PoolBallStriped(n) ? kStripeCapColour : PoolBallColour(n);
+        ball.striped = PoolBallStriped(n);
+        ball.stripeColour = PoolBallColour(n);
+        PaintLitBall(image, ball);
+    }
+    TableSnapshot table;
+    ASSERT_TRUE(FindTable(table, image));
+    BallMap map;
+    ASSERT_TRUE(map.Build(table, image.View()));
+    ASSERT_EQ(map.BallCount(), 6);
+    for (int i = 0; i < 6; ++i) {
+        const int area = map.AreaAt(300 + (i / 2) * 120 + (i % 2) * 32, 300);
+        ASSERT_GE(area, 0) << numbers[i];
+        EXPECT_EQ(map.Area(area).poolClass.poolNumber, numbers[i]);
+    }
+    EXPECT_EQ(map.Area(map.AreaAt(452, 300)).snookerClass.colour, BallColour::Red);  // ball 3 as snooker's red
+    EXPECT_EQ(map.Area(map.AreaAt(572, 300)).poolClass.kind, BallKind::Cue);
+    EXPECT_EQ(map.CueBall(), map.AreaAt(572, 300));
 }
 
 TEST(BallMap, TouchingBallsAreBallsEachWithItsOwnCentre)

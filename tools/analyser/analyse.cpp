@@ -32,7 +32,8 @@ const char kAnalyserUsage[] =
     "  --scale S      the display's scale (1 to 5, 1.5 for 150 %): the game shown stretched,\n"
     "                 its capture round(1024 S) x round(580 S); an image of that size is taken\n"
     "                 as such a capture without the option. Reports in both frames\n"
-    "  --plan         also run the shot planner: the balls on the table, the cue ball, for each\n"
+    "  --plan         also run the shot planner: the balls on the table (each with its class as\n"
+    "                 a pool ball and as a snooker ball), the cue ball, for each\n"
     "                 pocket its aim point, whether the path is blocked and the cut angle, the\n"
     "                 cue ball's kick off one or two cushions when its line is blocked, its\n"
     "                 paths after contact with natural roll, stun and draw (angle, end, the\n"
@@ -436,6 +437,32 @@ std::string CuePathsText(const CuePath (&after)[kCueStrokes])
     return out;
 }
 
+const char* BallKindName(BallKind kind)
+{
+    switch (kind) {
+    case BallKind::Cue: return "cue";
+    case BallKind::Black: return "black";
+    case BallKind::Solid: return "solid";
+    case BallKind::Striped: return "striped";
+    case BallKind::Unknown: break;
+    }
+    return "unknown";
+}
+
+// A ball's class as a pool ball ("solid 3 red", "cue", "black 8") and as a snooker ball.
+std::string PoolClassText(const BallClass& c)
+{
+    if (c.kind == BallKind::Solid || c.kind == BallKind::Striped)
+        return Format("%s %d %s", BallKindName(c.kind), c.poolNumber, ColourName(c.colour));
+    if (c.kind == BallKind::Black) return Format("black %d", c.poolNumber);
+    return BallKindName(c.kind);
+}
+const char* SnookerClassText(const BallClass& c)
+{
+    const char* name = SnookerName(c.colour);
+    return name != nullptr ? name : "unknown";
+}
+
 std::string FormatPlanText(const ShotPlan& plan)
 {
     std::string out = Format("plan: %s; %d ball(s) and obstacle(s) mapped", PlanStatusName(plan.status), plan.areaCount);
@@ -444,11 +471,12 @@ std::string FormatPlanText(const ShotPlan& plan)
     for (int i = 0; i < plan.areaCount; ++i) {
         const MapArea& a = plan.areas[i];
         if (a.kind == MapAreaKind::Ball) {
-            out += Format("  ball %d: centre %.1f,%.1f%s%s\n", i + 1, static_cast<double>(a.centreX),
-                          static_cast<double>(a.centreY), a.white ? ", white" : "",
-                          i == plan.targetArea ? ", target" : "");
+            out += Format("  ball %d: centre %.1f,%.1f%s%s; pool: %s; snooker: %s\n", i + 1,
+                          static_cast<double>(a.centreX), static_cast<double>(a.centreY), a.white ? ", white" : "",
+                          i == plan.targetArea ? ", target" : "", PoolClassText(a.poolClass).c_str(),
+                          SnookerClassText(a.snookerClass));
         } else {
-            out += Format("  obstacle %d: %d,%d to %d,%d (touching balls)\n", i + 1, a.left, a.top, a.right, a.bottom);
+            out += Format("  obstacle %d: %d,%d to %d,%d (thick, not a ball)\n", i + 1, a.left, a.top, a.right, a.bottom);
         }
     }
     out += Format("cue ball: %s", CueStateName(plan.cue));
@@ -548,9 +576,11 @@ std::string FormatPlanJson(const ShotPlan& plan)
     for (int i = 0; i < plan.areaCount; ++i) {
         const MapArea& a = plan.areas[i];
         if (a.kind != MapAreaKind::Ball) continue;
-        out += Format("%s{\"centre\":%s,\"white\":%s,\"target\":%s}", first ? "" : ",",
-                      JsonPoint(PlanPoint{a.centreX, a.centreY}).c_str(), a.white ? "true" : "false",
-                      i == plan.targetArea ? "true" : "false");
+        out += Format("%s{\"centre\":%s,\"white\":%s,\"target\":%s,\"pool\":{\"kind\":\"%s\",\"number\":%d,"
+                      "\"colour\":\"%s\"},\"snooker\":\"%s\"}",
+                      first ? "" : ",", JsonPoint(PlanPoint{a.centreX, a.centreY}).c_str(), a.white ? "true" : "false",
+                      i == plan.targetArea ? "true" : "false", BallKindName(a.poolClass.kind), a.poolClass.poolNumber,
+                      ColourName(a.poolClass.colour), SnookerClassText(a.snookerClass));
         first = false;
     }
     out += "],\"obstacles\":[";
