@@ -2,6 +2,60 @@
 
 #include <algorithm>
 
+namespace {
+
+// The map's balls as the ranking sees them: object balls by index, each with its map area.
+struct RankedTable {
+    const BallMap* map = nullptr;
+    float radius = 0.0f;
+    int cueArea = BallMap::kNoArea;
+    int count = 0;
+    TableBall balls[kMaxTableBalls];
+    int areaOf[kMaxTableBalls] = {};
+
+    int AreaOf(int ball) const
+    {
+        if (ball == kCueBallIndex) return cueArea;
+        return ball >= 0 && ball < count ? areaOf[ball] : BallMap::kNoArea;
+    }
+};
+
+bool MapBlocksPath(const void* context, float x0, float y0, float x1, float y1, int ignoreA, int ignoreB)
+{
+    const auto* t = static_cast<const RankedTable*>(context);
+    return PathBlocked(*t->map, PlanPoint{x0, y0}, PlanPoint{x1, y1}, t->radius, t->AreaOf(ignoreA), t->AreaOf(ignoreB),
+                       nullptr);
+}
+
+void RankWholeTable(const BallMap& map, const PlanPoint (&pockets)[kPockets], const Cushion* cushions, int cueArea,
+                    PlanPoint cue, float radius, ShotPlan* plan)
+{
+    RankedTable t;
+    t.map = &map;
+    t.radius = radius;
+    t.cueArea = cueArea;
+    for (int i = 0; i < map.AreaCount() && t.count < kMaxTableBalls; ++i) {
+        const MapArea& area = map.Area(i);
+        if (area.kind != MapAreaKind::Ball || i == cueArea) continue;
+        t.balls[t.count] = TableBall{PlanPoint{area.centreX, area.centreY}, true};
+        t.areaOf[t.count++] = i;
+    }
+    TableShotSettings settings;
+    settings.radius = radius;
+    BestShots best(kPlannedTableShots);
+    plan->tableShotCandidates =
+        RankTableShots(cue, t.balls, t.count, pockets, cushions, settings, PathTest{MapBlocksPath, &t}, &best);
+    plan->tableShotCount = best.Count();
+    for (int i = 0; i < best.Count(); ++i) {
+        TableShot shot = best[i];
+        shot.ball = t.AreaOf(shot.ball);
+        shot.firstBall = shot.kind == ShotKind::Combination ? t.AreaOf(shot.firstBall) : BallMap::kNoArea;
+        plan->tableShots[i] = shot;
+    }
+}
+
+}  // namespace
+
 void PlanShots(const TableSnapshot& table, const BallMap& map, ShotPlan* plan)
 {
     *plan = ShotPlan{};
@@ -78,6 +132,7 @@ void PlanShots(const TableSnapshot& table, const BallMap& map, ShotPlan* plan)
     plan->bankCount = std::min(count, kBestBanks);
     for (int i = 0; i < plan->bankCount; ++i) plan->banks[i] = found[i];
     if (!withCue) return;
+    RankWholeTable(map, pockets, cushions, cueArea, plan->cueBall, radius, plan);
 
     // The cue ball's ways to the pockets' aim points, where it goes after contact, and
     // whether anything can be made at all.

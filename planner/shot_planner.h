@@ -33,10 +33,13 @@
 #include "planner/plan_types.h"
 #include "planner/pockets_and_cushions.h"
 #include "planner/ranking.h"
+#include "planner/table_shots.h"
 #include "vision/ball_map.h"
 #include "vision/table_snapshot.h"
 
 inline constexpr int kBestBanks = 2;
+// The best shots of the whole table a plan keeps (ball and first ball as map area indices).
+inline constexpr int kPlannedTableShots = 5;
 
 // How far a plan got.
 enum class PlanStatus : std::int32_t {
@@ -81,6 +84,12 @@ struct ShotPlan {
     BankShot banks[kBestBanks];                  // best first
     bool pocketable = false;                     // with a cue ball: some pocket can be made (see the rules)
     KickShot safetyKick;                         // found only when none can
+    // With a cue ball: every ball of the map into every pocket, straight, off one cushion or
+    // as a combination of two balls, ranked by the chance to pot it (planner/table_shots.h) for
+    // a player of medium skill; the best kPlannedTableShots kept, best first.
+    std::int32_t tableShotCandidates = 0;
+    std::int32_t tableShotCount = 0;
+    TableShot tableShots[kPlannedTableShots];
 };
 
 // Plans for the snapshot's locked ball (targetX, targetY) on a map built from the same pass.

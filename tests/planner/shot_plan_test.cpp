@@ -720,3 +720,56 @@ TEST(ShotPlan, SafetyKickOnlyWhenNothingCanBeMadeAndTheTargetCannotBeHitStraight
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ShotPlan, TheWholeTablesBestShotsRankedByTheirChance)
+{
+    // The red ball a short way from pocket 2 on the cue ball's line to it: the surest shot of
+    // the table. The yellow ball far from every pocket: its shots rank below. A blue ball then
+    // put on the red ball's way to the pocket takes that shot off the list.
+    Pass pass;
+    pass.image = PaintTable(TableScene{1, 0, {}});
+    const PlanPoint pocket2 = [&] {
+        Pass probe;
+        probe.image = pass.image;
+        probe.Run(0, 0);
+        return probe.PocketInCapture(1);
+    }();
+    const PlanPoint red = Between(pocket2, PlanPoint{500, 300}, 0.12);
+    const PlanPoint cue = Between(pocket2, PlanPoint{500, 300}, 0.45);
+    PaintBall(pass.image, PaintedBall{red.x, red.y, 13.5, kRed});
+    PaintBall(pass.image, PaintedBall{cue.x, cue.y, 13.5, kWhiteBall});
+    PaintBall(pass.image, PaintedBall{300, 330, 13.5, kYellow});
+    ASSERT_TRUE(pass.Run(300, 330));
+    ASSERT_EQ(pass.plan.status, PlanStatus::Planned);
+    ASSERT_EQ(pass.plan.cue, CueBallState::Found);
+    ASSERT_GE(pass.plan.tableShotCount, 2);
+    EXPECT_GE(pass.plan.tableShotCandidates, pass.plan.tableShotCount);
+    const TableShot& best = pass.plan.tableShots[0];
+    const int redArea = pass.map.AreaAt(static_cast<int>(red.x), static_cast<int>(red.y));
+    EXPECT_EQ(best.ball, redArea);
+    EXPECT_EQ(best.pocket, 2);
+    EXPECT_EQ(best.kind, ShotKind::Straight);
+    EXPECT_GT(best.chance, 0.9f);
+    for (int i = 1; i < pass.plan.tableShotCount; ++i)
+        EXPECT_FALSE(ShotBefore(pass.plan.tableShots[i], pass.plan.tableShots[i - 1])) << i;
+    // The aim point of the best shot is the ghost-ball point behind the red ball.
+    const PlanPoint ghost = GhostBallAim(PlanPoint{pass.map.Area(redArea).centreX, pass.map.Area(redArea).centreY},
+                                         PlanPoint{pocket2.x, pocket2.y}, 27.0f);
+    EXPECT_NEAR(best.aim.x, ghost.x, 1e-3);
+    EXPECT_NEAR(best.aim.y, ghost.y, 1e-3);
+
+    const PlanPoint blocker = Between(pocket2, red, 0.45);
+    PaintBall(pass.image, PaintedBall{blocker.x + 3, blocker.y + 3, 13.5, kBlue});
+    ASSERT_TRUE(pass.Run(300, 330));
+    const int redNow = pass.map.AreaAt(static_cast<int>(red.x), static_cast<int>(red.y));
+    ASSERT_GE(redNow, 0);
+    ASSERT_GE(pass.plan.tableShotCount, 1);
+    for (int i = 0; i < pass.plan.tableShotCount; ++i) {
+        const TableShot& shot = pass.plan.tableShots[i];
+        EXPECT_FALSE(shot.ball == redNow && shot.pocket == 2 && shot.kind == ShotKind::Straight) << i;
+    }
+}
+
+}  // namespace

@@ -527,6 +527,14 @@ TEST(AnalyseImage, PlanReportsBlockedPocketsTheCueBallAndBanksAndDrawsThem)
     const std::string text = FormatVerdictText(planned);
     EXPECT_NE(text.find("plan: planned; 3 ball(s) and obstacle(s) mapped\n"), std::string::npos) << text;
     EXPECT_NE(text.find("  ball 3: centre 600.0,420.0, white; pool: cue; snooker: white\n"), std::string::npos) << text;
+    char line[96];
+    std::snprintf(line, sizeof line, "best shots of the table: %d of %d candidate(s)\n", planned.plan.tableShotCount,
+                  planned.plan.tableShotCandidates);
+    EXPECT_NE(text.find(line), std::string::npos) << text;
+    ASSERT_GT(planned.plan.tableShotCount, 0);
+    EXPECT_NE(text.find("  shot 1: ball "), std::string::npos) << text;
+    std::snprintf(line, sizeof line, ", chance %.0f%%\n", 100.0 * planned.plan.tableShots[0].chance);
+    EXPECT_NE(text.find(line), std::string::npos) << text;
     EXPECT_NE(text.find(", target; pool: solid 3 red; snooker: red\n"), std::string::npos) << text;
     EXPECT_NE(text.find("; pool: black 8; snooker: black\n"), std::string::npos) << text;
     EXPECT_NE(text.find("cue ball: found at 600.0,420.0\n"), std::string::npos) << text;
@@ -544,6 +552,7 @@ TEST(AnalyseImage, PlanReportsBlockedPocketsTheCueBallAndBanksAndDrawsThem)
               std::string::npos)
         << json;
     EXPECT_NE(json.find("\"blocked\":true"), std::string::npos) << json;
+    EXPECT_NE(json.find(",\"bestShots\":[{\"ball\":"), std::string::npos) << json;
     EXPECT_EQ(json.back(), '\n');
     EXPECT_EQ(json[json.size() - 2], '}');
 

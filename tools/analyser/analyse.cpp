@@ -38,7 +38,8 @@ const char kAnalyserUsage[] =
     "                 cue ball's kick off one or two cushions when its line is blocked, its\n"
     "                 paths after contact with natural roll, stun and draw (angle, end, the\n"
     "                 pocket of a scratch), the best banks off one or two cushions and, when\n"
-    "                 nothing can be made, the safety kick (drawn in the --out image as the\n"
+    "                 nothing can be made, the safety kick, and the best shots of the whole\n"
+    "                 table ranked by their chance to pot (drawn in the --out image as the\n"
     "                 overlay does)\n"
     "  --shape-lock   where the designed lock finds no ball, lock the ball found by its shape,\n"
     "                 as the program does with 形状锁定 on (its default); without the option\n"
@@ -463,6 +464,23 @@ const char* SnookerClassText(const BallClass& c)
     return name != nullptr ? name : "unknown";
 }
 
+const char* ShotKindName(ShotKind kind)
+{
+    switch (kind) {
+    case ShotKind::Straight: return "straight";
+    case ShotKind::Bank: return "bank";
+    case ShotKind::Combination: return "combination";
+    }
+    return "?";
+}
+
+// The pool class of a map area of the plan ("solid 3 red"), or "?" for no ball.
+std::string BallClassOf(const ShotPlan& plan, int area)
+{
+    if (area < 0 || area >= plan.areaCount || plan.areas[area].kind != MapAreaKind::Ball) return "?";
+    return PoolClassText(plan.areas[area].poolClass);
+}
+
 std::string FormatPlanText(const ShotPlan& plan)
 {
     std::string out = Format("plan: %s; %d ball(s) and obstacle(s) mapped", PlanStatusName(plan.status), plan.areaCount);
@@ -480,7 +498,7 @@ std::string FormatPlanText(const ShotPlan& plan)
         }
     }
     out += Format("cue ball: %s", CueStateName(plan.cue));
-    if (plan.cue == CueBallState::Found) {
+    if (plan.cue == CueBallState::Found && plan.status == PlanStatus::Planned) {  // placed only then
         out += Format(" at %.1f,%.1f", static_cast<double>(plan.cueBall.x), static_cast<double>(plan.cueBall.y));
     }
     out += "\n";
@@ -524,6 +542,17 @@ std::string FormatPlanText(const ShotPlan& plan)
     if (plan.cue == CueBallState::Found) {
         out += Format("pocketable: %s\n", plan.pocketable ? "yes" : "no");
         if (plan.safetyKick.found) out += "safety " + KickText(plan.safetyKick) + ", to the target\n";
+        out += Format("best shots of the table: %d of %d candidate(s)\n", plan.tableShotCount, plan.tableShotCandidates);
+        for (int i = 0; i < plan.tableShotCount; ++i) {
+            const TableShot& shot = plan.tableShots[i];
+            out += Format("  shot %d: ball %d (%s) into pocket %d, %s", i + 1, shot.ball + 1,
+                          BallClassOf(plan, shot.ball).c_str(), shot.pocket, ShotKindName(shot.kind));
+            if (shot.kind == ShotKind::Combination) out += Format(" off ball %d", shot.firstBall + 1);
+            if (shot.kind == ShotKind::Bank) out += Format(" off cushion %d", shot.cushion);
+            out += Format(", aim %.1f,%.1f, cut %.1f, chance %.0f%%\n", static_cast<double>(shot.aim.x),
+                          static_cast<double>(shot.aim.y), static_cast<double>(shot.cutDegrees),
+                          100.0 * static_cast<double>(shot.chance));
+        }
     }
     return out;
 }
@@ -625,6 +654,17 @@ std::string FormatPlanJson(const ShotPlan& plan)
         if (cue) {
             out += Format(",\"pocketable\":%s,\"safetyKick\":", plan.pocketable ? "true" : "false");
             out += KickJson(plan.safetyKick);
+            out += Format(",\"tableShotCandidates\":%d,\"bestShots\":[", plan.tableShotCandidates);
+            for (int i = 0; i < plan.tableShotCount; ++i) {
+                const TableShot& shot = plan.tableShots[i];
+                out += Format("%s{\"ball\":%d,\"class\":\"%s\",\"pocket\":%d,\"kind\":\"%s\",\"firstBall\":%d,"
+                              "\"cushion\":%d,\"aim\":%s,\"cut\":%s,\"chance\":%s}",
+                              i == 0 ? "" : ",", shot.ball + 1, BallClassOf(plan, shot.ball).c_str(), shot.pocket,
+                              ShotKindName(shot.kind), shot.kind == ShotKind::Combination ? shot.firstBall + 1 : 0,
+                              shot.cushion, JsonPoint(shot.aim).c_str(), JsonFloat(shot.cutDegrees).c_str(),
+                              JsonFloat(shot.chance).c_str());
+            }
+            out += "]";
         }
     }
     return out + "}";
