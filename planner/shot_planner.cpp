@@ -28,17 +28,24 @@ bool MapBlocksPath(const void* context, float x0, float y0, float x1, float y1, 
 }
 
 void RankWholeTable(const BallMap& map, const PlanPoint (&pockets)[kPockets], const Cushion* cushions, int cueArea,
-                    PlanPoint cue, float radius, ShotPlan* plan)
+                    PlanPoint cue, float radius, LegalChoice legal, ShotPlan* plan)
 {
     RankedTable t;
     t.map = &map;
     t.radius = radius;
     t.cueArea = cueArea;
+    BallClass classes[kMaxTableBalls];
     for (int i = 0; i < map.AreaCount() && t.count < kMaxTableBalls; ++i) {
         const MapArea& area = map.Area(i);
         if (area.kind != MapAreaKind::Ball || i == cueArea) continue;
+        classes[t.count] = area.poolClass;
         t.balls[t.count] = TableBall{PlanPoint{area.centreX, area.centreY}, true};
         t.areaOf[t.count++] = i;
+    }
+    const int lowest = LowestPoolNumber(classes, t.count);
+    for (int b = 0; b < t.count; ++b) {
+        const MapArea& area = map.Area(t.areaOf[b]);
+        t.balls[b].legal = IsLegalBall(legal, area.poolClass, area.snookerClass, lowest);
     }
     TableShotSettings settings;
     settings.radius = radius;
@@ -56,7 +63,7 @@ void RankWholeTable(const BallMap& map, const PlanPoint (&pockets)[kPockets], co
 
 }  // namespace
 
-void PlanShots(const TableSnapshot& table, const BallMap& map, ShotPlan* plan)
+void PlanShots(const TableSnapshot& table, const BallMap& map, ShotPlan* plan, LegalChoice legal)
 {
     *plan = ShotPlan{};
     if (table.tableFound.Get() != 1 || map.Status() != MapStatus::Built) return;
@@ -132,7 +139,7 @@ void PlanShots(const TableSnapshot& table, const BallMap& map, ShotPlan* plan)
     plan->bankCount = std::min(count, kBestBanks);
     for (int i = 0; i < plan->bankCount; ++i) plan->banks[i] = found[i];
     if (!withCue) return;
-    RankWholeTable(map, pockets, cushions, cueArea, plan->cueBall, radius, plan);
+    RankWholeTable(map, pockets, cushions, cueArea, plan->cueBall, radius, legal, plan);
 
     // The cue ball's ways to the pockets' aim points, where it goes after contact, and
     // whether anything can be made at all.

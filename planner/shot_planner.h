@@ -29,6 +29,7 @@
 #include "planner/banks_and_kicks.h"
 #include "planner/cue_after_contact.h"
 #include "planner/cut_angle.h"
+#include "planner/legal_balls.h"
 #include "planner/path_blocking.h"
 #include "planner/plan_types.h"
 #include "planner/pockets_and_cushions.h"
@@ -93,7 +94,8 @@ struct ShotPlan {
 };
 
 // Plans for the snapshot's locked ball (targetX, targetY) on a map built from the same pass.
-void PlanShots(const TableSnapshot& table, const BallMap& map, ShotPlan* plan);
+// `legal`: the balls the whole table's ranking may shoot at (every ball by default).
+void PlanShots(const TableSnapshot& table, const BallMap& map, ShotPlan* plan, LegalChoice legal = LegalChoice::All);
 
 // The latest plan, handed from the vision thread (Publish, Clear) to the painting (Read)
 // under a short lock: a copy of plain values, never a wait for a pass.

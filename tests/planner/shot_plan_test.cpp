@@ -760,6 +760,17 @@ TEST(ShotPlan, TheWholeTablesBestShotsRankedByTheirChance)
     EXPECT_NEAR(best.aim.x, ghost.x, 1e-3);
     EXPECT_NEAR(best.aim.y, ghost.y, 1e-3);
 
+    // The balls the player may hit: no stripe on this table; in 9-ball only the lowest, the
+    // yellow 1, however much surer the red is.
+    ShotPlan stripes, nineBall;
+    PlanShots(pass.table, pass.map, &stripes, LegalChoice::Stripes);
+    EXPECT_EQ(stripes.tableShotCount, 0);
+    PlanShots(pass.table, pass.map, &nineBall, LegalChoice::NineBall);
+    const int yellowArea = pass.map.AreaAt(300, 330);
+    ASSERT_EQ(pass.map.Area(yellowArea).poolClass.poolNumber, 1);
+    ASSERT_GE(nineBall.tableShotCount, 1);
+    for (int i = 0; i < nineBall.tableShotCount; ++i) EXPECT_EQ(nineBall.tableShots[i].ball, yellowArea) << i;
+
     const PlanPoint blocker = Between(pocket2, red, 0.45);
     PaintBall(pass.image, PaintedBall{blocker.x + 3, blocker.y + 3, 13.5, kBlue});
     ASSERT_TRUE(pass.Run(300, 330));

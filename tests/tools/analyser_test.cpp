@@ -502,6 +502,29 @@ TEST(AnalyseImage, TheLockByShapeOnlyWhenAskedFor)
     EXPECT_NE(FormatVerdictText(shaped), FormatVerdictText(designed));
 }
 
+TEST(AnalyseImage, TheBestShotsPotOnlyTheBallsChosen)
+{
+    TableScene scene;
+    scene.layout = 1;
+    scene.balls = {PaintedBall{500, 300, 13.5, MakeColour(230, 40, 40)}, PaintedBall{700, 200, 13.5, MakeColour(240, 200, 0)},
+                   PaintedBall{600, 420, 13.5, kWhiteBall}};
+    const PixelImage capture = Painted(scene);
+    std::string error;
+    AnalyserOptions options;
+    ASSERT_EQ(ParseArguments({"--plan", "--legal", "nineball", "--pointer", "505,305", "a.png"}, &options, &error),
+              ParseOutcome::kRun);
+    EXPECT_EQ(options.legal, LegalChoice::NineBall);
+    FrameVerdict v;
+    PixelImage image;
+    ASSERT_TRUE(AnalyseImage(capture, options, &v, &image, &error)) << error;
+    ASSERT_GT(v.plan.tableShotCount, 0);
+    for (int i = 0; i < v.plan.tableShotCount; ++i)
+        EXPECT_EQ(v.plan.areas[v.plan.tableShots[i].ball].poolClass.poolNumber, 1) << "only the yellow 1";
+    for (const char* bad : {"nine", "", "ALL"})
+        EXPECT_EQ(ParseArguments({"--legal", bad, "a.png"}, &options, &error), ParseOutcome::kError) << bad;
+    EXPECT_EQ(ParseArguments({"a.png", "--legal"}, &options, &error), ParseOutcome::kError);
+}
+
 TEST(AnalyseImage, PlanReportsBlockedPocketsTheCueBallAndBanksAndDrawsThem)
 {
     // Target (500, 300), a black ball on its way to pocket 1, the white cue ball; window at (0, 0).

@@ -21,7 +21,8 @@
 const char kAnalyserUsage[] =
     "星尘助手 stardust-analyse: recognition and aim geometry on a saved capture\n"
     "usage: stardust-analyse [--origin X,Y] [--screen-origin X,Y] [--pointer X,Y] [--scale S] [--plan]\n"
-    "                        [--shape-lock] [--scheme NAME] [--width W] [--json] [--out FILE.png] IMAGE\n"
+    "                        [--shape-lock] [--legal NAME] [--scheme NAME] [--width W] [--json]\n"
+    "                        [--out FILE.png] IMAGE\n"
     "  IMAGE          BMP (24 or 32 bits) or PNG: a 1024 x 580 capture of the game window,\n"
     "                 or a larger full screenshot holding the window at the origin\n"
     "  --origin X,Y   the game window's top-left corner on the screen (default 0,0); negative\n"
@@ -44,6 +45,8 @@ const char kAnalyserUsage[] =
     "  --shape-lock   where the designed lock finds no ball, lock the ball found by its shape,\n"
     "                 as the program does with 形状锁定 on (its default); without the option\n"
     "                 the designed lock alone, as the reference frames record it\n"
+    "  --legal NAME   the balls the best shots may pot: all (the default), solids (1 to 7),\n"
+    "                 stripes (9 to 15), nineball (the lowest number), reds or colours (snooker)\n"
     "  --scheme NAME  draw in the colours of a scheme of the settings window: standard (the\n"
     "                 default), contrast or colourblind\n"
     "  --width W      draw the lines W pixels wide as the settings window sets them: 1 (the\n"
@@ -179,6 +182,12 @@ ParseOutcome ParseArguments(const std::vector<std::string>& args, AnalyserOption
         } else if (arg == "--scale") {
             if (!hasValue || !ParseScale(args[i + 1], &options->scale)) {
                 *error = "--scale needs a factor from 1 to 5";
+                return ParseOutcome::kError;
+            }
+            ++i;
+        } else if (arg == "--legal") {
+            if (!hasValue || !ParseLegalChoice(args[i + 1].c_str(), &options->legal)) {
+                *error = "--legal needs all, solids, stripes, nineball, reds or colours";
                 return ParseOutcome::kError;
             }
             ++i;
@@ -345,7 +354,7 @@ bool AnalyseImage(const PixelImage& image, const AnalyserOptions& options, Frame
     if (options.plan && v.pass.tableFound) {
         BallMap map;
         map.Build(table, capture);
-        PlanShots(table, map, &v.plan);
+        PlanShots(table, map, &v.plan, options.legal);
         v.planned = true;
     }
     const ShotPlan onScreen = v.planned ? MapPlanToScreen(v.plan, screen) : ShotPlan();
