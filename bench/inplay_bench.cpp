@@ -87,7 +87,7 @@ void MapOn(benchmark::State& state, ClutterKind kind, int layout)
 {
     const InPlayFrame frame = MakeInPlayFrame(kind, layout, BallStyle::Lit, 0);
     TableSnapshot table;
-    in_play::FindTableOf(frame.image, &table);
+    ball_fixtures::FindTable(table, frame.image);
     BallMap map;
     for (auto _ : state) {
         map.Build(table, frame.image.View());
@@ -145,7 +145,7 @@ void BM_LockByShape(benchmark::State& state)
 {
     const PixelImage image = FrozenPair();
     TableSnapshot table;
-    in_play::FindTableOf(image, &table);
+    ball_fixtures::FindTable(table, image);
     BallFinder finder;
     for (auto _ : state) {
         LockResult lock;

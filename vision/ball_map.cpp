@@ -146,7 +146,7 @@ bool BallMap::Build(const TableSnapshot& table, const CaptureImage& image)
     auto slot = [&](std::uint16_t label) -> std::uint16_t& {
         return m_areaOfLabel[label < BallFinder::kObstacleLabel ? label : ballLabels + (label - BallFinder::kObstacleLabel)];
     };
-    std::vector<int> finderBall(kMaxMapAreas, -1);
+    int finderBall[kMaxMapAreas];  // the finder's ball of each ball area
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             const std::size_t i = static_cast<std::size_t>(y) * w + x;
@@ -162,7 +162,7 @@ bool BallMap::Build(const TableSnapshot& table, const CaptureImage& image)
                     a.top = a.bottom = static_cast<std::int32_t>(m_regionTop + y);
                     if (label < BallFinder::kObstacleLabel) {
                         a.kind = MapAreaKind::Ball;
-                        finderBall[static_cast<std::size_t>(m_areaCount)] = label - 1;
+                        finderBall[m_areaCount] = label - 1;
                     }
                     ++m_areaCount;
                 } else {
@@ -184,7 +184,7 @@ bool BallMap::Build(const TableSnapshot& table, const CaptureImage& image)
     for (int k = 0; k < m_areaCount; ++k) {
         MapArea& area = m_areas[k];
         if (area.kind != MapAreaKind::Ball) continue;
-        const FoundBall& ball = balls[static_cast<std::size_t>(finderBall[static_cast<std::size_t>(k)])];
+        const FoundBall& ball = balls[static_cast<std::size_t>(finderBall[k])];
         // The lock's own centre where the lock measures this ball as it stands (so the map and
         // a lock on the same ball agree to the bit); the fitted centre where it cannot, as for a
         // ball that touches another or a stick.

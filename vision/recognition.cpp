@@ -136,9 +136,7 @@ bool PixelTests::InPlayArea(int x, int y) const
 
 bool PixelTests::IsBallPixel(int x, int y) const
 {
-    const LayoutRules* rules = RulesOf(layout);
-    if (rules == nullptr || !InPlayArea(x, y)) return false;
-    return std::abs(HueOf(GetCapturePixel(image, x, y)) - rules->ballCentre) > rules->ballAbove;
+    return InPlayArea(x, y) && IsBallColour(GetCapturePixel(image, x, y));
 }
 
 bool PixelTests::IsBallColour(std::uint32_t colour) const

@@ -81,15 +81,8 @@ TEST_P(RoadOfOneAim, LockDrawPlaceAndMarkTheAimPoint)
     EXPECT_EQ(app.Text(kAimLabel), label);
 
     // ALT+D: the pointer on the rounded aim point of the label; the line turns 250, 0, 250.
-    const int k = NearestAimPoint(expected, c.pointerX, c.pointerY) - 1;
-    const AimPoint aim = expected.aimPoints[k].Load();
-    const std::size_t before = app.Log().size();
-    PressAlt('D');
-    ASSERT_NE(app.WaitLog(kMsgPlacePointer, before), std::string::npos);
     POINT p = {};
-    WaitUntil([&] { return GetCursorPos(&p) && p.x == RoundCoord(aim.x) && p.y == RoundCoord(aim.y); }, 3000);
-    EXPECT_EQ(p.x, RoundCoord(aim.x));
-    EXPECT_EQ(p.y, RoundCoord(aim.y));
+    ASSERT_NO_FATAL_FAILURE(PressAltDOntoAim(app, expected, c.pointerX, c.pointerY, &p));
     const PixelImage onAim = ExpectedGuide(expected, p.x, p.y, &label);
     EXPECT_TRUE(HasColour(onAim, kGuideOnAim));
     EXPECT_EQ(WaitForExactPicture(clean, onAim), 0);

@@ -78,15 +78,9 @@ TEST_F(InPlayE2E, AltDPutsThePointerOnTheAimPointOfABallFrozenToTheCueBall)
     // ALT+D: exactly on the aim point nearest the pointer. The screen copies of the passes hold
     // the overlay's own rings round the ball (Wine copies layered windows too): thin, so the
     // lock holds.
-    const int k = NearestAimPoint(expected, kPointerX, kPointerY) - 1;
-    const AimPoint aim = expected.aimPoints[k].Load();
     const std::size_t before = app.Log().size();
-    PressAlt('D');
-    ASSERT_NE(app.WaitLog(kMsgPlacePointer, before), std::string::npos);
     POINT p = {};
-    WaitUntil([&] { return GetCursorPos(&p) && p.x == RoundCoord(aim.x) && p.y == RoundCoord(aim.y); }, 3000);
-    EXPECT_EQ(p.x, RoundCoord(aim.x));
-    EXPECT_EQ(p.y, RoundCoord(aim.y));
+    ASSERT_NO_FATAL_FAILURE(PressAltDOntoAim(app, expected, kPointerX, kPointerY, &p));
     EXPECT_EQ(app.Log().find(kMsgNoTarget, before), std::string::npos) << app.Log();
 
     // From there the guide shows the pointer on its aim point. Under Wine the program's screen

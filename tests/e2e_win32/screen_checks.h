@@ -89,6 +89,23 @@ inline int WaitForExactPicture(const PixelImage& clean, const PixelImage& guide,
     return best;
 }
 
+// ALT+D with the pointer at (pointerX, pointerY): the program says so in its log and puts the
+// pointer on the rounded aim point of `expected` nearest there; where it stands in *at.
+inline void PressAltDOntoAim(const AssistantProcess& app, const TableSnapshot& expected, int pointerX, int pointerY,
+                             POINT* at)
+{
+    const int k = NearestAimPoint(expected, pointerX, pointerY) - 1;
+    const AimPoint aim = expected.aimPoints[k].Load();
+    const std::size_t before = app.Log().size();
+    PressAlt('D');
+    ASSERT_NE(app.WaitLog(kMsgPlacePointer, before), std::string::npos);
+    POINT p = {};
+    WaitUntil([&] { return GetCursorPos(&p) && p.x == RoundCoord(aim.x) && p.y == RoundCoord(aim.y); }, 3000);
+    EXPECT_EQ(p.x, RoundCoord(aim.x));
+    EXPECT_EQ(p.y, RoundCoord(aim.y));
+    *at = p;
+}
+
 // Presses ALT+D until the pointer stands where `onAim` wants it, five times at most: on a
 // stretched display under Wine a copy of the screen also holds the overlay's own rings, which
 // now and then make a pass drop the lock, and ALT+D in such a pass says that no ball is locked.

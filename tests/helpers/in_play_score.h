@@ -7,6 +7,7 @@
 #include <string>
 
 #include "planner/shot_planner.h"
+#include "tests/vision/ball_fixtures.h"
 #include "tools/painter/in_play.h"
 #include "vision/ball_map.h"
 #include "vision/recognition.h"
@@ -32,21 +33,11 @@ struct FrameScore {
     std::string misses;             // what went wrong, for a report
 };
 
-inline bool FindTableOf(const PixelImage& image, TableSnapshot* table)
-{
-    table->windowLeft = 0;
-    table->windowTop = 0;
-    table->layout = 0;
-    table->captureWidth = image.width;
-    table->captureHeight = image.height;
-    return SearchTable(*table, image.View());
-}
-
 // The plan of the object ball on one picture, as a pass with that ball locked would make it.
 inline bool PlanOn(const PixelImage& image, const TruthBall& object, ShotPlan* plan)
 {
     TableSnapshot table;
-    if (!FindTableOf(image, &table)) return false;
+    if (!ball_fixtures::FindTable(table, image)) return false;
     BallMap map;
     if (!map.Build(table, image.View())) return false;
     table.targetLocked = 1;
@@ -73,7 +64,7 @@ inline FrameScore ScoreFrame(const InPlayFrame& frame, bool shapeLock, bool lock
 {
     FrameScore score;
     TableSnapshot table;
-    if (!FindTableOf(frame.image, &table)) return score;
+    if (!ball_fixtures::FindTable(table, frame.image)) return score;
     BallMap map;
     map.Build(table, frame.image.View());
     score.truth = static_cast<int>(frame.balls.size());
@@ -137,7 +128,7 @@ inline FrameScore ScoreFrame(const InPlayFrame& frame, bool shapeLock, bool lock
         if (!locks) break;
         ++score.lockTried;
         TableSnapshot lockTable;
-        FindTableOf(frame.image, &lockTable);
+        ball_fixtures::FindTable(lockTable, frame.image);
         const int px = static_cast<int>(std::lround(ball.x)), py = static_cast<int>(std::lround(ball.y));
 #ifdef STARDUST_HAS_SHAPE_LOCK
         BallFinder finder;
