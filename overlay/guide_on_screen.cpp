@@ -57,6 +57,11 @@ ShotPlan MapPlanToScreen(const ShotPlan& game, const ScreenMapping& screen)
             for (PlanPoint& point : path.points) point = OnScreen(screen, point);
     }
     mapKick(out.safetyKick);
+    out.rankedFrom = OnScreen(screen, game.rankedFrom);
+    for (TableShot& shot : out.tableShots) {
+        shot.aim = OnScreen(screen, shot.aim);
+        shot.contact = OnScreen(screen, shot.contact);
+    }
     for (BankShot& bank : out.banks) {
         bank.mirroredPocket = OnScreen(screen, bank.mirroredPocket);
         bank.contact = OnScreen(screen, bank.contact);

@@ -3,30 +3,6 @@
 #include <cstring>
 #include <iterator>
 
-namespace {
-
-constexpr const char* kIniValues[] = {"all", "solids", "stripes", "nineball", "reds", "colours"};
-
-}  // namespace
-
-const char* LegalChoiceIniValue(LegalChoice choice)
-{
-    const int i = static_cast<int>(choice);
-    return i >= 0 && i < static_cast<int>(std::size(kIniValues)) ? kIniValues[i] : kIniValues[0];
-}
-
-bool ParseLegalChoice(const char* text, LegalChoice* choice)
-{
-    if (text == nullptr) return false;
-    for (std::size_t i = 0; i < std::size(kIniValues); ++i) {
-        if (std::strcmp(text, kIniValues[i]) == 0) {
-            *choice = kLegalChoices[i];
-            return true;
-        }
-    }
-    return false;
-}
-
 int LowestPoolNumber(const BallClass* poolClasses, int count)
 {
     int lowest = 0;

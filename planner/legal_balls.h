@@ -7,15 +7,11 @@
 
 enum class LegalChoice { All, Solids, Stripes, NineBall, SnookerReds, SnookerColours };
 
-// The choices in the order a list shows them (the first is the default), their names for the
-// player and the values qv.ini keeps.
+// The choices in the order a list shows them (the first is the default); the settings and
+// qv.ini keep them in the same order (profile/guide_settings.h).
 inline constexpr LegalChoice kLegalChoices[] = {LegalChoice::All,      LegalChoice::Solids,
                                                 LegalChoice::Stripes,  LegalChoice::NineBall,
                                                 LegalChoice::SnookerReds, LegalChoice::SnookerColours};
-inline constexpr const char* kLegalChoiceNames[] = {"全部", "全色", "花色", "九球", "斯诺克·红球", "斯诺克·彩球"};
-const char* LegalChoiceIniValue(LegalChoice choice);
-// Exactly one of the written values; false (and *choice untouched) for anything else.
-bool ParseLegalChoice(const char* text, LegalChoice* choice);
 
 // The lowest pool number (1..15) among the classes given, or 0 when none has one.
 int LowestPoolNumber(const BallClass* poolClasses, int count);

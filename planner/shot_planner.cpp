@@ -28,7 +28,7 @@ bool MapBlocksPath(const void* context, float x0, float y0, float x1, float y1, 
 }
 
 void RankWholeTable(const BallMap& map, const PlanPoint (&pockets)[kPockets], const Cushion* cushions, int cueArea,
-                    PlanPoint cue, float radius, LegalChoice legal, ShotPlan* plan)
+                    PlanPoint cue, float radius, LegalChoice legal, double sigmaDegrees, ShotPlan* plan)
 {
     RankedTable t;
     t.map = &map;
@@ -49,6 +49,7 @@ void RankWholeTable(const BallMap& map, const PlanPoint (&pockets)[kPockets], co
     }
     TableShotSettings settings;
     settings.radius = radius;
+    settings.chance.sigmaDegrees = sigmaDegrees;
     BestShots best(kPlannedTableShots);
     plan->tableShotCandidates =
         RankTableShots(cue, t.balls, t.count, pockets, cushions, settings, PathTest{MapBlocksPath, &t}, &best);
@@ -63,7 +64,7 @@ void RankWholeTable(const BallMap& map, const PlanPoint (&pockets)[kPockets], co
 
 }  // namespace
 
-void PlanShots(const TableSnapshot& table, const BallMap& map, ShotPlan* plan, LegalChoice legal)
+void PlanShots(const TableSnapshot& table, const BallMap& map, ShotPlan* plan, LegalChoice legal, double sigmaDegrees)
 {
     *plan = ShotPlan{};
     if (table.tableFound.Get() != 1 || map.Status() != MapStatus::Built) return;
@@ -72,6 +73,18 @@ void PlanShots(const TableSnapshot& table, const BallMap& map, ShotPlan* plan, L
     for (int i = 0; i < map.AreaCount(); ++i) plan->areas[i] = map.Area(i);
     plan->uncountedAreas = map.UncountedAreas();
     plan->cue = map.CueState();
+    plan->sigmaDegrees = static_cast<float>(sigmaDegrees);
+
+    PlanPoint pockets[kPockets];
+    PlanPocketPoints(table, pockets);
+    Cushion cushions[kCushions];
+    CushionsOf(table, cushions);
+    // The whole table is ranked from the cue ball, whichever ball is locked or none.
+    if (map.CueState() == CueBallState::Found) {
+        plan->rankedFrom = {map.Area(map.CueBall()).centreX, map.Area(map.CueBall()).centreY};
+        RankWholeTable(map, pockets, cushions, map.CueBall(), plan->rankedFrom, map.BallRadius(), legal, sigmaDegrees,
+                       plan);
+    }
     if (table.targetLocked.Get() != 1) {
         plan->status = PlanStatus::NoTarget;
         return;
@@ -116,8 +129,6 @@ void PlanShots(const TableSnapshot& table, const BallMap& map, ShotPlan* plan, L
     const bool withCue = cueArea != BallMap::kNoArea;
     const float diameter = radius + radius;
 
-    PlanPoint pockets[kPockets];
-    PlanPocketPoints(table, pockets);
     for (int k = 0; k < kPockets; ++k) {
         PocketShot& shot = plan->pockets[k];
         shot.pocket = pockets[k];
@@ -128,8 +139,6 @@ void PlanShots(const TableSnapshot& table, const BallMap& map, ShotPlan* plan, L
             FillCueLine(map, plan->cueBall, shot.aim, target, pockets[k], radius, targetArea, cueArea, &shot.cue);
     }
 
-    Cushion cushions[kCushions];
-    CushionsOf(table, cushions);
     BankShot found[kMaxBanks];
     int oneCushion = 0;
     const int count = FindBanks(map, cushions, pockets, target, withCue ? &plan->cueBall : nullptr, radius, targetArea,
@@ -139,7 +148,6 @@ void PlanShots(const TableSnapshot& table, const BallMap& map, ShotPlan* plan, L
     plan->bankCount = std::min(count, kBestBanks);
     for (int i = 0; i < plan->bankCount; ++i) plan->banks[i] = found[i];
     if (!withCue) return;
-    RankWholeTable(map, pockets, cushions, cueArea, plan->cueBall, radius, legal, plan);
 
     // The cue ball's ways to the pockets' aim points, where it goes after contact, and
     // whether anything can be made at all.
@@ -152,6 +160,13 @@ void PlanShots(const TableSnapshot& table, const BallMap& map, ShotPlan* plan, L
             shot.kick =
                 BestKick(map, cushions, pockets, cue, shot.aim, target, &pockets[k], radius, targetArea, cueArea);
         const bool direct = !shot.cue.blocked && shot.cue.makeable;
+        if (direct && !shot.blocked) {
+            const PocketMouth mouth =
+                MouthOfPocket(k + 1, pockets[k], kMouthWidthRadii * radius, kMouthWidthRadii * radius);
+            PotChanceOptions options;
+            options.sigmaDegrees = sigmaDegrees;
+            shot.chance = static_cast<float>(StraightPotChance(cue, target, mouth, radius, options).chance);
+        }
         if (direct || shot.kick.found) {
             const PlanPoint approach = !direct ? shot.kick.toGoal.from : cue;
             for (int s = 0; s < kCueStrokes; ++s)

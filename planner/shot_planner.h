@@ -59,6 +59,9 @@ struct PocketShot {
     CueLine cue;
     KickShot kick;     // sought when cue.blocked
     CuePath after[kCueStrokes];  // the cue ball after contact, by CueStroke (natural roll first)
+    // The chance to pot it (planner/pot_chance.h) where the cue ball's line and the target's
+    // way are clear and the cut makeable; -1 otherwise.
+    float chance = -1.0f;
 };
 
 // Everything one planning pass produces; plain values only, so it can be copied whole to
@@ -85,17 +88,22 @@ struct ShotPlan {
     BankShot banks[kBestBanks];                  // best first
     bool pocketable = false;                     // with a cue ball: some pocket can be made (see the rules)
     KickShot safetyKick;                         // found only when none can
-    // With a cue ball: every ball of the map into every pocket, straight, off one cushion or
-    // as a combination of two balls, ranked by the chance to pot it (planner/table_shots.h) for
-    // a player of medium skill; the best kPlannedTableShots kept, best first.
+    // With a cue ball (locked ball or not, the cue ball locked too): every ball of the map into
+    // every pocket, straight, off one cushion or as a combination of two balls, ranked by the
+    // chance to pot it (planner/table_shots.h) with the player's aiming spread; the best
+    // kPlannedTableShots kept, best first, shot from the cue ball's centre rankedFrom.
+    float sigmaDegrees = 0.0f;
+    PlanPoint rankedFrom;
     std::int32_t tableShotCandidates = 0;
     std::int32_t tableShotCount = 0;
     TableShot tableShots[kPlannedTableShots];
 };
 
-// Plans for the snapshot's locked ball (targetX, targetY) on a map built from the same pass.
-// `legal`: the balls the whole table's ranking may shoot at (every ball by default).
-void PlanShots(const TableSnapshot& table, const BallMap& map, ShotPlan* plan, LegalChoice legal = LegalChoice::All);
+// Plans for the snapshot's locked ball (targetX, targetY) on a map built from the same pass,
+// and ranks the whole table. `legal`: the balls the ranking may shoot at (every ball by
+// default); `sigmaDegrees`: the player's aiming spread the chances are reckoned with.
+void PlanShots(const TableSnapshot& table, const BallMap& map, ShotPlan* plan, LegalChoice legal = LegalChoice::All,
+               double sigmaDegrees = kSkilledSigmaDegrees);
 
 // The latest plan, handed from the vision thread (Publish, Clear) to the painting (Read)
 // under a short lock: a copy of plain values, never a wait for a pass.

@@ -13,6 +13,10 @@ constexpr const char* kSchemeTexts[] = {"standard", "contrast", "colourblind"};
 constexpr const char* kWidthTexts[] = {"1", "2", "3", "scale"};
 static_assert(std::size(kSchemeTexts) == std::size(kGuideSchemes));
 static_assert(std::size(kWidthTexts) == std::size(kGuideLineWidths));
+constexpr const char* kLevelTexts[] = {"beginner", "skilled", "expert"};
+constexpr const char* kBallsTexts[] = {"all", "solids", "stripes", "nineball", "reds", "colours"};
+static_assert(std::size(kLevelTexts) == std::size(kPlayerLevels));
+static_assert(std::size(kBallsTexts) == std::size(kBallsChoices));
 
 constexpr char kOn[] = "on";
 constexpr char kOff[] = "off";
@@ -31,6 +35,7 @@ const char* TextOf(const T (&choices)[N], const char* const (&texts)[N], T value
 template <typename T, std::size_t N>
 bool ChoiceOf(const T (&choices)[N], const char* const (&texts)[N], const char* text, T* value)
 {
+    if (text == nullptr) return false;
     for (std::size_t i = 0; i < N; ++i) {
         if (std::strcmp(text, texts[i]) == 0) {
             *value = choices[i];
@@ -64,6 +69,14 @@ const char* LineWidthIniValue(int lineWidth) { return TextOf(kGuideLineWidths, k
 
 const char* SwitchIniValue(bool on) { return on ? kOn : kOff; }
 
+const char* LevelIniValue(PlayerLevel level) { return TextOf(kPlayerLevels, kLevelTexts, level); }
+
+const char* BallsIniValue(BallsToPlay balls) { return TextOf(kBallsChoices, kBallsTexts, balls); }
+
+bool ParseLevelValue(const char* text, PlayerLevel* level) { return ChoiceOf(kPlayerLevels, kLevelTexts, text, level); }
+
+bool ParseBallsValue(const char* text, BallsToPlay* balls) { return ChoiceOf(kBallsChoices, kBallsTexts, text, balls); }
+
 bool ParseSchemeValue(const char* text, GuideScheme* scheme)
 {
     return ChoiceOf(kGuideSchemes, kSchemeTexts, text, scheme);
@@ -83,22 +96,23 @@ bool ParseSwitchValue(const char* text, bool* on)
     return false;
 }
 
-GuideSettings GuideSettingsFromValues(const char* scheme, const char* width, const char* clickThrough,
-                                      const char* shapeLock, std::vector<std::string>* refusals)
+GuideSettings GuideSettingsFromValues(const GuideIniValues& values, std::vector<std::string>* refusals)
 {
     const GuideSettings defaults;
     GuideSettings settings;
-    if (scheme[0] != '\0' && !ParseSchemeValue(scheme, &settings.scheme)) {
-        Refuse(kIniSchemeKey, scheme, SchemeIniValue(defaults.scheme), refusals);
-    }
-    if (width[0] != '\0' && !ParseLineWidthValue(width, &settings.lineWidth)) {
-        Refuse(kIniWidthKey, width, LineWidthIniValue(defaults.lineWidth), refusals);
-    }
-    if (clickThrough[0] != '\0' && !ParseSwitchValue(clickThrough, &settings.clickThrough)) {
-        Refuse(kIniClickThroughKey, clickThrough, SwitchIniValue(defaults.clickThrough), refusals);
-    }
-    if (shapeLock[0] != '\0' && !ParseSwitchValue(shapeLock, &settings.shapeLock)) {
-        Refuse(kIniShapeLockKey, shapeLock, SwitchIniValue(defaults.shapeLock), refusals);
-    }
+    // Each key: its value parsed into the setting, or refused to the default with a line.
+    const auto take = [refusals](const char* key, const char* value, bool parsed, const char* fallback) {
+        if (value[0] != '\0' && !parsed) Refuse(key, value, fallback, refusals);
+    };
+    take(kIniSchemeKey, values.scheme, ParseSchemeValue(values.scheme, &settings.scheme),
+         SchemeIniValue(defaults.scheme));
+    take(kIniWidthKey, values.width, ParseLineWidthValue(values.width, &settings.lineWidth),
+         LineWidthIniValue(defaults.lineWidth));
+    take(kIniClickThroughKey, values.clickThrough, ParseSwitchValue(values.clickThrough, &settings.clickThrough),
+         SwitchIniValue(defaults.clickThrough));
+    take(kIniShapeLockKey, values.shapeLock, ParseSwitchValue(values.shapeLock, &settings.shapeLock),
+         SwitchIniValue(defaults.shapeLock));
+    take(kIniLevelKey, values.level, ParseLevelValue(values.level, &settings.level), LevelIniValue(defaults.level));
+    take(kIniBallsKey, values.balls, ParseBallsValue(values.balls, &settings.balls), BallsIniValue(defaults.balls));
     return settings;
 }

@@ -1,11 +1,19 @@
 #pragma once
-// How the guide is drawn, whether the overlay takes the mouse and whether the lock by shape
-// follows the designed lock, as the player chooses in the settings window. Remembered in qv.ini under a section of its own ("guide"), apart from the
+// How the guide is drawn, whether the overlay takes the mouse, whether the lock by shape
+// follows the designed lock, and how the best shots of the table are judged (the player's
+// level and the balls the player may hit), as the player chooses in the settings window. Remembered in qv.ini under a section of its own ("guide"), apart from the
 // identity and switches of "config". Every default is the program's own look and behaviour.
 #include <string>
 #include <vector>
 
 enum class GuideScheme { kStandard, kHighContrast, kColourBlind };
+
+// How steadily the player aims: the spread of the cue's direction the best shots' chances are
+// reckoned with (新手, 熟练, 高手).
+enum class PlayerLevel { kBeginner, kSkilled, kExpert };
+// The balls the best shots may pot (全部, 全色, 花色, 九球, 斯诺克·红球, 斯诺克·彩球), in the
+// order of the planner's choices.
+enum class BallsToPlay { kAll, kSolids, kStripes, kNineBall, kSnookerReds, kSnookerColours };
 
 // The line width that follows the display's scale (1 at 100 %, rounded up above it).
 inline constexpr int kLineWidthFollowsScale = 0;
@@ -14,6 +22,11 @@ inline constexpr int kLineWidthFollowsScale = 0;
 inline constexpr GuideScheme kGuideSchemes[] = {GuideScheme::kStandard, GuideScheme::kHighContrast,
                                                 GuideScheme::kColourBlind};
 inline constexpr int kGuideLineWidths[] = {1, 2, 3, kLineWidthFollowsScale};
+// The levels from the least steady on; the default is the middle one.
+inline constexpr PlayerLevel kPlayerLevels[] = {PlayerLevel::kBeginner, PlayerLevel::kSkilled, PlayerLevel::kExpert};
+inline constexpr BallsToPlay kBallsChoices[] = {BallsToPlay::kAll,         BallsToPlay::kSolids,
+                                                BallsToPlay::kStripes,     BallsToPlay::kNineBall,
+                                                BallsToPlay::kSnookerReds, BallsToPlay::kSnookerColours};
 
 struct GuideSettings {
     GuideScheme scheme = GuideScheme::kStandard;
@@ -23,11 +36,14 @@ struct GuideSettings {
     // acts only where the designed lock finds nothing, hence on by default; off gives exactly
     // the designed lock.
     bool shapeLock = true;
+    // The best shots (with 进阶辅助 only).
+    PlayerLevel level = PlayerLevel::kSkilled;
+    BallsToPlay balls = BallsToPlay::kAll;
 
     bool operator==(const GuideSettings& o) const
     {
         return scheme == o.scheme && lineWidth == o.lineWidth && clickThrough == o.clickThrough &&
-               shapeLock == o.shapeLock;
+               shapeLock == o.shapeLock && level == o.level && balls == o.balls;
     }
     bool operator!=(const GuideSettings& o) const { return !(*this == o); }
 };
@@ -37,22 +53,40 @@ inline constexpr char kIniSchemeKey[] = "scheme";
 inline constexpr char kIniWidthKey[] = "width";
 inline constexpr char kIniClickThroughKey[] = "clickthrough";
 inline constexpr char kIniShapeLockKey[] = "shapelock";
+inline constexpr char kIniLevelKey[] = "level";
+inline constexpr char kIniBallsKey[] = "balls";
 
 // The values written under those keys ("standard", "contrast", "colourblind"; "1", "2", "3",
-// "scale"; "on", "off" for both switches).
+// "scale"; "on", "off" for both switches; "beginner", "skilled", "expert"; "all", "solids",
+// "stripes", "nineball", "reds", "colours").
 const char* SchemeIniValue(GuideScheme scheme);
 const char* LineWidthIniValue(int lineWidth);
 const char* SwitchIniValue(bool on);
+const char* LevelIniValue(PlayerLevel level);
+const char* BallsIniValue(BallsToPlay balls);
 
 // Reading them back: exactly the written texts, nothing else (an empty text is no value).
 bool ParseSchemeValue(const char* text, GuideScheme* scheme);
 bool ParseLineWidthValue(const char* text, int* lineWidth);
 bool ParseSwitchValue(const char* text, bool* on);
+bool ParseLevelValue(const char* text, PlayerLevel* level);
+bool ParseBallsValue(const char* text, BallsToPlay* balls);
 
 // A value of the file that was refused, told in the message log with the default taken.
 inline constexpr char kFmtGuideValueRefused[] = "qv.ini 的 [guide] %s=%s 无效，已改用默认值 %s\r\n";
 
-// The settings from the values found under the four keys ("" where a key is missing): a value
-// that is not one of the written texts leaves the default and adds its line to `refusals`.
-GuideSettings GuideSettingsFromValues(const char* scheme, const char* width, const char* clickThrough,
-                                      const char* shapeLock, std::vector<std::string>* refusals);
+// The texts found under the keys ("" where a key is missing), in the order of kGuideIniKeys.
+struct GuideIniValues {
+    const char* scheme = "";
+    const char* width = "";
+    const char* clickThrough = "";
+    const char* shapeLock = "";
+    const char* level = "";
+    const char* balls = "";
+};
+inline constexpr const char* kGuideIniKeys[] = {kIniSchemeKey,    kIniWidthKey, kIniClickThroughKey,
+                                                kIniShapeLockKey, kIniLevelKey, kIniBallsKey};
+
+// The settings from those values: a value that is not one of the written texts leaves the
+// default and adds its line to `refusals`.
+GuideSettings GuideSettingsFromValues(const GuideIniValues& values, std::vector<std::string>* refusals);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "aim/aim_geometry.h"
 #include "vision/recognition.h"
@@ -88,7 +89,14 @@ void VisionLoop::Plan(const CaptureImage* image)
         ClearPlan();
         return;
     }
-    PlanShots(m_table, *m_map, m_plan.get());
+    LegalChoice legal = LegalChoice::All;
+    if (m_legal != nullptr) {
+        const std::int32_t chosen = m_legal->Get();
+        if (chosen >= 0 && chosen < static_cast<std::int32_t>(std::size(kLegalChoices))) legal = kLegalChoices[chosen];
+    }
+    double sigmaDegrees = kSkilledSigmaDegrees;
+    if (m_sigmaMilliDegrees != nullptr && m_sigmaMilliDegrees->Get() > 0) sigmaDegrees = m_sigmaMilliDegrees->Get() / 1000.0;
+    PlanShots(m_table, *m_map, m_plan.get(), legal, sigmaDegrees);
     if (m_plans->Publish(*m_plan)) ++m_planVersion;
 }
 
@@ -166,10 +174,8 @@ bool VisionLoop::RunPass(int recognitionInterval)
         char line[1024];
         std::snprintf(line, sizeof line, kFmtTargetLocked, lock.seedX, lock.seedY, lock.width, lock.height);
         Report(line);
-        Plan(&image);
-    } else {
-        ClearPlan();
     }
+    Plan(&image);
 
     RefreshIfChanged();
     const bool goOn = Pause(200, true);
@@ -254,7 +260,7 @@ void VisionLoop::QuickLock(std::int32_t answer)
         return;
     }
     m_table.updates.BeginUpdate();
-    const bool locked = LockAt(image, gameX, gameY, nullptr);
+    LockAt(image, gameX, gameY, nullptr);
     m_table.lockPointerX = pointerX;
     m_table.lockPointerY = pointerY;
     if (answer != 0) m_table.lockAnswered = answer;
@@ -262,13 +268,9 @@ void VisionLoop::QuickLock(std::int32_t answer)
     if (answer != 0) m_answered = answer;
     m_table.quickLocks = m_table.quickLocks.Get() + 1;
     // No line for the log: the lock line keeps the rate of the passes.
-    if (locked) {
-        // The balls do not move while a player aims: the map of the last pass serves, or, when
-        // that pass locked nothing and made none, one of the kept copy with its fresh part.
-        Plan(m_mapFresh ? nullptr : &image);
-    } else {
-        ClearPlan();
-    }
+    // The balls do not move while a player aims: the map of the last pass serves, or, when
+    // that pass made none, one of the kept copy with its fresh part.
+    Plan(m_mapFresh ? nullptr : &image);
     RefreshIfChanged(answer != 0);
 }
 

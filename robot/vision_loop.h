@@ -76,13 +76,20 @@ public:
     // One pass; false when a stop was requested during it (its capture already released).
     bool RunPass(int recognitionInterval);
 
-    // The shot planner: while `on` is nonzero, every pass that locks a ball maps the balls of
-    // the same capture and publishes a plan into `plans` (a quick lock plans from the map of the
-    // last pass); otherwise `plans` is kept clear.
-    void EnablePlanner(SharedShotPlan* plans, const SharedValue<std::int32_t>* on)
+    // The shot planner: while `on` is nonzero, every pass that finds the table maps the balls
+    // of the same capture and publishes a plan into `plans`, of the locked ball when there is
+    // one and of the whole table's best shots (a quick lock plans from the map of the last
+    // pass); otherwise `plans` is kept clear. `legal` holds a LegalChoice and
+    // `sigmaMilliDegrees` the player's aiming spread for the best shots (none given, or out of
+    // range: every ball, kSkilledSigmaDegrees).
+    void EnablePlanner(SharedShotPlan* plans, const SharedValue<std::int32_t>* on,
+                       const SharedValue<std::int32_t>* legal = nullptr,
+                       const SharedValue<std::int32_t>* sigmaMilliDegrees = nullptr)
     {
         m_plans = plans;
         m_plannerOn = on;
+        m_legal = legal;
+        m_sigmaMilliDegrees = sigmaMilliDegrees;
     }
 
     // The lock by shape after the designed lock, on passes and quick locks, while `on` is
@@ -96,7 +103,8 @@ public:
 private:
     void Report(const char* line);  // through the repeat filter
     void Reset();
-    // The plan of the locked ball: from a new map of `image`, or from the last map when null.
+    // The plan (of the locked ball, if any): from a new map of `image`, or from the last map
+    // when null.
     void Plan(const CaptureImage* image);
     void ClearPlan();
     bool TakeGameCapture(const ScreenMapping& screen, CaptureImage* image);
@@ -126,6 +134,8 @@ private:
     bool m_normalReported = false;
     SharedShotPlan* m_plans = nullptr;
     const SharedValue<std::int32_t>* m_plannerOn = nullptr;
+    const SharedValue<std::int32_t>* m_legal = nullptr;
+    const SharedValue<std::int32_t>* m_sigmaMilliDegrees = nullptr;
     const SharedValue<std::int32_t>* m_shapeLockOn = nullptr;
     std::unique_ptr<BallFinder> m_lockFinder;  // made on the first lock by shape, then reused
     std::unique_ptr<BallMap> m_map;    // made on the first planned pass, then reused

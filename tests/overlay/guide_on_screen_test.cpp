@@ -173,6 +173,12 @@ TEST(MapPlanToScreen, ThePlansPointsGoWhereTheGuidesDo)
     two.toCushion = {plan.target, two.contact};
     two.between = {two.contact, two.secondContact};
     two.toPocket = {two.secondContact, {141.0f, 596.0f}};
+    plan.rankedFrom = plan.cueBall;
+    plan.tableShotCount = 2;
+    plan.tableShots[0].aim = {610.25f, 330.5f};
+    plan.tableShots[1].kind = ShotKind::Bank;
+    plan.tableShots[1].aim = {620.0f, 340.0f};
+    plan.tableShots[1].contact = {800.0f, 106.75f};
 
     ScreenMapping unscaled;
     unscaled.originX = 100;
@@ -196,6 +202,11 @@ TEST(MapPlanToScreen, ThePlansPointsGoWhereTheGuidesDo)
         expect(mapped.pockets[k].aim, plan.pockets[k].aim, "aim point");
     }
     expect(mapped.banks[0].contact, plan.banks[0].contact, "contact");
+    expect(mapped.rankedFrom, plan.rankedFrom, "the ranking's cue ball");
+    for (int i = 0; i < plan.tableShotCount; ++i) {
+        expect(mapped.tableShots[i].aim, plan.tableShots[i].aim, "best shot's aim");
+        expect(mapped.tableShots[i].contact, plan.tableShots[i].contact, "best shot's contact");
+    }
     expect(mapped.banks[0].aim, plan.banks[0].aim, "bank aim");
     expect(mapped.banks[0].mirroredPocket, plan.banks[0].mirroredPocket, "mirrored pocket");
     expect(mapped.banks[0].toCushion.from, plan.banks[0].toCushion.from, "first leg");

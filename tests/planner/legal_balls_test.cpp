@@ -38,26 +38,16 @@ TEST(LegalBalls, ByChoiceAndClass)
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsLegalBall(c.choice, c.pool, c.snooker, c.lowest), c.legal)
-            << LegalChoiceIniValue(c.choice) << " " << c.pool.poolNumber << " " << static_cast<int>(c.snooker.colour);
+            << static_cast<int>(c.choice) << " " << c.pool.poolNumber << " " << static_cast<int>(c.snooker.colour);
 }
 
-TEST(LegalBalls, LowestNumberAndTheIniValues)
+TEST(LegalBalls, LowestNumber)
 {
     const BallClass classes[] = {BallClass{BallKind::Cue, BallColour::White, 0}, BallClass{BallKind::Solid, BallColour::Red, 3},
                                  BallClass{}, BallClass{BallKind::Striped, BallColour::Yellow, 9}};
     EXPECT_EQ(LowestPoolNumber(classes, 4), 3);
     EXPECT_EQ(LowestPoolNumber(classes, 1), 0);
     EXPECT_EQ(LowestPoolNumber(nullptr, 0), 0);
-    for (LegalChoice choice : kLegalChoices) {
-        LegalChoice read = LegalChoice::All;
-        EXPECT_TRUE(ParseLegalChoice(LegalChoiceIniValue(choice), &read));
-        EXPECT_EQ(read, choice);
-    }
-    LegalChoice untouched = LegalChoice::Stripes;
-    for (const char* bad : {"", "All", "solid", "reds ", "9ball"}) EXPECT_FALSE(ParseLegalChoice(bad, &untouched)) << bad;
-    EXPECT_FALSE(ParseLegalChoice(nullptr, &untouched));
-    EXPECT_EQ(untouched, LegalChoice::Stripes);
-    EXPECT_EQ(std::strlen(kLegalChoiceNames[0]), 4u);  // 全部 in GBK: two characters of two bytes
 }
 
 }  // namespace

@@ -39,7 +39,19 @@ TEST(GuideSettings, EveryWrittenValueReadsBack)
         ASSERT_TRUE(ParseSwitchValue(SwitchIniValue(on), &read));
         EXPECT_EQ(read, on);
     }
+    for (PlayerLevel level : kPlayerLevels) {
+        PlayerLevel read = level == PlayerLevel::kExpert ? PlayerLevel::kBeginner : PlayerLevel::kExpert;
+        ASSERT_TRUE(ParseLevelValue(LevelIniValue(level), &read));
+        EXPECT_EQ(read, level);
+    }
+    for (BallsToPlay balls : kBallsChoices) {
+        BallsToPlay read = balls == BallsToPlay::kAll ? BallsToPlay::kStripes : BallsToPlay::kAll;
+        ASSERT_TRUE(ParseBallsValue(BallsIniValue(balls), &read));
+        EXPECT_EQ(read, balls);
+    }
     EXPECT_STREQ(SchemeIniValue(GuideScheme::kHighContrast), "contrast");
+    EXPECT_STREQ(LevelIniValue(PlayerLevel::kSkilled), "skilled");
+    EXPECT_STREQ(BallsIniValue(BallsToPlay::kNineBall), "nineball");
     EXPECT_STREQ(LineWidthIniValue(kLineWidthFollowsScale), "scale");
 }
 
@@ -76,9 +88,46 @@ TEST(GuideSettings, ValuesFromTheFile)
     };
     for (const Case& c : cases) {
         std::vector<std::string> refusals;
-        EXPECT_EQ(GuideSettingsFromValues(c.scheme, c.width, c.clickThrough, c.shapeLock, &refusals), c.want)
+        EXPECT_EQ(GuideSettingsFromValues({c.scheme, c.width, c.clickThrough, c.shapeLock}, &refusals), c.want)
             << c.scheme << "|" << c.shapeLock;
         EXPECT_EQ(refusals, c.refusals) << c.scheme << "|" << c.shapeLock;
+    }
+}
+
+TEST(GuideSettings, TheBestShotsChoicesFromTheFile)
+{
+    struct Case {
+        const char* level;
+        const char* balls;
+        PlayerLevel wantLevel;
+        BallsToPlay wantBalls;
+        std::vector<std::string> refusals;
+    };
+    const GuideSettings defaults;
+    ASSERT_EQ(defaults.level, PlayerLevel::kSkilled);
+    ASSERT_EQ(defaults.balls, BallsToPlay::kAll);
+    const Case cases[] = {
+        {"", "", PlayerLevel::kSkilled, BallsToPlay::kAll, {}},
+        {"beginner", "solids", PlayerLevel::kBeginner, BallsToPlay::kSolids, {}},
+        {"expert", "colours", PlayerLevel::kExpert, BallsToPlay::kSnookerColours, {}},
+        {"skilled", "reds", PlayerLevel::kSkilled, BallsToPlay::kSnookerReds, {}},
+        {"Expert", "stripes", PlayerLevel::kSkilled, BallsToPlay::kStripes, {Refusal("level", "Expert", "skilled")}},
+        {"expert", "9ball", PlayerLevel::kExpert, BallsToPlay::kAll, {Refusal("balls", "9ball", "all")}},
+        {"1", "全部", PlayerLevel::kSkilled, BallsToPlay::kAll,
+         {Refusal("level", "1", "skilled"), Refusal("balls", "全部", "all")}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> refusals;
+        GuideIniValues values;
+        values.level = c.level;
+        values.balls = c.balls;
+        const GuideSettings read = GuideSettingsFromValues(values, &refusals);
+        EXPECT_EQ(read.level, c.wantLevel) << c.level;
+        EXPECT_EQ(read.balls, c.wantBalls) << c.balls;
+        EXPECT_EQ(refusals, c.refusals) << c.level << "|" << c.balls;
+        // The other settings keep their defaults.
+        EXPECT_EQ(read.scheme, defaults.scheme);
+        EXPECT_EQ(read.shapeLock, defaults.shapeLock);
     }
 }
 
@@ -86,7 +135,7 @@ TEST(GuideSettings, ARefusedValueIsShownCutAndOnOneLine)
 {
     const std::string longValue(300, 'x');
     std::vector<std::string> refusals;
-    GuideSettingsFromValues(longValue.c_str(), "2\r\n3", "", "off\n", &refusals);
+    GuideSettingsFromValues({longValue.c_str(), "2\r\n3", "", "off\n"}, &refusals);
     ASSERT_EQ(refusals.size(), 3u);
     EXPECT_EQ(refusals[0], Refusal("scheme", std::string(32, 'x').c_str(), "standard"));
     EXPECT_EQ(refusals[1], Refusal("width", "2??3", "1"));
@@ -94,7 +143,7 @@ TEST(GuideSettings, ARefusedValueIsShownCutAndOnOneLine)
     // A two-byte character is never cut in half: 31 letters, then one that does not fit.
     const std::string gbk = std::string(31, 'a') + "\xB8\xDF";  // GBK 高
     refusals.clear();
-    GuideSettingsFromValues(gbk.c_str(), "", "", "", &refusals);
+    GuideSettingsFromValues({gbk.c_str()}, &refusals);
     EXPECT_EQ(refusals.at(0), Refusal("scheme", std::string(31, 'a').c_str(), "standard"));
 }
 
@@ -143,7 +192,9 @@ TEST(GuideSettings, SavedBesideTheOtherKeysAndReadBackAtTheNextStart)
     EXPECT_EQ(platform.sections["guide"], (std::map<std::string, std::string>{{"scheme", "contrast"},
                                                                              {"width", "scale"},
                                                                              {"clickthrough", "on"},
-                                                                             {"shapelock", "off"}}));
+                                                                             {"shapelock", "off"},
+                                                                             {"level", "skilled"},
+                                                                             {"balls", "all"}}));
     EXPECT_EQ(platform.ini, configBefore);
     EXPECT_EQ(platform.sections["other"].at("kept"), "yes");
     std::vector<std::string> refusals;
@@ -151,9 +202,12 @@ TEST(GuideSettings, SavedBesideTheOtherKeysAndReadBackAtTheNextStart)
     EXPECT_TRUE(refusals.empty());
 
     // Turned on again: written "on", read back on.
-    const GuideSettings again{GuideScheme::kHighContrast, kLineWidthFollowsScale, true, true};
+    const GuideSettings again{GuideScheme::kHighContrast, kLineWidthFollowsScale, true, true, PlayerLevel::kExpert,
+                              BallsToPlay::kNineBall};
     EXPECT_TRUE(profile.SaveGuideSettings(again));
     EXPECT_EQ(platform.sections["guide"].at("shapelock"), "on");
+    EXPECT_EQ(platform.sections["guide"].at("level"), "expert");
+    EXPECT_EQ(platform.sections["guide"].at("balls"), "nineball");
     EXPECT_EQ(CSoftProfile(platform).ReadGuideSettings(&refusals), again);
     EXPECT_TRUE(refusals.empty());
 }
@@ -167,7 +221,7 @@ TEST(GuideSettings, AFailedSaveIsLoggedAndTheChoiceHoldsForThisRun)
     const GuideSettings chosen{GuideScheme::kColourBlind, 3, false, false};
     EXPECT_FALSE(profile.SaveGuideSettings(chosen));
     EXPECT_EQ(profile.m_guide, chosen);
-    ASSERT_EQ(platform.Texts().size(), 4u);
+    ASSERT_EQ(platform.Texts().size(), 6u);
     EXPECT_EQ(platform.Texts()[0], "cannot write [guide] scheme=colourblind to C:\\Games\\Stardust\\qv.ini\r\n");
     EXPECT_EQ(platform.Texts()[3], "cannot write [guide] shapelock=off to C:\\Games\\Stardust\\qv.ini\r\n");
 }

@@ -380,16 +380,19 @@ TEST_F(Follow, WithThePlannerOnAQuickLockPlansTheNewBall)
     SharedShotPlan plans;
     SharedValue<std::int32_t> on{1};
     loop.EnablePlanner(&plans, &on);
-    // The first pass locks nothing (the pointer on bare cloth) and so maps no balls.
+    // The first pass locks nothing (the pointer on bare cloth) but maps the balls: a plan
+    // without a target.
     services.pointerX = ScreenX(500);
     services.pointerY = ScreenY(150);
     loop.Begin();
     Passes(1);
     ShotPlan plan;
-    EXPECT_FALSE(plans.Read(&plan));
+    ASSERT_TRUE(plans.Read(&plan));
+    EXPECT_EQ(plan.status, PlanStatus::NoTarget);
     Move(1450, ScreenX(kBx + 8), ScreenY(kBy));
     PassStoppingAt(1);
-    ASSERT_TRUE(plans.Read(&plan)) << "planned from the kept copy";
+    ASSERT_TRUE(plans.Read(&plan)) << "planned from the pass's map";
+    EXPECT_EQ(plan.status, PlanStatus::Planned);
     EXPECT_EQ(plan.target.x, table.targetX.Get());
     EXPECT_EQ(plan.cue, CueBallState::Found);  // A, the white one, is mapped too
 

@@ -188,7 +188,7 @@ TEST_F(VisionLoopTest, StopDuringTheNoGameWaitEndsTheLoop)
     EXPECT_EQ(services.waits, (std::vector<int>{500, 100, 1000}));
 }
 
-TEST_F(VisionLoopTest, PlannerPublishesOnlyWhileSwitchedOnAndALockStands)
+TEST_F(VisionLoopTest, PlannerPublishesOnlyWhileSwitchedOnAndATableStands)
 {
     SharedShotPlan plans;
     SharedValue<std::int32_t> on{0};
@@ -210,10 +210,15 @@ TEST_F(VisionLoopTest, PlannerPublishesOnlyWhileSwitchedOnAndALockStands)
     EXPECT_EQ(plan.target.x, table.targetX.Get());
     EXPECT_EQ(plan.target.y, table.targetY.Get());
 
-    services.pointerX = 900;  // no ball near the pointer: the lock fails, the plan goes
+    services.pointerX = 900;  // no ball near the pointer: the lock fails, the table is still ranked
     services.pointerY = 100;
     Passes(1);
-    EXPECT_FALSE(plans.Read(&plan));
+    ASSERT_TRUE(plans.Read(&plan));
+    EXPECT_EQ(plan.status, PlanStatus::NoTarget);
+    EXPECT_EQ(plan.cue, CueBallState::Found);
+    ASSERT_GT(plan.tableShotCount, 0);
+    EXPECT_EQ(plan.areas[plan.tableShots[0].ball].centreX, 300.0f) << "the red ball, from the white one";
+    EXPECT_EQ(plan.rankedFrom.x, 600.0f);
 
     services.pointerX = 305;
     services.pointerY = 305;
@@ -229,6 +234,38 @@ TEST_F(VisionLoopTest, PlannerPublishesOnlyWhileSwitchedOnAndALockStands)
     on = 0;
     Passes(1);
     EXPECT_FALSE(plans.Read(&plan)) << "switched off again";
+}
+
+TEST_F(VisionLoopTest, TheBestShotsFollowThePlayersChoices)
+{
+    SharedShotPlan plans;
+    SharedValue<std::int32_t> on{1}, legal{0}, sigma{0};
+    loop.EnablePlanner(&plans, &on, &legal, &sigma);
+    services.OpenGame();
+    services.screen = PaintTable(TableScene{1, 0, {PaintedBall{300, 300, 13.5, MakeColour(230, 40, 40)},
+                                                  PaintedBall{600, 400, 13.5, kWhiteBall}}});
+    services.pointerX = 900;
+    services.pointerY = 100;
+    ShotPlan plan;
+    const auto best = [&](std::int32_t choice, std::int32_t milliDegrees) {
+        legal = choice;
+        sigma = milliDegrees;
+        Passes(1);
+        EXPECT_TRUE(plans.Read(&plan));
+        return plan.tableShotCount > 0 ? plan.tableShots[0].chance : -1.0f;
+    };
+    // Out of range or not given: every ball, the skilled spread.
+    const float skilled = best(99, 0);
+    EXPECT_FLOAT_EQ(plan.sigmaDegrees, 0.5f);
+    EXPECT_GT(skilled, 0.0f);
+    EXPECT_EQ(best(-1, -5), skilled);
+    // The red ball is the solid 3: legal among the solids, not among the stripes.
+    EXPECT_EQ(best(static_cast<std::int32_t>(LegalChoice::Solids), 500), skilled);
+    EXPECT_EQ(best(static_cast<std::int32_t>(LegalChoice::Stripes), 500), -1.0f);
+    EXPECT_EQ(plan.tableShotCandidates, 0);
+    // A steadier player: a higher chance of the same shot.
+    EXPECT_GT(best(0, 250), skilled);
+    EXPECT_FLOAT_EQ(plan.sigmaDegrees, 0.25f);
 }
 
 TEST_F(VisionLoopTest, TheLockByShapeTakesAFrozenBallOnlyWhileSwitchedOn)

@@ -513,7 +513,7 @@ TEST(AnalyseImage, TheBestShotsPotOnlyTheBallsChosen)
     AnalyserOptions options;
     ASSERT_EQ(ParseArguments({"--plan", "--legal", "nineball", "--pointer", "505,305", "a.png"}, &options, &error),
               ParseOutcome::kRun);
-    EXPECT_EQ(options.legal, LegalChoice::NineBall);
+    EXPECT_EQ(options.legal, BallsToPlay::kNineBall);
     FrameVerdict v;
     PixelImage image;
     ASSERT_TRUE(AnalyseImage(capture, options, &v, &image, &error)) << error;
@@ -523,6 +523,25 @@ TEST(AnalyseImage, TheBestShotsPotOnlyTheBallsChosen)
     for (const char* bad : {"nine", "", "ALL"})
         EXPECT_EQ(ParseArguments({"--legal", bad, "a.png"}, &options, &error), ParseOutcome::kError) << bad;
     EXPECT_EQ(ParseArguments({"a.png", "--legal"}, &options, &error), ParseOutcome::kError);
+
+    // The level: the same best shot, its chance by the aiming spread.
+    float chances[3] = {};
+    const char* levels[] = {"beginner", "skilled", "expert"};
+    for (int i = 0; i < 3; ++i) {
+        AnalyserOptions leveled;
+        ASSERT_EQ(ParseArguments({"--plan", "--level", levels[i], "--pointer", "505,305", "a.png"}, &leveled, &error),
+                  ParseOutcome::kRun);
+        FrameVerdict lv;
+        PixelImage drawn;
+        ASSERT_TRUE(AnalyseImage(capture, leveled, &lv, &drawn, &error)) << error;
+        ASSERT_GT(lv.plan.tableShotCount, 0) << levels[i];
+        EXPECT_FLOAT_EQ(lv.plan.sigmaDegrees, i == 0 ? 1.0f : i == 1 ? 0.5f : 0.25f);
+        chances[i] = lv.plan.tableShots[0].chance;
+    }
+    EXPECT_LT(chances[0], chances[1]);
+    EXPECT_LT(chances[1], chances[2]);
+    for (const char* bad : {"pro", "", "Expert"})
+        EXPECT_EQ(ParseArguments({"--level", bad, "a.png"}, &options, &error), ParseOutcome::kError) << bad;
 }
 
 TEST(AnalyseImage, PlanReportsBlockedPocketsTheCueBallAndBanksAndDrawsThem)

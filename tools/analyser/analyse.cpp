@@ -8,6 +8,7 @@
 
 #include "overlay/guide_on_screen.h"
 #include "overlay/guide_renderer.h"
+#include "overlay/plan_choices.h"
 #include "overlay/raster_canvas.h"
 #include "tools/analyser/scaled.h"
 #include "vision/ball_finder.h"
@@ -21,7 +22,7 @@
 const char kAnalyserUsage[] =
     "星尘助手 stardust-analyse: recognition and aim geometry on a saved capture\n"
     "usage: stardust-analyse [--origin X,Y] [--screen-origin X,Y] [--pointer X,Y] [--scale S] [--plan]\n"
-    "                        [--shape-lock] [--legal NAME] [--scheme NAME] [--width W] [--json]\n"
+    "                        [--shape-lock] [--legal NAME] [--level NAME] [--scheme NAME] [--width W] [--json]\n"
     "                        [--out FILE.png] IMAGE\n"
     "  IMAGE          BMP (24 or 32 bits) or PNG: a 1024 x 580 capture of the game window,\n"
     "                 or a larger full screenshot holding the window at the origin\n"
@@ -47,6 +48,8 @@ const char kAnalyserUsage[] =
     "                 the designed lock alone, as the reference frames record it\n"
     "  --legal NAME   the balls the best shots may pot: all (the default), solids (1 to 7),\n"
     "                 stripes (9 to 15), nineball (the lowest number), reds or colours (snooker)\n"
+    "  --level NAME   the player's aiming spread the chances are reckoned with: beginner (1°),\n"
+    "                 skilled (0.5°, the default) or expert (0.25°)\n"
     "  --scheme NAME  draw in the colours of a scheme of the settings window: standard (the\n"
     "                 default), contrast or colourblind\n"
     "  --width W      draw the lines W pixels wide as the settings window sets them: 1 (the\n"
@@ -186,8 +189,14 @@ ParseOutcome ParseArguments(const std::vector<std::string>& args, AnalyserOption
             }
             ++i;
         } else if (arg == "--legal") {
-            if (!hasValue || !ParseLegalChoice(args[i + 1].c_str(), &options->legal)) {
+            if (!hasValue || !ParseBallsValue(args[i + 1].c_str(), &options->legal)) {
                 *error = "--legal needs all, solids, stripes, nineball, reds or colours";
+                return ParseOutcome::kError;
+            }
+            ++i;
+        } else if (arg == "--level") {
+            if (!hasValue || !ParseLevelValue(args[i + 1].c_str(), &options->level)) {
+                *error = "--level needs beginner, skilled or expert";
                 return ParseOutcome::kError;
             }
             ++i;
@@ -354,7 +363,7 @@ bool AnalyseImage(const PixelImage& image, const AnalyserOptions& options, Frame
     if (options.plan && v.pass.tableFound) {
         BallMap map;
         map.Build(table, capture);
-        PlanShots(table, map, &v.plan, options.legal);
+        PlanShots(table, map, &v.plan, LegalChoiceOf(options.legal), SigmaDegreesOf(options.level));
         v.planned = true;
     }
     const ShotPlan onScreen = v.planned ? MapPlanToScreen(v.plan, screen) : ShotPlan();

@@ -26,7 +26,8 @@ struct AnalyserOptions {
     int screenOriginX = 0, screenOriginY = 0;  // a screenshot's top-left pixel on the screen
     bool plan = false;               // also run the shot planner and report and draw its plan
     bool shapeLock = false;          // the lock by shape where the designed lock finds nothing
-    LegalChoice legal = LegalChoice::All;  // --legal: the balls the best shots may pot
+    BallsToPlay legal = BallsToPlay::kAll;      // --legal: the balls the best shots may pot
+    PlayerLevel level = PlayerLevel::kSkilled;  // --level: the aiming spread of the chances
     std::int32_t scale = 0;          // --scale in units of 1/kScaleOne; 0: from the image's size
     GuideScheme scheme = GuideScheme::kStandard;  // --scheme: the colours of the drawing
     int lineWidth = 1;               // --width: 1, 2, 3 or kLineWidthFollowsScale
