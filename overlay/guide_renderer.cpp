@@ -162,7 +162,7 @@ namespace {
 
 // A scheme whose guide elements (frame, pockets, rings, line) share one colour.
 struct SchemeRoles {
-    std::uint32_t guide, onAim, blocked, cueLine, bank, cuePath, scratch, stunPath, drawPath;
+    std::uint32_t guide, onAim, blocked, cueLine, bank, cuePath, scratch, stunPath, drawPath, bestShot;
 };
 PlannerColours SchemeColours(const SchemeRoles& roles)
 {
@@ -176,6 +176,7 @@ PlannerColours SchemeColours(const SchemeRoles& roles)
     c.scratch = roles.scratch;
     c.stunPath = roles.stunPath;
     c.drawPath = roles.drawPath;
+    c.bestShot = roles.bestShot;
     return c;
 }
 
@@ -189,12 +190,14 @@ PlannerColours PlannerColours::Of(GuideScheme scheme)
         // Light colours (and black) at 3 : 1 or more against both cloths and the rail.
         return SchemeColours({MakeColour(255, 255, 0), MakeColour(255, 255, 255), MakeColour(0, 0, 0),
                               MakeColour(0, 255, 255), MakeColour(255, 200, 100), MakeColour(255, 190, 255),
-                              MakeColour(255, 200, 200), MakeColour(160, 220, 255), MakeColour(255, 230, 160)});
+                              MakeColour(255, 200, 200), MakeColour(160, 220, 255), MakeColour(255, 230, 160),
+                              MakeColour(0, 255, 0)});
     case GuideScheme::kColourBlind:
         // Told apart by blue against yellow and by lightness, which red-green blindness keeps.
         return SchemeColours({MakeColour(128, 224, 255), MakeColour(255, 255, 0), MakeColour(128, 128, 128),
                               MakeColour(255, 255, 255), MakeColour(230, 159, 0), MakeColour(192, 128, 255),
-                              MakeColour(0, 0, 0), MakeColour(255, 255, 160), MakeColour(0, 0, 96)});
+                              MakeColour(0, 0, 0), MakeColour(255, 255, 160), MakeColour(0, 0, 96),
+                              MakeColour(0, 0, 255)});
     }
     return PlannerColours();  // the standard scheme: the designed colours
 }
@@ -209,7 +212,7 @@ PlannerColours PlannerColours::SteppedAsideFrom(std::uint32_t colourKey) const
     };
     PlannerColours colours = *this;
     for (std::uint32_t* role : {&colours.blocked, &colours.cueLine, &colours.bank, &colours.cuePath, &colours.scratch,
-                                &colours.stunPath, &colours.drawPath, &colours.frame, &colours.pocket, &colours.aimRing,
+                                &colours.stunPath, &colours.drawPath, &colours.bestShot, &colours.frame, &colours.pocket, &colours.aimRing,
                                 &colours.aimLine, &colours.onAim}) {
         *role = nudge(*role);
     }
@@ -285,16 +288,24 @@ void DrawCuePath(GuideCanvas& canvas, const CuePath& path, int aimX, int aimY, s
 // The stun and draw paths: thinner than the natural roll's.
 constexpr int kFanEvery = 3;
 
-// The planner's drawing around the guide's aim point: the hotkeys put the pointer on that pixel
-// and the player clicks there, and a drawn pixel of the overlay would take the click instead of
-// the game (only keyed-out pixels let it through). Its lines that end or start there, or cross
-// it, leave it as the game shows it, as the guide's own rings and line always have.
-class AimPixelKeptClear : public GuideCanvas {
+// The planner's drawing around the aim points the hotkeys put the pointer on (the guide's, and
+// the best shots' for ALT+S): the player clicks there, and a drawn pixel of the overlay would
+// take the click instead of the game (only keyed-out pixels let it through). Its lines that end
+// or start there, or cross them, leave those pixels as the game shows them, as the guide's own
+// rings and line always have.
+class AimPixelsKeptClear : public GuideCanvas {
 public:
-    AimPixelKeptClear(GuideCanvas& canvas, int x, int y) : m_canvas(canvas), m_x(x), m_y(y) {}
+    static constexpr int kMaxPixels = kDrawnBestShots;
+    explicit AimPixelsKeptClear(GuideCanvas& canvas) : m_canvas(canvas) {}
+    void Keep(int x, int y)
+    {
+        if (m_count < kMaxPixels) m_pixels[m_count++] = {x, y};
+    }
     void SetPixel(int x, int y, std::uint32_t colour) override
     {
-        if (x != m_x || y != m_y) m_canvas.SetPixel(x, y, colour);
+        for (int i = 0; i < m_count; ++i)
+            if (m_pixels[i].first == x && m_pixels[i].second == y) return;
+        m_canvas.SetPixel(x, y, colour);
     }
     void FrameRectangle(int left, int top, int right, int bottom, std::uint32_t colour) override
     {
@@ -308,13 +319,79 @@ public:
 
 private:
     GuideCanvas& m_canvas;
-    int m_x, m_y;
+    std::pair<int, int> m_pixels[kMaxPixels];
+    int m_count = 0;
 };
+
+// The best shots the drawing shows (a plan with a cue ball and a table to draw on).
+int DrawnBestShots(const GuideFrame& frame, const ShotPlan* plan)
+{
+    if (plan == nullptr || !frame.tableFound) return 0;
+    return std::clamp(plan->tableShotCount, 0, kDrawnBestShots);
+}
+
+// A one-pixel circle of `radius` round (cx, cy): the pixels whose centres lie within half a
+// pixel of it, every one (`dotted` false) or every other one in a checkerboard (half the ink).
+void DrawCircle(GuideCanvas& canvas, int cx, int cy, double radius, std::uint32_t colour, bool dotted)
+{
+    const int reach = static_cast<int>(std::ceil(radius + 0.5));
+    for (int dy = -reach; dy <= reach; ++dy) {
+        for (int dx = -reach; dx <= reach; ++dx) {
+            const double d = std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy);
+            if (std::fabs(d - radius) >= 0.5 || (dotted && ((dx + dy) & 1) != 0)) continue;
+            canvas.SetPixel(cx + dx, cy + dy, colour);
+        }
+    }
+}
+
+// The best shots, the third first so that the better ones show whole over it: the circle round
+// the pocket's, the ring at the aim point and the cue ball's line to the aim pixel; the best
+// solid (its ring two pixels wide), the others dotted.
+void DrawBestShots(GuideCanvas& canvas, const GuideFrame& frame, const ShotPlan& plan, int count,
+                   std::uint32_t colour)
+{
+    const double radius = frame.ballRadius;
+    for (int i = count - 1; i >= 0; --i) {
+        const TableShot& shot = plan.tableShots[i];
+        const bool dotted = i > 0;
+        const int aimX = RoundCoord(shot.aim.x), aimY = RoundCoord(shot.aim.y);
+        if (shot.pocket >= 1 && shot.pocket <= kPocketCount)
+            DrawCircle(canvas, frame.pocketX[shot.pocket - 1], frame.pocketY[shot.pocket - 1],
+                       std::floor(radius) + 2.0, colour, dotted);
+        DrawCircle(canvas, aimX, aimY, radius, colour, dotted);
+        if (!dotted) DrawCircle(canvas, aimX, aimY, radius + 1.0, colour, false);
+        if (dotted) {
+            DrawDottedLinePixels(canvas, PixelOf(plan.rankedFrom.x), PixelOf(plan.rankedFrom.y), aimX, aimY, colour);
+        } else {
+            DrawLinePixels(canvas, PixelOf(plan.rankedFrom.x), PixelOf(plan.rankedFrom.y), aimX, aimY, colour);
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+std::string PaintGuideKeepingBestAims(GuideCanvas& canvas, const GuideFrame& frame, int pointerX, int pointerY,
+                                      const ShotPlan* plan, const PlannerColours& colours);
 
 }  // namespace
 
 std::string PaintGuide(GuideCanvas& canvas, const GuideFrame& frame, int pointerX, int pointerY,
                        const ShotPlan* plan, const PlannerColours& colours)
+{
+    const int bestShots = DrawnBestShots(frame, plan);
+    if (bestShots == 0) return PaintGuideKeepingBestAims(canvas, frame, pointerX, pointerY, plan, colours);
+    // ALT+S puts the pointer on the best shots' aim pixels: no pixel of the whole drawing lands there.
+    AimPixelsKeptClear kept(canvas);
+    for (int i = 0; i < bestShots; ++i) kept.Keep(RoundCoord(plan->tableShots[i].aim.x), RoundCoord(plan->tableShots[i].aim.y));
+    return PaintGuideKeepingBestAims(kept, frame, pointerX, pointerY, plan, colours);
+}
+
+namespace {
+
+std::string PaintGuideKeepingBestAims(GuideCanvas& canvas, const GuideFrame& frame, int pointerX, int pointerY,
+                                      const ShotPlan* plan, const PlannerColours& colours)
 {
     const bool planned = frame.targetLocked && Planned(plan);
     // The guide's pocket (0..5), when there is one to show.
@@ -344,6 +421,9 @@ std::string PaintGuide(GuideCanvas& canvas, const GuideFrame& frame, int pointer
             canvas.FrameEllipse(x - r, y - r, x + r + 1, y + r, dropsInto(k + 1) ? colours.scratch : colours.pocket);
         }
     }
+    // After the outlines (a picture keeps its outlines first), under every other pixel: the whole table's best shots, their aim pixels left clear.
+    const int bestShots = DrawnBestShots(frame, plan);
+    if (bestShots > 0) DrawBestShots(canvas, frame, *plan, bestShots, colours.bestShot);
     if (frame.targetLocked) {
         const float radius = frame.ballRadius;
         for (int k = 0; k < 6; ++k) {
@@ -363,7 +443,8 @@ std::string PaintGuide(GuideCanvas& canvas, const GuideFrame& frame, int pointer
                        frame.pocketX[k], frame.pocketY[k], colour);
         std::snprintf(label, sizeof label, planned ? kFmtPlanAimLabel : kFmtAimLabel, aimX, aimY);
         if (planned) {
-            AimPixelKeptClear plannerCanvas(canvas, aimX, aimY);
+            AimPixelsKeptClear plannerCanvas(canvas);
+            plannerCanvas.Keep(aimX, aimY);
             DrawBanks(plannerCanvas, frame, *plan, colours.bank);
             if (plan->cue == CueBallState::Found) {
                 const PocketShot& shot = plan->pockets[k];
@@ -387,6 +468,13 @@ std::string PaintGuide(GuideCanvas& canvas, const GuideFrame& frame, int pointer
             const std::size_t used = std::strlen(label);
             if (!scratched) {
                 std::snprintf(label + used, sizeof label - used, " %s", PlanLabel(*plan, k));
+                // The chance goes with the cut of the cue ball's own line (a kick's is not reckoned).
+                const PocketShot& shot = plan->pockets[k];
+                if (plan->cue == CueBallState::Found && !shot.cue.blocked && shot.chance >= 0.0f) {
+                    const std::size_t withCut = std::strlen(label);
+                    const int percent = static_cast<int>(std::lround(std::clamp(shot.chance, 0.0f, 1.0f) * 100.0f));
+                    std::snprintf(label + withCut, sizeof label - withCut, kFmtPlanChance, percent);
+                }
             } else {
                 // A path that drops exists only for a cut that can be made on the way drawn.
                 const PocketShot& shot = plan->pockets[k];
@@ -405,6 +493,8 @@ std::string PaintGuide(GuideCanvas& canvas, const GuideFrame& frame, int pointer
     return label;
 }
 
+}  // namespace
+
 std::string PaintGuide(GuideCanvas& canvas, const GuideFrame& frame, int pointerX, int pointerY,
                        const ShotPlan* plan, const GuideStyle& style)
 {
@@ -414,6 +504,8 @@ std::string PaintGuide(GuideCanvas& canvas, const GuideFrame& frame, int pointer
     if (frame.targetLocked) {
         for (const AimPoint& aim : frame.aimPoints) aimPixels.push_back({RoundCoord(aim.x), RoundCoord(aim.y)});
     }
+    for (int i = 0; i < DrawnBestShots(frame, plan); ++i)
+        aimPixels.push_back({RoundCoord(plan->tableShots[i].aim.x), RoundCoord(plan->tableShots[i].aim.y)});
     ThickCanvas thick(canvas, width, aimPixels);
     return PaintGuide(thick, frame, pointerX, pointerY, plan, style.colours);
 }

@@ -22,6 +22,7 @@ inline constexpr std::uint32_t kPlanCuePath = 0x00FFFFFF;  // RGB 255, 255, 255:
 inline constexpr std::uint32_t kPlanScratch = 0x000000FF;  // RGB 255, 0, 0: the pocket it drops into
 inline constexpr std::uint32_t kPlanStunPath = 0x00FFFF00; // RGB 0, 255, 255: the cue ball after a stun shot
 inline constexpr std::uint32_t kPlanDrawPath = 0x00FFA0FF; // RGB 255, 160, 255: the cue ball after a draw shot
+inline constexpr std::uint32_t kPlanBestShot = 0x0000FF00; // RGB 0, 255, 0: the table's best shots
 // Every colour the overlay draws, by role: the planner's and, after them, the guide's own. The
 // defaults are the standard scheme (the guide in blue); a new role gets its colour in each
 // scheme in Of.
@@ -33,6 +34,7 @@ struct PlannerColours {
     std::uint32_t scratch = kPlanScratch;
     std::uint32_t stunPath = kPlanStunPath;
     std::uint32_t drawPath = kPlanDrawPath;
+    std::uint32_t bestShot = kPlanBestShot;
     std::uint32_t frame = kGuideBlue;    // the table frame
     std::uint32_t pocket = kGuideBlue;   // the pocket circles
     std::uint32_t aimRing = kGuideBlue;  // the six aim rings
@@ -72,6 +74,11 @@ inline constexpr char kPlanTargetIsCueBall[] = "目标为母球";
 // pixels shown, where "… 切角 84° 洗袋(跟定缩)" would take 210 and even "… 切角 84° 洗袋(跟)" 188.
 inline constexpr char kPlanScratchWarning[] = "洗";
 inline constexpr char kPlanStrokeWords[kCueStrokes][4] = {"跟", "定", "缩"};
+// After the cut angle (not after a scratch warning or a kick's cut): the chance to pot the
+// guide's shot, in whole percent.
+inline constexpr char kFmtPlanChance[] = " 进球率 %d%%";
+// The table's best shots drawn: the best and the two after it, fainter.
+inline constexpr int kDrawnBestShots = 3;
 
 inline constexpr char kFmtAimLabel[] = "瞄准点的屏幕坐标：X%d Y%d";
 // With the planner's word after it the label says the same in fewer characters, so that the
@@ -142,8 +149,12 @@ void DrawAimRing(GuideCanvas& canvas, const GuideFrame& frame, int left, int top
 // the label the short cut angle and "洗" with the strokes that drop ("切44° 洗跟定"). Banks and
 // kicks off two cushions draw all three legs. A safety kick in the cue line's colour, to the target's
 // centre. Nothing of the planner's is drawn on the guide's aim pixel: the pointer stands there
-// after ALT+D, and the shot's click must reach the game. Without a plan the drawing is exactly
-// the guide's.
+// after ALT+D, and the shot's click must reach the game. The table's best shots (whenever the
+// plan has them, a ball locked or not), under all of that: the best in the best shot's colour
+// (a second circle round its pocket's, its aim ring two pixels wide, the cue ball's line to its
+// aim pixel), the next two the same dotted; their aim pixels are left clear too (ALT+S puts the
+// pointer there). The label ends with the chance of the guide's shot where the cue line's cut
+// is shown. Without a plan the drawing is exactly the guide's.
 std::string PaintGuide(GuideCanvas& canvas, const GuideFrame& frame, int pointerX, int pointerY,
                        const ShotPlan* plan = nullptr, const PlannerColours& colours = PlannerColours());
 

@@ -89,6 +89,7 @@ const Role kRoles[] = {
     {"cueLine", &PlannerColours::cueLine}, {"bank", &PlannerColours::bank},
     {"cuePath", &PlannerColours::cuePath}, {"scratch", &PlannerColours::scratch},
     {"stunPath", &PlannerColours::stunPath}, {"drawPath", &PlannerColours::drawPath},
+    {"bestShot", &PlannerColours::bestShot},
 };
 
 struct Surface {

@@ -72,8 +72,15 @@ const std::string kGbkCut = "\xC7\xD0\xBD\xC7 ";
 const std::string kGbkDesignedStart = "\xC3\xE9\xD7\xBC\xB5\xE3\xB5\xC4\xC6\xC1\xC4\xBB\xD7\xF8\xB1\xEA\xA3\xBA";
 const std::string kGbkPlannedStart = "\xC3\xE9\xD7\xBC\xB5\xE3\xA3\xBA";
 
+// " 进球率 N%" (GBK) after the cue line's cut, N the shot's chance in whole percent.
+std::string ChanceWord(const PocketShot& shot)
+{
+    if (shot.cue.blocked || shot.chance < 0.0f) return "";
+    return " \xBD\xF8\xC7\xF2\xC2\xCA " + std::to_string(std::lround(shot.chance * 100.0)) + "%";
+}
+
 // The planner's word on a pocket in the label: the cut angle of the way drawn (its kick's when
-// the straight line is blocked), or when a path after contact drops, the short cut angle, a blank, "洗" and the strokes that drop in the order natural
+// the straight line is blocked) and the chance, or when a path after contact drops, the short cut angle, a blank, "洗" and the strokes that drop in the order natural
 // roll, stun, draw (GBK).
 std::string PlanWord(const PocketShot& shot)
 {
@@ -82,7 +89,7 @@ std::string PlanWord(const PocketShot& shot)
     for (int s = 0; s < kCueStrokes; ++s)
         if (shot.after[s].scratch != 0) dropped += words[s];
     const bool kicked = shot.cue.blocked && shot.kick.found;
-    if (dropped.empty()) return kicked ? shot.kick.label : shot.cue.label;
+    if (dropped.empty()) return kicked ? shot.kick.label : shot.cue.label + ChanceWord(shot);
     char cut[kCutLabelSize];
     FormatShortCutLabel(kicked ? shot.kick.cutDegrees : shot.cue.cutDegrees, cut, sizeof cut);
     return std::string(cut) + " \xCF\xB4" + dropped;
@@ -96,7 +103,7 @@ std::string PlannedLabel(const std::string& designedLabel, const std::string& wo
     return kGbkPlannedStart + designedLabel.substr(kGbkDesignedStart.size()) + " " + word;
 }
 
-TEST(PlannerDrawing, WithoutAPlanOrWithoutATargetTheGuideIsUnchanged)
+TEST(PlannerDrawing, WithoutAPlanOrWithoutATargetTheGuideIsUnchangedButForTheBestShots)
 {
     // Target at (500, 300), a blocker towards pocket 1 and the white cue ball below.
     PlannedTable t({Ball(500, 300, kRedBall), Ball(380, 238, kBlackBall), Ball(600, 420, kWhiteBall)}, 505, 305);
@@ -105,6 +112,17 @@ TEST(PlannerDrawing, WithoutAPlanOrWithoutATargetTheGuideIsUnchanged)
     const PixelImage designed = Draw(t.table, 505, 305, nullptr, &designedLabel);
     ShotPlan notPlanned = t.plan;
     notPlanned.status = PlanStatus::NoTarget;
+    // The table's best shots are drawn without a target too, and nothing else of the planner's.
+    ASSERT_GT(notPlanned.tableShotCount, 0);
+    const PixelImage withBest = Draw(t.table, 505, 305, &notPlanned, &label);
+    EXPECT_EQ(label, designedLabel);
+    int best = 0, other = 0;
+    for (int y = 0; y < designed.height; ++y)
+        for (int x = 0; x < designed.width; ++x)
+            if (withBest.Pixel(x, y) != designed.Pixel(x, y)) (withBest.Pixel(x, y) == kPlanBestShot ? best : other) += 1;
+    EXPECT_GT(best, 100);
+    EXPECT_EQ(other, 0);
+    notPlanned.tableShotCount = 0;
     EXPECT_EQ(Draw(t.table, 505, 305, &notPlanned, &label).bits, designed.bits);
     EXPECT_EQ(label, designedLabel);
 
@@ -407,7 +425,7 @@ TEST(PlannerDrawing, AScratchTurnsThatPocketRedAndIsSaidInTheLabel)
         const PixelImage image = Draw(t.table, ox, oy, &t.plan, &otherLabel);
         Draw(t.table, ox, oy, nullptr, &otherDesigned);
         EXPECT_EQ(CountColour(image, kPlanScratch), 0) << "pocket " << other + 1;
-        EXPECT_EQ(otherLabel, PlannedLabel(otherDesigned, t.plan.pockets[other].cue.label)) << "pocket " << other + 1;
+        EXPECT_EQ(otherLabel, PlannedLabel(otherDesigned, PlanWord(t.plan.pockets[other]))) << "pocket " << other + 1;
     }
 }
 
@@ -475,7 +493,7 @@ TEST(PlannerDrawing, TheScratchLabelNamesEveryStrokeThatDrops)
         int drops[kCueStrokes];
         std::string words;
     } cases[] = {
-        {{0, 0, 0}, cut},
+        {{0, 0, 0}, cut + ChanceWord(t.plan.pockets[k])},
         {{3, 0, 0}, warning + roll},
         {{0, 1, 0}, warning + stun},
         {{0, 0, 4}, warning + draw},
@@ -763,3 +781,92 @@ TEST(PlannerDrawing, NothingIsDrawnOnTheAimPixelWhereTheShotIsClicked)
 }
 
 }  // namespace
+
+namespace {
+
+// Of the pixels a line from (x0, y0) to (x1, y1) would draw (every one, or every other one),
+// how many the image shows in `colour`.
+int ShownOnLine(const PixelImage& image, int x0, int y0, int x1, int y1, std::uint32_t colour, bool dotted,
+                int* total)
+{
+    RecordingCanvas line;
+    if (dotted) {
+        DrawDottedLinePixels(line, x0, y0, x1, y1, colour);
+    } else {
+        DrawLinePixels(line, x0, y0, x1, y1, colour);
+    }
+    int shown = 0;
+    for (const CanvasCall& pixel : line.calls) shown += image.Pixel(pixel.a, pixel.b) == colour ? 1 : 0;
+    *total = static_cast<int>(line.calls.size());
+    return shown;
+}
+
+// Of the pixels within half a pixel of the circle of `radius` round (cx, cy), how many are `colour`.
+int ShownOnCircle(const PixelImage& image, int cx, int cy, double radius, std::uint32_t colour, int* total)
+{
+    int shown = 0;
+    *total = 0;
+    const int reach = static_cast<int>(radius) + 2;
+    for (int dy = -reach; dy <= reach; ++dy)
+        for (int dx = -reach; dx <= reach; ++dx)
+            if (std::fabs(std::hypot(dx, dy) - radius) < 0.5) {
+                ++*total;
+                shown += image.Pixel(cx + dx, cy + dy) == colour ? 1 : 0;
+            }
+    return shown;
+}
+
+}  // namespace
+
+TEST(PlannerDrawing, TheBestShotSolidTheNextTwoDottedTheRestNotAtAllTheirAimPixelsClear)
+{
+    PlannedTable t({Ball(500, 300, kRedBall), Ball(700, 200, MakeColour(240, 200, 0)), Ball(300, 420, MakeColour(30, 60, 200)),
+                    Ball(820, 380, MakeColour(120, 40, 160)), Ball(600, 420, kWhiteBall)},
+                   505, 305);
+    ASSERT_EQ(t.plan.cue, CueBallState::Found);
+    ASSERT_GE(t.plan.tableShotCount, 4);
+    // Nothing locked: the guide's own shot (drawn over the best ones) does not hide them here.
+    t.table.targetLocked = 0;
+    t.plan.status = PlanStatus::NoTarget;
+    for (const PlannerColours& colours :
+         {PlannerColours(), PlannerColours::Of(GuideScheme::kHighContrast), PlannerColours::Of(GuideScheme::kColourBlind)}) {
+        std::string label;
+        const PixelImage image = Draw(t.table, 505, 305, &t.plan, &label, colours);
+        const int fromX = static_cast<int>(std::floor(t.plan.rankedFrom.x));
+        const int fromY = static_cast<int>(std::floor(t.plan.rankedFrom.y));
+        for (int i = 0; i < t.plan.tableShotCount; ++i) {
+            const TableShot& shot = t.plan.tableShots[i];
+            const int ax = RoundCoord(shot.aim.x), ay = RoundCoord(shot.aim.y);
+            int total = 0;
+            const int solid = ShownOnLine(image, fromX, fromY, ax, ay, colours.bestShot, false, &total);
+            const int outer = ShownOnCircle(image, ax, ay, t.plan.ballRadius + 1.0, colours.bestShot, &total);
+            if (i == 0) {
+                int lineTotal = 0;
+                ShownOnLine(image, fromX, fromY, ax, ay, colours.bestShot, false, &lineTotal);
+                EXPECT_GE(solid, lineTotal * 8 / 10) << "the best shot's cue line, solid";
+                EXPECT_GE(outer, total * 8 / 10) << "its ring, two pixels wide";
+            } else if (i < kDrawnBestShots) {
+                int dots = 0;
+                const int dotted = ShownOnLine(image, fromX, fromY, ax, ay, colours.bestShot, true, &dots);
+                EXPECT_GE(dotted, dots * 8 / 10) << "shot " << i << ": dotted";
+                int lineTotal = 0;
+                ShownOnLine(image, fromX, fromY, ax, ay, colours.bestShot, false, &lineTotal);
+                EXPECT_LE(solid, lineTotal * 6 / 10) << "shot " << i << ": about half the pixels of a line";
+            } else {
+                int lineTotal = 0;
+                ShownOnLine(image, fromX, fromY, ax, ay, colours.bestShot, false, &lineTotal);
+                EXPECT_LE(solid, lineTotal / 3) << "shot " << i << " is not drawn (only where others cross)";
+            }
+            if (i < kDrawnBestShots) {
+                EXPECT_EQ(image.Pixel(ax, ay), kNothing) << "ALT+S's pixel of shot " << i;
+            }
+        }
+        // The best shot's pocket: a second circle two pixels outside the pocket's.
+        const int pocket = t.plan.tableShots[0].pocket - 1;
+        const GuideFrame frame = GuideFrame::Read(t.table);
+        int total = 0;
+        const int ring = ShownOnCircle(image, frame.pocketX[pocket], frame.pocketY[pocket],
+                                       std::floor(t.plan.ballRadius) + 2.0, colours.bestShot, &total);
+        EXPECT_GE(ring, total / 2) << "round pocket " << pocket + 1;
+    }
+}

@@ -783,4 +783,58 @@ TEST(ShotPlan, TheWholeTablesBestShotsRankedByTheirChance)
     }
 }
 
+TEST(ShotPlan, TheLockedBallsPocketsCarryTheirChanceAndTheTableIsRankedWithoutALock)
+{
+    // Red locked at (500, 300), the cue ball below it, a black ball on the red's way to pocket 1.
+    Pass pass;
+    pass.image = PaintTable(TableScene{1, 0, {PaintedBall{500, 300, 13.5, kRed}, PaintedBall{380, 238, 13.5, MakeColour(10, 10, 10)},
+                                              PaintedBall{600, 420, 13.5, kWhiteBall}}});
+    ASSERT_TRUE(pass.Run(500, 300));
+    ASSERT_EQ(pass.plan.status, PlanStatus::Planned);
+    ASSERT_EQ(pass.plan.cue, CueBallState::Found);
+    const float r = pass.map.BallRadius();
+    int reckoned = 0;
+    for (double sigma : {kBeginnerSigmaDegrees, kSkilledSigmaDegrees, kExpertSigmaDegrees}) {
+        ShotPlan plan;
+        PlanShots(pass.table, pass.map, &plan, LegalChoice::All, sigma);
+        EXPECT_FLOAT_EQ(plan.sigmaDegrees, static_cast<float>(sigma));
+        for (int k = 0; k < kPockets; ++k) {
+            const PocketShot& shot = plan.pockets[k];
+            if (shot.blocked || shot.cue.blocked || !shot.cue.makeable) {
+                EXPECT_EQ(shot.chance, -1.0f) << "pocket " << k + 1;
+                continue;
+            }
+            PotChanceOptions options;
+            options.sigmaDegrees = sigma;
+            const PocketMouth mouth = MouthOfPocket(k + 1, shot.pocket, 4.0 * r, 4.0 * r);
+            EXPECT_FLOAT_EQ(shot.chance,
+                            static_cast<float>(StraightPotChance(plan.cueBall, plan.target, mouth, r, options).chance))
+                << "pocket " << k + 1;
+            ++reckoned;
+        }
+    }
+    EXPECT_GE(reckoned, 3) << "a pocket of each level reckoned";
+    EXPECT_TRUE(pass.plan.pockets[0].blocked);
+
+    // Nothing locked: no plan of a target, the same best shots.
+    ShotPlan unlocked;
+    pass.table.targetLocked = 0;
+    PlanShots(pass.table, pass.map, &unlocked);
+    EXPECT_EQ(unlocked.status, PlanStatus::NoTarget);
+    ASSERT_EQ(unlocked.tableShotCount, pass.plan.tableShotCount);
+    for (int i = 0; i < unlocked.tableShotCount; ++i) {
+        EXPECT_EQ(unlocked.tableShots[i].ball, pass.plan.tableShots[i].ball) << i;
+        EXPECT_EQ(unlocked.tableShots[i].chance, pass.plan.tableShots[i].chance) << i;
+    }
+    EXPECT_EQ(unlocked.rankedFrom.x, pass.plan.cueBall.x);
+    EXPECT_EQ(unlocked.rankedFrom.y, pass.plan.cueBall.y);
+
+    // No cue ball: nothing ranked.
+    Pass bare;
+    bare.image = PaintTable(TableScene{1, 0, {PaintedBall{500, 300, 13.5, kRed}}});
+    ASSERT_TRUE(bare.Run(500, 300));
+    EXPECT_EQ(bare.plan.tableShotCount, 0);
+    EXPECT_EQ(bare.plan.tableShotCandidates, 0);
+}
+
 }  // namespace
