@@ -1,5 +1,9 @@
 #include "overlay/hotkeys.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
 #include "aim/aim_geometry.h"
 #include "overlay/guide_renderer.h"
 
@@ -76,4 +80,31 @@ void ToggleMainWindow(std::int32_t& mainWindowShown, HotkeyPlatform& platform)
         mainWindowShown = 1;
         platform.ShowMainWindow(true);
     }
+}
+
+void ShotStepper::Press(const ShotPlan* plan, HotkeyPlatform& platform)
+{
+    const int count = plan == nullptr ? 0 : std::clamp(plan->tableShotCount, 0, kPlannedTableShots);
+    if (count == 0) {
+        m_count = 0;
+        platform.Log(kMsgStepNoShot);
+        return;
+    }
+    Step steps[kPlannedTableShots] = {};
+    for (int i = 0; i < count; ++i) {
+        const TableShot& shot = plan->tableShots[i];
+        steps[i] = {shot.pocket, static_cast<std::int32_t>(shot.kind), RoundCoord(shot.aim.x), RoundCoord(shot.aim.y)};
+    }
+    if (count != m_count || !std::equal(steps, steps + count, m_steps)) {
+        std::copy(steps, steps + count, m_steps);
+        m_count = count;
+        m_next = 0;
+    }
+    const int i = m_next % count;
+    m_next = (i + 1) % count;
+    const int percent = static_cast<int>(std::lround(std::clamp(plan->tableShots[i].chance, 0.0f, 1.0f) * 100.0f));
+    char line[128];
+    std::snprintf(line, sizeof line, kFmtStepShot, i + 1, count, percent);
+    platform.Log(line);
+    platform.SetPointer(steps[i].aimX, steps[i].aimY);
 }

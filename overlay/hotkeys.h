@@ -1,14 +1,17 @@
 #pragma once
-// The three global hotkeys as plain logic: ALT+D and ALT+F put the pointer on the aim point
-// the overlay shows, ALT+W hides or shows the main window. The window side (registration,
+// The global hotkeys as plain logic: ALT+D and ALT+F put the pointer on the aim point the
+// overlay shows, ALT+W hides or shows the main window; ALT+S (only while 进阶辅助 is ticked)
+// steps through the best shots of the table. The window side (registration,
 // WM_HOTKEY, pointer and window calls) is in overlay_dlg_win32.cpp.
 #include <cstdint>
 
+#include "planner/shot_planner.h"
 #include "vision/table_snapshot.h"
 
 inline constexpr int kHotkeyAltD = 7754;
 inline constexpr int kHotkeyAltF = 7764;
 inline constexpr int kHotkeyAltW = 7774;
+inline constexpr int kHotkeyAltS = 7784;
 
 inline constexpr char kMsgRegisterAltDFailed[] = "注册 Alt+D 失败\r\n";
 inline constexpr char kMsgRegisterAltFFailed[] = "注册  Alt+F 失败\r\n";
@@ -17,6 +20,9 @@ inline constexpr char kMsgPlacePointer[] = "ALT+D/F快捷定位鼠标位置\r\n"
 inline constexpr char kMsgNoTable[] = "请打开桌球窗口\r\n";
 inline constexpr char kMsgNoTarget[] = "没有锁定目标球，请锁定目标球再瞄准!\r\n";
 inline constexpr char kMsgToggleMainWindow[] = "执行Alt+W 显示或隐藏窗口\r\n";
+inline constexpr char kMsgRegisterAltSFailed[] = "注册 Alt+S 失败\r\n";
+inline constexpr char kFmtStepShot[] = "ALT+S 第%d好的击球(共%d个)：进球率 %d%%\r\n";
+inline constexpr char kMsgStepNoShot[] = "ALT+S 没有找到能进的球\r\n";
 
 // How long ALT+D waits at most for a lock made where the pointer stands before it takes the
 // lock the snapshot holds, as the design does.
@@ -61,3 +67,26 @@ private:
 
 // ALT+W: toggles mainWindowShown (1 shown, 0 hidden) and the main window with it.
 void ToggleMainWindow(std::int32_t& mainWindowShown, HotkeyPlatform& platform);
+
+// ALT+S: the pointer onto the aim pixel of the best shot of the plan (mapped onto the screen);
+// each further press the next one, round the shots the plan keeps, from the best again when
+// the shots are not those of the last press (the balls moved). From there the designed
+// machinery runs: the lock follows the pointer, ALT+D places it on the guide's aim point.
+class ShotStepper {
+public:
+    // `plan`: the latest plan, or null while there is none (no table, 进阶辅助 off).
+    void Press(const ShotPlan* plan, HotkeyPlatform& platform);
+
+private:
+    // What tells two lists apart for the player: each shot's pocket, kind and aim pixel.
+    struct Step {
+        std::int32_t pocket, kind, aimX, aimY;
+        bool operator==(const Step& o) const
+        {
+            return pocket == o.pocket && kind == o.kind && aimX == o.aimX && aimY == o.aimY;
+        }
+    };
+    Step m_steps[kPlannedTableShots] = {};
+    int m_count = 0;
+    int m_next = 0;
+};

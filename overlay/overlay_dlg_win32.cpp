@@ -3,6 +3,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "overlay/guide_on_screen.h"
 #include "overlay/guide_picture.h"
 #include "overlay/hotkeys.h"
+#include "overlay/plan_choices.h"
 #include "res/resource.h"
 #include "robot/vision_thread_win32.h"
 #include "shell/message_log_win32.h"
@@ -23,6 +25,8 @@ COverlayDlg g_overlay;
 std::int32_t g_hideAimLines = 0;
 SharedValue<std::int32_t> g_plannerOn{0};
 SharedValue<std::int32_t> g_shapeLockOn{1};
+SharedValue<std::int32_t> g_legalBalls{static_cast<std::int32_t>(LegalChoice::All)};
+SharedValue<std::int32_t> g_sigmaMilliDegrees{static_cast<std::int32_t>(kSkilledSigmaDegrees * 1000.0)};
 SharedShotPlan g_shotPlan;
 std::string g_lastAimText = "no";
 HWND g_hAimLabel = nullptr;
@@ -57,6 +61,8 @@ std::uint32_t g_guidePenColour = 0;
 std::vector<PixelRect> g_changed;
 LRESULT g_paintCount = 0, g_refreshCount = 0;
 AimPlacement g_placement;  // ALT+D waiting for a lock made where the pointer stands
+ShotStepper g_stepper;     // ALT+S's place among the best shots
+bool g_altSRegistered = false;
 constexpr UINT_PTR kPlacementTimer = 1;
 
 OverlayView CurrentView(HWND window)
@@ -180,11 +186,27 @@ void ApplyGuideSettings()
 {
     // The vision thread reads the switch on every lock: it holds at once, also during a run.
     g_shapeLockOn = g_softProfile.m_guide.shapeLock ? 1 : 0;
+    g_legalBalls = static_cast<std::int32_t>(LegalChoiceOf(g_softProfile.m_guide.balls));
+    g_sigmaMilliDegrees = static_cast<std::int32_t>(std::lround(SigmaDegreesOf(g_softProfile.m_guide.level) * 1000.0));
     const HWND window = g_overlay.m_hWnd;
     if (window == nullptr) return;
     ApplyClickThrough(window, g_softProfile.m_guide.clickThrough);
     // The next refresh sees the new settings and draws all of the window in them.
     if (IsWindowVisible(window)) PostMessageA(window, OverlayRefreshMessage(), 0, 0);
+}
+
+void ApplyPlannerSwitch()
+{
+    const HWND window = g_overlay.m_hWnd;
+    if (window == nullptr) return;
+    const bool wanted = g_plannerOn.Get() != 0;
+    if (wanted && !g_altSRegistered) {
+        g_altSRegistered = RegisterHotKey(window, kHotkeyAltS, MOD_ALT, 'S') != FALSE;
+        if (!g_altSRegistered) PutEditStatus(kMsgRegisterAltSFailed);
+    } else if (!wanted && g_altSRegistered) {
+        UnregisterHotKey(window, kHotkeyAltS);
+        g_altSRegistered = false;
+    }
 }
 
 BOOL COverlayDlg::PreTranslateMessage(MSG* message)
@@ -212,6 +234,7 @@ BOOL COverlayDlg::OnInitDialog()
     if (!RegisterHotKey(m_hWnd, kHotkeyAltD, MOD_ALT, 'D')) PutEditStatus(kMsgRegisterAltDFailed);
     if (!RegisterHotKey(m_hWnd, kHotkeyAltF, MOD_ALT, 'F')) PutEditStatus(kMsgRegisterAltFFailed);
     if (!RegisterHotKey(m_hWnd, kHotkeyAltW, MOD_ALT, 'W')) PutEditStatus(kMsgRegisterAltWFailed);
+    g_altSRegistered = false;  // a new window: ALT+S follows 进阶辅助 from here (ApplyPlannerSwitch)
     return TRUE;
 }
 
@@ -345,14 +368,24 @@ bool COverlayDlg::OnLButtonUp(WPARAM, LPARAM lParam, INT_PTR&)
     return false;
 }
 
-// ALT+D and ALT+F put the pointer on the aim point; ALT+W shows or hides the main window and
-// goes on to default processing too.
+// ALT+D and ALT+F put the pointer on the aim point, ALT+S on a best shot's; ALT+W shows or hides
+// the main window and goes on to default processing too.
 bool COverlayDlg::OnHotkey(WPARAM id, LPARAM, INT_PTR& result)
 {
     Win32HotkeyPlatform platform;
     if (id == kHotkeyAltW) {
         ToggleMainWindow(g_mainWindowShown, platform);
         return false;
+    }
+    if (id == kHotkeyAltS) {
+        // The plan as the overlay draws it: on the screen.
+        ShotPlan plan;
+        const bool planned = g_plannerOn.Get() != 0 && g_shotPlan.Read(&plan);
+        if (planned) plan = MapPlanToScreen(plan, ScreenMapping::Of(g_snapshot));
+        g_stepper.Press(planned ? &plan : nullptr, platform);
+        if (IsWindowVisible(m_hWnd)) Refresh();
+        result = 1;
+        return true;
     }
     if (id != kHotkeyAltD && id != kHotkeyAltF) return false;
     g_placement.Press(g_snapshot, platform);

@@ -50,6 +50,10 @@ inline constexpr WPARAM kOverlayPaints = 0, kOverlayRefreshes = 1, kRobotPasses 
 // that draws everything in the new style.
 void ApplyGuideSettings();
 
+// ALT+S registered while 进阶辅助 is ticked (g_plannerOn), and only then: unticked, the keys
+// stay free for other programs. A failure to register is said in the message log.
+void ApplyPlannerSwitch();
+
 extern COverlayDlg g_overlay;
 extern std::int32_t g_hideAimLines;   // written by the panel; painting draws nothing while set
 // The shot planner: its switch (written by the panel, read by the vision thread and the
@@ -58,6 +62,10 @@ extern SharedValue<std::int32_t> g_plannerOn;
 // The lock by shape's switch (from the guide's settings, read by the vision thread): on at
 // start, as the settings default.
 extern SharedValue<std::int32_t> g_shapeLockOn;
+// The best shots' choices from the guide's settings, read by the vision thread: the balls the
+// player may hit (a LegalChoice) and the aiming spread in thousandths of a degree.
+extern SharedValue<std::int32_t> g_legalBalls;
+extern SharedValue<std::int32_t> g_sigmaMilliDegrees;
 extern SharedShotPlan g_shotPlan;
 extern std::string g_lastAimText;     // what the aim-point label shows; "no" at start
 extern HWND g_hAimLabel;              // the panel's aim-point label (static 1137)

@@ -72,6 +72,8 @@ void StartAimerThread()
     config.plannerOn = &g_plannerOn;
     config.shotPlan = &g_shotPlan;
     config.shapeLockOn = &g_shapeLockOn;
+    config.legalBalls = &g_legalBalls;
+    config.sigmaMilliDegrees = &g_sigmaMilliDegrees;
     if (!g_pfnStartVisionThread(g_aimerThread, config)) {
         // A robot without its thread must not look as if it ran: back to the stopped state.
         PutEditStatus(kMsgCreateThreadFailed);
@@ -137,6 +139,7 @@ BOOL CAimerPanelDlg::OnInitDialog()
     // The shot planner as the player left it (off unless qv.ini says "on").
     g_plannerOn = g_softProfile.ReadPlannerSwitch() ? 1 : 0;
     SendDlgItemMessageA(m_hWnd, IDC_PLANNER, BM_SETCHECK, g_plannerOn.Get() ? BST_CHECKED : BST_UNCHECKED, 0);
+    ApplyPlannerSwitch();
     PutRobotStatus(0);
     m_slider.SetRange(kSliderMinimum, kSliderMaximum, TRUE);
     m_slider.SetTicFreq(1);
@@ -223,6 +226,7 @@ bool CAimerPanelDlg::OnPlannerClicked(WPARAM, LPARAM, INT_PTR&)
 {
     const bool on = IsChecked(IDC_PLANNER);
     g_plannerOn = on ? 1 : 0;
+    ApplyPlannerSwitch();
     g_softProfile.SavePlannerSwitch(on);
     RefreshOverlay();
     return true;

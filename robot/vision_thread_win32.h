@@ -26,6 +26,9 @@ struct VisionThreadConfig {
     // The shot planner (optional): its switch and where the plans go.
     const SharedValue<std::int32_t>* plannerOn = nullptr;
     SharedShotPlan* shotPlan = nullptr;
+    // The best shots' choices (optional): a LegalChoice, the aiming spread in 1/1000 degree.
+    const SharedValue<std::int32_t>* legalBalls = nullptr;
+    const SharedValue<std::int32_t>* sigmaMilliDegrees = nullptr;
     // The lock by shape's switch (optional; without it the designed lock alone).
     const SharedValue<std::int32_t>* shapeLockOn = nullptr;
 };

@@ -10,6 +10,8 @@ namespace {
 
 static_assert(std::size(kGuideSchemes) == std::size(kSchemeNames));
 static_assert(std::size(kGuideLineWidths) == std::size(kLineWidthNames));
+static_assert(std::size(kPlayerLevels) == std::size(kLevelNames));
+static_assert(std::size(kBallsChoices) == std::size(kBallsNames));
 
 template <typename T, std::size_t N>
 int IndexOf(const T (&order)[N], T value)
@@ -46,6 +48,8 @@ BOOL CSettingsDlg::OnInitDialog()
     FillList(GetDlgItem(IDC_LINE_WIDTH), kLineWidthNames, IndexOf(kGuideLineWidths, m_settings.lineWidth));
     CheckDlgButton(m_hWnd, IDC_CLICK_THROUGH, m_settings.clickThrough ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(m_hWnd, IDC_SHAPE_LOCK, m_settings.shapeLock ? BST_CHECKED : BST_UNCHECKED);
+    FillList(GetDlgItem(IDC_LEVEL), kLevelNames, IndexOf(kPlayerLevels, m_settings.level));
+    FillList(GetDlgItem(IDC_BALLS), kBallsNames, IndexOf(kBallsChoices, m_settings.balls));
     return TRUE;  // the focus on the first control of the tab order, the scheme's list
 }
 
@@ -55,6 +59,8 @@ void CSettingsDlg::OnOK()
     m_settings.lineWidth = Chosen(GetDlgItem(IDC_LINE_WIDTH), kGuideLineWidths);
     m_settings.clickThrough = IsDlgButtonChecked(m_hWnd, IDC_CLICK_THROUGH) == BST_CHECKED;
     m_settings.shapeLock = IsDlgButtonChecked(m_hWnd, IDC_SHAPE_LOCK) == BST_CHECKED;
+    m_settings.level = Chosen(GetDlgItem(IDC_LEVEL), kPlayerLevels);
+    m_settings.balls = Chosen(GetDlgItem(IDC_BALLS), kBallsChoices);
     CDialog::OnOK();
 }
 

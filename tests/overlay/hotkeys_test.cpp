@@ -1,8 +1,9 @@
-// ALT+D / ALT+F pointer placement and ALT+W.
+// ALT+D / ALT+F pointer placement, ALT+W and ALT+S stepping through the best shots.
 #include "overlay/hotkeys.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -271,3 +272,84 @@ TEST(AimPlacement, APressWhileOneWaitsPlacesTheFirstBeforeItsOwnLine)
 }
 
 }  // namespace
+
+namespace {
+
+std::string StepLine(int rank, int count, int percent)
+{
+    char line[128];
+    std::snprintf(line, sizeof line, kFmtStepShot, rank, count, percent);
+    return line;
+}
+
+ShotPlan PlanWithShots(int count)
+{
+    ShotPlan plan;
+    plan.tableShotCount = count;
+    for (int i = 0; i < count; ++i) {
+        plan.tableShots[i].pocket = 1 + i;
+        plan.tableShots[i].aim = {100.6f + 10 * i, 200.4f + 10 * i};  // rounds to (101 + 10i, 200 + 10i)
+        plan.tableShots[i].chance = 0.9f - 0.1f * i;
+    }
+    return plan;
+}
+
+}  // namespace
+
+TEST(ShotStepper, StepsRoundTheBestShotsOntoTheirRoundedAimPixels)
+{
+    RecordingPlatform platform;
+    ShotStepper stepper;
+    const ShotPlan plan = PlanWithShots(3);
+    const int expectedX[] = {101, 111, 121, 101, 111};
+    for (int press = 0; press < 5; ++press) {
+        stepper.Press(&plan, platform);
+        EXPECT_EQ(platform.pointerX, expectedX[press]) << press;
+        EXPECT_EQ(platform.pointerY, expectedX[press] + 99) << press;
+        EXPECT_EQ(platform.log.back(), StepLine(press % 3 + 1, 3, 90 - 10 * (press % 3))) << press;
+    }
+    EXPECT_EQ(platform.placements, 5);
+    EXPECT_EQ(platform.fronts, 0) << "the game keeps the focus";
+}
+
+TEST(ShotStepper, ANewListStartsFromTheBestAndNothingToShowMovesNothing)
+{
+    RecordingPlatform platform;
+    ShotStepper stepper;
+    ShotPlan plan = PlanWithShots(4);
+    stepper.Press(&plan, platform);
+    stepper.Press(&plan, platform);
+    EXPECT_EQ(platform.pointerX, 111);
+    // The same shots in a new plan (another target locked): the stepping goes on.
+    ShotPlan same = plan;
+    same.status = PlanStatus::Planned;
+    same.targetArea = 3;
+    stepper.Press(&same, platform);
+    EXPECT_EQ(platform.pointerX, 121);
+    // A ball moved: one aim pixel differs, the best again.
+    plan.tableShots[2].aim.x += 1.0f;
+    stepper.Press(&plan, platform);
+    EXPECT_EQ(platform.pointerX, 101);
+    EXPECT_EQ(platform.log.back(), StepLine(1, 4, 90));
+    // Fewer shots: a new list too.
+    stepper.Press(&plan, platform);
+    const ShotPlan fewer = PlanWithShots(2);
+    stepper.Press(&fewer, platform);
+    EXPECT_EQ(platform.pointerX, 101);
+
+    const int placements = platform.placements;
+    const ShotPlan empty = PlanWithShots(0);
+    for (const ShotPlan* none : {static_cast<const ShotPlan*>(nullptr), &empty}) {
+        stepper.Press(none, platform);
+        EXPECT_EQ(platform.log.back(), kMsgStepNoShot);
+    }
+    EXPECT_EQ(platform.placements, placements);
+    // After nothing, the best first again.
+    stepper.Press(&fewer, platform);
+    EXPECT_EQ(platform.pointerX, 101);
+    // Chances outside 0..1 never print outside 0..100.
+    ShotPlan odd = PlanWithShots(1);
+    odd.tableShots[0].chance = 1.7f;
+    stepper.Press(&odd, platform);
+    EXPECT_EQ(platform.log.back(), StepLine(1, 1, 100));
+}
