@@ -466,15 +466,19 @@ std::string PaintGuideKeepingBestAims(GuideCanvas& canvas, const GuideFrame& fra
                 }
             }
             const std::size_t used = std::strlen(label);
-            if (!scratched) {
+            const PocketShot& guided = plan->pockets[k];
+            // The chance goes with the cut of the cue ball's own line (a kick's is not reckoned).
+            const bool withChance = !scratched && plan->cue == CueBallState::Found && !guided.cue.blocked &&
+                                    guided.chance >= 0.0f;
+            if (withChance) {
+                char cut[kCutLabelSize];
+                FormatShortCutLabel(guided.cue.cutDegrees, cut, sizeof cut);
+                const int percent = static_cast<int>(std::lround(std::clamp(guided.chance, 0.0f, 1.0f) * 100.0f));
+                std::snprintf(label + used, sizeof label - used, " %s", cut);
+                const std::size_t withCut = std::strlen(label);
+                std::snprintf(label + withCut, sizeof label - withCut, kFmtPlanChance, percent);
+            } else if (!scratched) {
                 std::snprintf(label + used, sizeof label - used, " %s", PlanLabel(*plan, k));
-                // The chance goes with the cut of the cue ball's own line (a kick's is not reckoned).
-                const PocketShot& shot = plan->pockets[k];
-                if (plan->cue == CueBallState::Found && !shot.cue.blocked && shot.chance >= 0.0f) {
-                    const std::size_t withCut = std::strlen(label);
-                    const int percent = static_cast<int>(std::lround(std::clamp(shot.chance, 0.0f, 1.0f) * 100.0f));
-                    std::snprintf(label + withCut, sizeof label - withCut, kFmtPlanChance, percent);
-                }
             } else {
                 // A path that drops exists only for a cut that can be made on the way drawn.
                 const PocketShot& shot = plan->pockets[k];

@@ -74,9 +74,11 @@ inline constexpr char kPlanTargetIsCueBall[] = "目标为母球";
 // pixels shown, where "… 切角 84° 洗袋(跟定缩)" would take 210 and even "… 切角 84° 洗袋(跟)" 188.
 inline constexpr char kPlanScratchWarning[] = "洗";
 inline constexpr char kPlanStrokeWords[kCueStrokes][4] = {"跟", "定", "缩"};
-// After the cut angle (not after a scratch warning or a kick's cut): the chance to pot the
-// guide's shot, in whole percent.
-inline constexpr char kFmtPlanChance[] = " 进球率 %d%%";
+// After the cut angle of the cue ball's own line (not with a scratch warning or a kick's cut):
+// the chance to pot the guide's shot in whole percent, the cut then written short as well
+// ("切30° 进球63%"). Measured in the panel's font, "瞄准点：X1023 Y579 切84° 进球100%" takes 184
+// of the 186 pixels shown, where "… 切角 84° 进球率 99%" would take 206 and "… 切84° 进球率99%" 189.
+inline constexpr char kFmtPlanChance[] = " 进球%d%%";
 // The table's best shots drawn: the best and the two after it, fainter.
 inline constexpr int kDrawnBestShots = 3;
 
@@ -154,7 +156,7 @@ void DrawAimRing(GuideCanvas& canvas, const GuideFrame& frame, int left, int top
 // (a second circle round its pocket's, its aim ring two pixels wide, the cue ball's line to its
 // aim pixel), the next two the same dotted; their aim pixels are left clear too (ALT+S puts the
 // pointer there). The label ends with the chance of the guide's shot where the cue line's cut
-// is shown. Without a plan the drawing is exactly the guide's.
+// is shown, the cut then short ("切30° 进球63%"). Without a plan the drawing is exactly the guide's.
 std::string PaintGuide(GuideCanvas& canvas, const GuideFrame& frame, int pointerX, int pointerY,
                        const ShotPlan* plan = nullptr, const PlannerColours& colours = PlannerColours());
 

@@ -8,12 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "overlay/hotkeys.h"
 #include "planner/shot_planner.h"
 #include "res/resource.h"
 #include "tests/e2e_win32/screen_checks.h"
@@ -171,7 +173,9 @@ TEST_F(PlannerE2E, BlockedPocketCueLineAndCutAngleOnTheScreen)
     for (const CuePath& path : e.plan.pockets[k].after) drops = drops || path.scratch != 0;
     char cut[kCutLabelSize];
     FormatShortCutLabel(e.plan.pockets[k].cue.cutDegrees, cut, sizeof cut);
-    const std::string word = std::string(" ") + (drops ? cut : e.plan.pockets[k].cue.label) + (drops ? " " : "");
+    // Short too where the chance follows it.
+    const bool written = drops || (!e.plan.pockets[k].cue.blocked && e.plan.pockets[k].chance >= 0.0f);
+    const std::string word = std::string(" ") + (written ? cut : e.plan.pockets[k].cue.label) + (written ? " " : "");
     EXPECT_NE(label.find(word), std::string::npos) << "the cut angle follows the aim point";
     // The player sees all of it in the docked main window, also the longest planner word after
     // the coordinates (which end at the label's second blank).
@@ -297,7 +301,9 @@ TEST_F(PlannerE2E, TheCueBallsPathAndTheScratchWarningOnTheScreen)
     FormatCutLabel(84.5, cut, sizeof cut);
     FormatShortCutLabel(84.5, shortCut, sizeof shortCut);
     std::snprintf(widest, sizeof widest, kFmtPlanAimLabel, 1023, 579);
-    ExpectLabelShowsWhole({label, std::string(widest) + " " + cut,
+    char chance[32];
+    std::snprintf(chance, sizeof chance, kFmtPlanChance, 100);
+    ExpectLabelShowsWhole({label, std::string(widest) + " " + cut, std::string(widest) + " " + shortCut + chance,
                            std::string(widest) + " " + shortCut + " " + kPlanScratchWarning + kPlanStrokeWords[0] +
                                kPlanStrokeWords[1] + kPlanStrokeWords[2]});
 }
@@ -339,6 +345,91 @@ TEST_F(PlannerE2E, TheSwitchIsRememberedInQvIni)
     app.Close();
     ASSERT_TRUE(app.Start());
     EXPECT_FALSE(PlannerTicked());
+}
+
+// ALT+S with the balls chosen in qv.ini: the pointer onto the best shots' aim pixels in turn,
+// exactly where a plan of the clean game puts them; ALT+D from there exact on the guide's aim
+// point; not registered while 进阶辅助 is unticked.
+TEST_F(PlannerE2E, AltSStepsThroughTheBestShotsOfTheBallsChosenAndAltDFollows)
+{
+    // Red (the solid 3) near pocket 2, the yellow 1 and the blue 2 farther, the white cue ball.
+    ASSERT_TRUE(game.Start("pos 0 0;layout 1;ball 820 180 13.5 e62828;ball 420 330 13.5 f0c800;"
+                           "ball 300 420 13.5 1e3cc8;ball 600 420"));
+    {
+        std::ofstream ini(AssistantIniPath(), std::ios::binary);
+        ini << "[config]\r\nplan=on\r\n[guide]\r\nballs=nineball\r\n";
+    }
+    SetCursorPos(950, 550);  // on the rail: nothing locked
+    Expected e;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            e.clean = GrabTable();
+            e.table.gameWindow = 1;
+            RecognizeCapture(e.table, e.clean.View(), 950, 550);
+            if (e.table.tableFound.Get() != 1) return false;
+            e.map.Build(e.table, e.clean.View());
+            return e.map.BallCount() == 4;
+        },
+        5000));
+    PlanShots(e.table, e.map, &e.plan, LegalChoice::NineBall);
+    ASSERT_GE(e.plan.tableShotCount, 2);
+    for (int i = 0; i < e.plan.tableShotCount; ++i)
+        ASSERT_EQ(e.plan.areas[e.plan.tableShots[i].ball].poolClass.poolNumber, 1) << "9-ball: the yellow 1 only";
+    ShotPlan every;
+    PlanShots(e.table, e.map, &every, LegalChoice::All);
+    ASSERT_NE(every.areas[every.tableShots[0].ball].poolClass.poolNumber, 1) << "with every ball another is best";
+
+    ASSERT_TRUE(app.Start());
+    ASSERT_TRUE(PlannerTicked()) << "ticked from qv.ini";
+    app.Click(IDC_START);
+    ASSERT_NE(app.WaitLog(kMsgGameNormal), std::string::npos) << app.Log();
+    const auto pressAltS = [&](int rank) {
+        char line[128];
+        std::snprintf(line, sizeof line, kFmtStepShot, rank, e.plan.tableShotCount,
+                      static_cast<int>(std::lround(e.plan.tableShots[rank - 1].chance * 100.0f)));
+        const std::size_t before = app.Log().size();
+        PressAlt('S');
+        EXPECT_NE(app.WaitLog(line, before), std::string::npos) << app.Log().substr(before);
+        const TableShot& shot = e.plan.tableShots[rank - 1];
+        POINT p = {};
+        WaitUntil([&] { return GetCursorPos(&p) && p.x == RoundCoord(shot.aim.x) && p.y == RoundCoord(shot.aim.y); },
+                  3000);
+        EXPECT_EQ(p.x, RoundCoord(shot.aim.x)) << "shot " << rank;
+        EXPECT_EQ(p.y, RoundCoord(shot.aim.y)) << "shot " << rank;
+        return p;
+    };
+    // The best shot, then the next.
+    pressAltS(1);
+    const POINT second = pressAltS(2);
+    // ALT+D from there: the lock follows the pointer to the shot's ball, the guide's aim point
+    // nearest the pointer, exact.
+    TableSnapshot locked;
+    locked.gameWindow = 1;
+    ASSERT_TRUE(RecognizeCapture(locked, e.clean.View(), second.x, second.y).locked);
+    ComputeAimPoints(locked);
+    POINT at = {};
+    PressAltDOntoAim(app, locked, second.x, second.y, &at);
+    if (e.plan.tableShots[1].kind == ShotKind::Straight) {
+        EXPECT_EQ(at.x, second.x) << "a straight shot's aim point is the guide's own";
+        EXPECT_EQ(at.y, second.y);
+    }
+
+    // Unticked: ALT+S is not the program's any more; ticked again, it is.
+    SendMessageA(app.Control(IDC_PLANNER), BM_SETCHECK, BST_UNCHECKED, 0);
+    app.Click(IDC_PLANNER);
+    ASSERT_TRUE(WaitUntil([&] { return ReadFileBytes(AssistantIniPath()).find("plan=off") != std::string::npos; }, 5000));
+    const std::size_t quiet = app.Log().size();
+    PressAlt('S');
+    Sleep(1000);
+    EXPECT_EQ(app.Log().find("ALT+S", quiet), std::string::npos) << app.Log().substr(quiet);
+    EXPECT_EQ(app.Log().find(kMsgRegisterAltSFailed), std::string::npos);
+    TickPlanner();
+    Sleep(700);  // a pass publishes the plan again
+    const std::size_t before = app.Log().size();
+    PressAlt('S');
+    EXPECT_NE(app.WaitLog("ALT+S", before), std::string::npos);
+    // The choice of balls stays in qv.ini.
+    EXPECT_NE(ReadFileBytes(AssistantIniPath()).find("balls=nineball"), std::string::npos);
 }
 
 }  // namespace

@@ -72,15 +72,19 @@ const std::string kGbkCut = "\xC7\xD0\xBD\xC7 ";
 const std::string kGbkDesignedStart = "\xC3\xE9\xD7\xBC\xB5\xE3\xB5\xC4\xC6\xC1\xC4\xBB\xD7\xF8\xB1\xEA\xA3\xBA";
 const std::string kGbkPlannedStart = "\xC3\xE9\xD7\xBC\xB5\xE3\xA3\xBA";
 
-// " 进球率 N%" (GBK) after the cue line's cut, N the shot's chance in whole percent.
-std::string ChanceWord(const PocketShot& shot)
+// Whether the label gives the shot's chance: the cue ball's own line clear, its chance reckoned.
+bool WithChance(const PocketShot& shot) { return !shot.cue.blocked && shot.chance >= 0.0f; }
+
+// " 切N° 进球M%" (GBK): the short cut and the chance in whole percent.
+std::string ShortCutAndChance(const PocketShot& shot)
 {
-    if (shot.cue.blocked || shot.chance < 0.0f) return "";
-    return " \xBD\xF8\xC7\xF2\xC2\xCA " + std::to_string(std::lround(shot.chance * 100.0)) + "%";
+    char cut[kCutLabelSize];
+    FormatShortCutLabel(shot.cue.cutDegrees, cut, sizeof cut);
+    return std::string(cut) + " \xBD\xF8\xC7\xF2" + std::to_string(std::lround(shot.chance * 100.0)) + "%";
 }
 
 // The planner's word on a pocket in the label: the cut angle of the way drawn (its kick's when
-// the straight line is blocked) and the chance, or when a path after contact drops, the short cut angle, a blank, "洗" and the strokes that drop in the order natural
+// the straight line is blocked; short and with the chance where it is reckoned), or when a path after contact drops, the short cut angle, a blank, "洗" and the strokes that drop in the order natural
 // roll, stun, draw (GBK).
 std::string PlanWord(const PocketShot& shot)
 {
@@ -89,7 +93,7 @@ std::string PlanWord(const PocketShot& shot)
     for (int s = 0; s < kCueStrokes; ++s)
         if (shot.after[s].scratch != 0) dropped += words[s];
     const bool kicked = shot.cue.blocked && shot.kick.found;
-    if (dropped.empty()) return kicked ? shot.kick.label : shot.cue.label + ChanceWord(shot);
+    if (dropped.empty()) return kicked ? shot.kick.label : WithChance(shot) ? ShortCutAndChance(shot) : shot.cue.label;
     char cut[kCutLabelSize];
     FormatShortCutLabel(kicked ? shot.kick.cutDegrees : shot.cue.cutDegrees, cut, sizeof cut);
     return std::string(cut) + " \xCF\xB4" + dropped;
@@ -493,7 +497,7 @@ TEST(PlannerDrawing, TheScratchLabelNamesEveryStrokeThatDrops)
         int drops[kCueStrokes];
         std::string words;
     } cases[] = {
-        {{0, 0, 0}, cut + ChanceWord(t.plan.pockets[k])},
+        {{0, 0, 0}, WithChance(t.plan.pockets[k]) ? ShortCutAndChance(t.plan.pockets[k]) : std::string(cut)},
         {{3, 0, 0}, warning + roll},
         {{0, 1, 0}, warning + stun},
         {{0, 0, 4}, warning + draw},
