@@ -9,7 +9,8 @@
 # last the shot planner switched on, on a table where a ball stands before every pocket
 # (OUT_DIR/planner.png), then on a shot whose cue ball runs on into a pocket
 # (OUT_DIR/planner-paths.png), then on a half-ball cut whose paths after contact fan out from
-# the aim point (OUT_DIR/planner-fan.png); last the settings window and the guide in each colour
+# the aim point (OUT_DIR/planner-fan.png), then the whole table's best shots after ALT+S
+# (OUT_DIR/planner-best.png); last the settings window and the guide in each colour
 # scheme and in the wider lines (OUT_DIR/settings-*.png).
 # The user guide's pictures go to OUT_DIR/guide/, named as in docs/ (tools/demo.sh
 # --update-docs copies every file there): each moment of play as the table cut from the screen
@@ -207,6 +208,23 @@ best_shot "#00FFFF" "$out/planner-fan.png"
 convert "$out/planner-fan.png" -crop 240x170+356+140 +repage -filter point -resize 200% "$guide/planner-fan-detail.png" ||
   { echo "demo: the picture of the planner's fan was not cut"; exit 1; }
 echo "demo: planner label: $(drive text 1137 | iconv -f GBK -t UTF-8)"
+
+# The whole table's best shots: four balls and the cue ball, the pointer on the rail; ALT+S puts
+# it on the best shot's aim point, the lock follows, and the label gives that shot's chance.
+"$wine" "$game" --send "clear;ball 600 420;ball 820 180 13.5 e62828;ball 420 330 13.5 f0c800;\
+ball 300 420 13.5 1e3cc8;ball 700 250 13.5 0a0a0a" || exit 1
+xdotool mousemove 1000 700
+sleep 1.5
+xdotool key alt+s
+for _ in $(seq 60); do
+  drive text 1137 | iconv -f GBK -t UTF-8 | grep -q "进球" && break
+  sleep 0.25
+done
+rm -f "$out/planner-best.png"
+best_shot "#00FF00" "$out/planner-best.png"
+[ -f "$out/planner-best.png" ] || { echo "demo: no best shot drawn by the planner"; exit 1; }
+scene planner-best "$out/planner-best.png" || { echo "demo: the pictures of the best shots were not cut"; exit 1; }
+echo "demo: best shot label: $(drive text 1137 | iconv -f GBK -t UTF-8)"
 drive tick 1162 0
 
 # The settings window, then the first scene's top-left part (the pocket, the rings, the line) in

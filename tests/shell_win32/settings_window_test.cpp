@@ -78,11 +78,13 @@ int Selected(HWND dialog, int list) { return static_cast<int>(SendDlgItemMessage
 const char* Switch(HWND dialog, int box) { return IsDlgButtonChecked(dialog, box) == BST_CHECKED ? "on" : "off"; }
 int FocusId() { return GetDlgCtrlID(GetFocus()); }
 
-// What the window shows: the two lists' entries, then 穿透点击 and 形状锁定 ("12 on off").
+// What the window shows: the first two lists' entries, then 穿透点击 and 形状锁定, then the
+// entries of 水平 and 目标球 ("12 on off 23").
 std::string Shown(HWND dialog)
 {
     return std::to_string(Selected(dialog, IDC_SCHEME)) + std::to_string(Selected(dialog, IDC_LINE_WIDTH)) + " " +
-           Switch(dialog, IDC_CLICK_THROUGH) + " " + Switch(dialog, IDC_SHAPE_LOCK);
+           Switch(dialog, IDC_CLICK_THROUGH) + " " + Switch(dialog, IDC_SHAPE_LOCK) + " " +
+           std::to_string(Selected(dialog, IDC_LEVEL)) + std::to_string(Selected(dialog, IDC_BALLS));
 }
 
 // A control's rectangle on the screen.
@@ -193,6 +195,10 @@ TEST_F(SettingsWindowTest, ChangedWithTheKeyboardSavedBesideTheRestAndAppliedAtO
         [&](HWND) { Key(VK_TAB); return true; },
         [&](HWND) { focusOrder.push_back(FocusId()); Key(VK_SPACE); return true; },  // 形状锁定 off
         [&](HWND) { Key(VK_TAB); return true; },
+        [&](HWND) { focusOrder.push_back(FocusId()); Key(VK_DOWN); return true; },  // 高手
+        [&](HWND) { Key(VK_TAB); return true; },
+        [&](HWND) { focusOrder.push_back(FocusId()); Key(VK_DOWN); Key(VK_DOWN); Key(VK_DOWN); return true; },  // 九球
+        [&](HWND) { Key(VK_TAB); return true; },
         [&](HWND) { focusOrder.push_back(FocusId()); Key(VK_TAB); return true; },
         [&](HWND) { focusOrder.push_back(FocusId()); Key(VK_TAB); return true; },
         [&](HWND d) {
@@ -205,12 +211,12 @@ TEST_F(SettingsWindowTest, ChangedWithTheKeyboardSavedBesideTheRestAndAppliedAtO
     RunSettings(dialog.m_hWnd, script);
     ASSERT_EQ(script.next, script.steps.size()) << "the window closed before the script ended";
     EXPECT_TRUE(shownWhole);
-    EXPECT_EQ(script.notes, (std::vector<std::string>{"00 off on", "12 on off"}));
-    EXPECT_EQ(focusOrder, (std::vector<int>{IDC_SCHEME, IDC_LINE_WIDTH, IDC_CLICK_THROUGH, IDC_SHAPE_LOCK, IDOK,
-                                            IDCANCEL, IDC_SCHEME}));
+    EXPECT_EQ(script.notes, (std::vector<std::string>{"00 off on 10", "12 on off 23"}));
+    EXPECT_EQ(focusOrder, (std::vector<int>{IDC_SCHEME, IDC_LINE_WIDTH, IDC_CLICK_THROUGH, IDC_SHAPE_LOCK, IDC_LEVEL,
+                                            IDC_BALLS, IDOK, IDCANCEL, IDC_SCHEME}));
     EXPECT_EQ(FindWindowA("#32770", "设置"), nullptr);
 
-    const GuideSettings chosen{GuideScheme::kHighContrast, 3, true, false};
+    const GuideSettings chosen{GuideScheme::kHighContrast, 3, true, false, PlayerLevel::kExpert, BallsToPlay::kNineBall};
     EXPECT_EQ(g_softProfile.m_guide, chosen);
     EXPECT_EQ(g_applied, 1);
     // Kept in qv.ini under [guide]; every line the player had is still there, in its order.
@@ -218,13 +224,15 @@ TEST_F(SettingsWindowTest, ChangedWithTheKeyboardSavedBesideTheRestAndAppliedAtO
     EXPECT_EQ(IniGuideValue(m_ini, "width"), "3");
     EXPECT_EQ(IniGuideValue(m_ini, "clickthrough"), "on");
     EXPECT_EQ(IniGuideValue(m_ini, "shapelock"), "off");
+    EXPECT_EQ(IniGuideValue(m_ini, "level"), "expert");
+    EXPECT_EQ(IniGuideValue(m_ini, "balls"), "nineball");
     const std::vector<std::string> before = NonEmptyLines(kPlayersIni), after = NonEmptyLines(ReadFile(m_ini));
     std::size_t found = 0;
     for (const std::string& line : after) {
         if (found < before.size() && line == before[found]) ++found;
     }
     EXPECT_EQ(found, before.size()) << ReadFile(m_ini);
-    EXPECT_EQ(after.size(), before.size() + 5) << "[guide] and its four keys, nothing else";
+    EXPECT_EQ(after.size(), before.size() + 7) << "[guide] and its six keys, nothing else";
     // The next start reads the same choice back.
     std::vector<std::string> refusals;
     g_softProfile.m_guide = GuideSettings();
@@ -245,7 +253,7 @@ TEST_F(SettingsWindowTest, ChangedWithTheKeyboardSavedBesideTheRestAndAppliedAtO
     };
     RunSettings(dialog.m_hWnd, escape);
     ASSERT_EQ(escape.next, escape.steps.size());
-    EXPECT_EQ(escape.notes, (std::vector<std::string>{"12 on off"}));
+    EXPECT_EQ(escape.notes, (std::vector<std::string>{"12 on off 23"}));
     EXPECT_EQ(g_softProfile.m_guide, chosen);
     EXPECT_EQ(g_applied, 1);
     EXPECT_EQ(ReadFile(m_ini), saved);

@@ -520,6 +520,24 @@ TEST(AnalyseImage, TheBestShotsPotOnlyTheBallsChosen)
     ASSERT_GT(v.plan.tableShotCount, 0);
     for (int i = 0; i < v.plan.tableShotCount; ++i)
         EXPECT_EQ(v.plan.areas[v.plan.tableShots[i].ball].poolClass.poolNumber, 1) << "only the yellow 1";
+    // The image draws them as the overlay does: the best shot's cue line from the white ball
+    // to its aim pixel, which stays clear.
+    const TableShot& best = v.plan.tableShots[0];
+    const int aimX = RoundCoord(best.aim.x), aimY = RoundCoord(best.aim.y);
+    int drawn = 0;
+    for (int step = 1; step < 8; ++step) {
+        const float t = step / 8.0f;
+        const int x = static_cast<int>(std::floor(v.plan.rankedFrom.x + t * (best.aim.x - v.plan.rankedFrom.x)));
+        const int y = static_cast<int>(std::floor(v.plan.rankedFrom.y + t * (best.aim.y - v.plan.rankedFrom.y)));
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                if (image.Pixel(x + dx, y + dy) == kPlanBestShot) {
+                    ++drawn;
+                    dx = dy = 2;
+                }
+    }
+    EXPECT_GE(drawn, 6) << "the best shot's line in the image";
+    EXPECT_NE(image.Pixel(aimX, aimY), kPlanBestShot);
     for (const char* bad : {"nine", "", "ALL"})
         EXPECT_EQ(ParseArguments({"--legal", bad, "a.png"}, &options, &error), ParseOutcome::kError) << bad;
     EXPECT_EQ(ParseArguments({"a.png", "--legal"}, &options, &error), ParseOutcome::kError);
