@@ -346,7 +346,7 @@ void DrawCircle(GuideCanvas& canvas, int cx, int cy, double radius, std::uint32_
 
 // The best shots, the third first so that the better ones show whole over it: the circle round
 // the pocket's, the ring at the aim point and the cue ball's line to the aim pixel; the best
-// solid (its ring two pixels wide), the others dotted.
+// solid (its ring two pixels wide, inwards), the others dotted.
 void DrawBestShots(GuideCanvas& canvas, const GuideFrame& frame, const ShotPlan& plan, int count,
                    std::uint32_t colour)
 {
@@ -359,7 +359,9 @@ void DrawBestShots(GuideCanvas& canvas, const GuideFrame& frame, const ShotPlan&
             DrawCircle(canvas, frame.pocketX[shot.pocket - 1], frame.pocketY[shot.pocket - 1],
                        std::floor(radius) + 2.0, colour, dotted);
         DrawCircle(canvas, aimX, aimY, radius, colour, dotted);
-        if (!dotted) DrawCircle(canvas, aimX, aimY, radius + 1.0, colour, false);
+        // Widened inwards: the ball it aims at touches the ring from outside, and a screen copy
+        // that holds the overlay (under Wine) must still show that ball's whole rim to the lock.
+        if (!dotted) DrawCircle(canvas, aimX, aimY, radius - 1.0, colour, false);
         if (dotted) {
             DrawDottedLinePixels(canvas, PixelOf(plan.rankedFrom.x), PixelOf(plan.rankedFrom.y), aimX, aimY, colour);
         } else {

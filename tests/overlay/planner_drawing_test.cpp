@@ -843,12 +843,15 @@ TEST(PlannerDrawing, TheBestShotSolidTheNextTwoDottedTheRestNotAtAllTheirAimPixe
             const int ax = RoundCoord(shot.aim.x), ay = RoundCoord(shot.aim.y);
             int total = 0;
             const int solid = ShownOnLine(image, fromX, fromY, ax, ay, colours.bestShot, false, &total);
-            const int outer = ShownOnCircle(image, ax, ay, t.plan.ballRadius + 1.0, colours.bestShot, &total);
+            const int inner = ShownOnCircle(image, ax, ay, t.plan.ballRadius - 1.0, colours.bestShot, &total);
             if (i == 0) {
                 int lineTotal = 0;
                 ShownOnLine(image, fromX, fromY, ax, ay, colours.bestShot, false, &lineTotal);
                 EXPECT_GE(solid, lineTotal * 8 / 10) << "the best shot's cue line, solid";
-                EXPECT_GE(outer, total * 8 / 10) << "its ring, two pixels wide";
+                EXPECT_GE(inner, total * 8 / 10) << "its ring, two pixels wide inwards";
+                int outside = 0;
+                EXPECT_LE(ShownOnCircle(image, ax, ay, t.plan.ballRadius + 1.0, colours.bestShot, &outside), 2)
+                    << "nothing on the rim of the ball it aims at but where the cue line crosses it";
             } else if (i < kDrawnBestShots) {
                 int dots = 0;
                 const int dotted = ShownOnLine(image, fromX, fromY, ax, ay, colours.bestShot, true, &dots);
