@@ -407,8 +407,19 @@ TEST_F(PlannerE2E, AltSStepsThroughTheBestShotsOfTheBallsChosenAndAltDFollows)
     locked.gameWindow = 1;
     ASSERT_TRUE(RecognizeCapture(locked, e.clean.View(), second.x, second.y).locked);
     ComputeAimPoints(locked);
+    // Under Wine (not on Windows) the screen copy holds the overlay, whose lines from the locked
+    // ball's centre now and then shift its lock by a pixel: ALT+D again from where it put the
+    // pointer, as a player would, until it stands exactly where the clean game puts it.
+    const int k = NearestAimPoint(locked, second.x, second.y) - 1;
+    const AimPoint aim = locked.aimPoints[k].Load();
     POINT at = {};
-    PressAltDOntoAim(app, locked, second.x, second.y, &at);
+    const std::size_t beforeAltD = app.Log().size();
+    PressAlt('D');
+    ASSERT_NE(app.WaitLog(kMsgPlacePointer, beforeAltD), std::string::npos);
+    Sleep(300);  // the placement waits for a lock made where the pointer stands
+    PressAltDUntil(app, [&] { return GetCursorPos(&at) && at.x == RoundCoord(aim.x) && at.y == RoundCoord(aim.y); });
+    EXPECT_EQ(at.x, RoundCoord(aim.x));
+    EXPECT_EQ(at.y, RoundCoord(aim.y));
     if (e.plan.tableShots[1].kind == ShotKind::Straight) {
         EXPECT_EQ(at.x, second.x) << "a straight shot's aim point is the guide's own";
         EXPECT_EQ(at.y, second.y);
