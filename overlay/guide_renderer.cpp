@@ -345,8 +345,8 @@ void DrawCircle(GuideCanvas& canvas, int cx, int cy, double radius, std::uint32_
 }
 
 // The best shots, the third first so that the better ones show whole over it: the circle round
-// the pocket's, the ring at the aim point and the cue ball's line to the aim pixel; the best
-// solid (its ring two pixels wide, inwards), the others dotted.
+// the pocket's, the ring at the aim point and the cue ball's line (from its rim) to the aim
+// pixel; the best solid (its ring two pixels wide, inwards), the others dotted.
 void DrawBestShots(GuideCanvas& canvas, const GuideFrame& frame, const ShotPlan& plan, int count,
                    std::uint32_t colour)
 {
@@ -362,10 +362,17 @@ void DrawBestShots(GuideCanvas& canvas, const GuideFrame& frame, const ShotPlan&
         // Widened inwards: the ball it aims at touches the ring from outside, and a screen copy
         // that holds the overlay (under Wine) must still show that ball's whole rim to the lock.
         if (!dotted) DrawCircle(canvas, aimX, aimY, radius - 1.0, colour, false);
+        // From just outside the cue ball: the ball stays whole to see, and to a screen copy that
+        // holds the overlay (under Wine) it stays a white ball.
+        const double dx = shot.aim.x - plan.rankedFrom.x, dy = shot.aim.y - plan.rankedFrom.y;
+        const double length = std::sqrt(dx * dx + dy * dy), skip = radius + 1.0;
+        if (!(length > skip)) continue;
+        const int fromX = PixelOf(static_cast<float>(plan.rankedFrom.x + dx * skip / length));
+        const int fromY = PixelOf(static_cast<float>(plan.rankedFrom.y + dy * skip / length));
         if (dotted) {
-            DrawDottedLinePixels(canvas, PixelOf(plan.rankedFrom.x), PixelOf(plan.rankedFrom.y), aimX, aimY, colour);
+            DrawDottedLinePixels(canvas, fromX, fromY, aimX, aimY, colour);
         } else {
-            DrawLinePixels(canvas, PixelOf(plan.rankedFrom.x), PixelOf(plan.rankedFrom.y), aimX, aimY, colour);
+            DrawLinePixels(canvas, fromX, fromY, aimX, aimY, colour);
         }
     }
 }

@@ -211,7 +211,7 @@ echo "demo: planner label: $(drive text 1137 | iconv -f GBK -t UTF-8)"
 
 # The whole table's best shots: four balls and the cue ball, the pointer on the rail; ALT+S puts
 # it on the best shot's aim point, the lock follows, and the label gives that shot's chance.
-"$wine" "$game" --send "clear;ball 600 420;ball 820 180 13.5 e62828;ball 420 330 13.5 f0c800;\
+"$wine" "$game" --send "clear;ball 760 330;ball 820 180 13.5 e62828;ball 420 330 13.5 f0c800;\
 ball 300 420 13.5 1e3cc8;ball 700 250 13.5 0a0a0a" || exit 1
 xdotool mousemove 1000 700
 sleep 1.5

@@ -836,11 +836,21 @@ TEST(PlannerDrawing, TheBestShotSolidTheNextTwoDottedTheRestNotAtAllTheirAimPixe
          {PlannerColours(), PlannerColours::Of(GuideScheme::kHighContrast), PlannerColours::Of(GuideScheme::kColourBlind)}) {
         std::string label;
         const PixelImage image = Draw(t.table, 505, 305, &t.plan, &label, colours);
-        const int fromX = static_cast<int>(std::floor(t.plan.rankedFrom.x));
-        const int fromY = static_cast<int>(std::floor(t.plan.rankedFrom.y));
+        // Nothing of them on the cue ball: the lines start a pixel outside its rim.
+        const PlanPoint cue = t.plan.rankedFrom;
+        const int reach = static_cast<int>(t.plan.ballRadius);
+        for (int dy = -reach; dy <= reach; ++dy)
+            for (int dx = -reach; dx <= reach; ++dx)
+                if (std::hypot(dx, dy) <= t.plan.ballRadius) {
+                    const int x = static_cast<int>(std::floor(cue.x)) + dx, y = static_cast<int>(std::floor(cue.y)) + dy;
+                    ASSERT_NE(image.Pixel(x, y), colours.bestShot) << x << "," << y;
+                }
         for (int i = 0; i < t.plan.tableShotCount; ++i) {
             const TableShot& shot = t.plan.tableShots[i];
             const int ax = RoundCoord(shot.aim.x), ay = RoundCoord(shot.aim.y);
+            const double length = std::hypot(shot.aim.x - cue.x, shot.aim.y - cue.y), skip = t.plan.ballRadius + 1.0;
+            const int fromX = static_cast<int>(std::floor(cue.x + (shot.aim.x - cue.x) * skip / length));
+            const int fromY = static_cast<int>(std::floor(cue.y + (shot.aim.y - cue.y) * skip / length));
             int total = 0;
             const int solid = ShownOnLine(image, fromX, fromY, ax, ay, colours.bestShot, false, &total);
             const int inner = ShownOnCircle(image, ax, ay, t.plan.ballRadius - 1.0, colours.bestShot, &total);
