@@ -135,8 +135,17 @@ PotChance BankPotChance(PlanPoint cue, PlanPoint ball, PlanPoint contact, const 
     const Contact hit = Meet(cue, ball, contact, radius, options);
     pot.makeable = hit.makeable;
     pot.cutDegrees = hit.cutDegrees;
-    const double travel = Distance(ball, contact) + Distance(contact, mouth.point);
+    const double lastLeg = Distance(contact, mouth.point);
+    const double travel = Distance(ball, contact) + lastLeg;
     Finish(ObjectBallWindow(mouth, contact, travel, radius), hit.throwAngle, hit.gain, options, &pot);
+    const double sigma = options.sigmaDegrees * kRadiansPerDegree;
+    const double cushion = options.cushionSpreadPerSigma * sigma * (travel > 0.0 ? lastLeg / travel : 0.0);
+    if (pot.chance > 0.0 && cushion > 0.0 && sigma > 0.0) {
+        const double budget = pot.window - pot.throwLoss;
+        const double spread = std::hypot(pot.gain * sigma, cushion);
+        pot.maxCueError = std::fmin(budget * sigma / spread, kWidestCueError);
+        pot.chance = ChanceWithin(pot.maxCueError, sigma);
+    }
     return pot;
 }
 

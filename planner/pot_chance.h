@@ -30,6 +30,7 @@
 //    window: Δψ − τ; a combination loses τ2 + g2·τ1 (A's throw is carried on to B).
 // 5. The player's direction errors are normal with standard deviation σ:
 //    P = erf(Δφmax / (σ·√2)).
+// 6. Banks add the cushion's own spread (BankPotChance).
 #include "planner/plan_types.h"
 
 // σ of the cue's direction by level, in degrees. The reference is a medium straight shot into
@@ -76,9 +77,16 @@ double ThrowRadians(double cutRadians, double friction = kMediumSpeedFriction);
 // erf(Δφmax / (σ·√2)); 0 when Δφmax <= 0 or σ is not positive.
 double ChanceWithin(double maxCueError, double sigmaRadians);
 
+// The spread of a bank's rebound off the cushion (speed, spin, the cushion's give), as a
+// multiple of the player's own σ: a player who aims twice as steadily also judges a rebound
+// about twice as well. It tells most where the cue ball stands close (a small gain g): there
+// the cue's own error hardly counts, the cushion's does.
+inline constexpr double kCushionSpreadPerSigma = 2.0;
+
 struct PotChanceOptions {
     double sigmaDegrees = kSkilledSigmaDegrees;
     bool withThrow = false;
+    double cushionSpreadPerSigma = kCushionSpreadPerSigma;  // 0: the ideal mirror
 };
 
 // One shot's reckoning; chance 0 unless makeable.
@@ -98,8 +106,11 @@ PotChance StraightPotChance(PlanPoint cue, PlanPoint ball, const PocketMouth& mo
                             const PotChanceOptions& options);
 
 // The object ball goes off a cushion at `contact` into the mouth. A mirror rebound keeps the
-// direction's error, so the window is the mouth seen along the last leg over both legs' length;
-// the cushion's own error (speed, spin) is not counted, which rates banks too easy.
+// direction's error, so the window is the mouth seen along the last leg over both legs' length.
+// The rebound's own spread σc = cushionSpreadPerSigma·σ, independent of the cue's, moves the
+// ball sideways only over the last leg (its share q of the way): the ball's direction then
+// strays with the spread s = √((g·σ)² + (q·σc)²), P = erf(Δψ / (s·√2)), and maxCueError is the
+// cue's error that alone would give that chance (Δψ·σ / s).
 PotChance BankPotChance(PlanPoint cue, PlanPoint ball, PlanPoint contact, const PocketMouth& mouth, double radius,
                         const PotChanceOptions& options);
 

@@ -303,7 +303,9 @@ TEST(PotChance, BankWindowFromTheLastLeg)
     const double len = std::hypot(150.0, 100.0);
     const double ux = -150 / len, uy = 100 / len;
     const PlanPoint cue = At(300 - ux * (27 + 150), 100 - uy * (27 + 150));
-    const PotChance pot = BankPotChance(cue, ball, contact, Side(), kR, Level(0.5));
+    PotChanceOptions mirror = Level(0.5);
+    mirror.cushionSpreadPerSigma = 0.0;
+    const PotChance pot = BankPotChance(cue, ball, contact, Side(), kR, mirror);
     const double travel = len + std::hypot(150.0, 200.0);
     const double window = std::atan((27 * (200 / 250.0) - 13.5) / travel);
     EXPECT_TRUE(pot.makeable);
@@ -311,6 +313,17 @@ TEST(PotChance, BankWindowFromTheLastLeg)
     EXPECT_NEAR(pot.window, window, 1e-6);
     EXPECT_NEAR(pot.gain, 150 / 27.0, 1e-4);
     EXPECT_NEAR(pot.chance, std::erf(window / (150 / 27.0) / (Rad(0.5) * std::sqrt(2.0))), 1e-5);
+
+    // The cushion's own spread, 2σ over the last leg's share of the way, joins the cue's.
+    const PotChance real = BankPotChance(cue, ball, contact, Side(), kR, Level(0.5));
+    const double share = 250.0 / travel;
+    const double spread = std::hypot(150 / 27.0 * Rad(0.5), share * 2.0 * Rad(0.5));
+    EXPECT_NEAR(real.window, window, 1e-6);
+    EXPECT_NEAR(real.chance, std::erf(window / (spread * std::sqrt(2.0))), 1e-5);
+    EXPECT_LT(real.chance, pot.chance);
+    EXPECT_NEAR(real.maxCueError, window * Rad(0.5) / spread, 1e-9);
+    // The steadier player judges the cushion better too: a higher chance.
+    EXPECT_GT(BankPotChance(cue, ball, contact, Side(), kR, Level(0.25)).chance, real.chance);
 }
 
 TEST(PotChance, CombinationMultipliesTheGains)
