@@ -197,11 +197,16 @@ echo "demo: planner label: $(drive text 1137 | iconv -f GBK -t UTF-8)"
 # draw open upwards from the aim point; its surroundings, doubled pixel for pixel.
 "$wine" "$game" --send "clear;ball 500 300 13.5 e62828;ball 326.1 295.6" || exit 1
 xdotool mousemove 488 294
+# wait_label TEXT: up to 15 s until the aim label holds TEXT
+wait_label() {
+  for _ in $(seq 60); do
+    drive text 1137 | iconv -f GBK -t UTF-8 | grep -q "$1" && return 0
+    sleep 0.25
+  done
+  return 0  # the pictures are taken anyway; the label is printed below them
+}
 # The last shot's stun line is cyan too: wait until the label names the new aim point.
-for _ in $(seq 60); do
-  drive text 1137 | iconv -f GBK -t UTF-8 | grep -q "X476 Y288" && break
-  sleep 0.25
-done
+wait_label "X476 Y288"
 rm -f "$out/planner-fan.png"
 best_shot "#00FFFF" "$out/planner-fan.png"
 [ -f "$out/planner-fan.png" ] || { echo "demo: no fan drawn by the planner"; exit 1; }
@@ -216,10 +221,7 @@ ball 300 420 13.5 1e3cc8;ball 700 250 13.5 0a0a0a" || exit 1
 xdotool mousemove 1000 700
 sleep 1.5
 xdotool key alt+s
-for _ in $(seq 60); do
-  drive text 1137 | iconv -f GBK -t UTF-8 | grep -q "进球" && break
-  sleep 0.25
-done
+wait_label "进球"
 rm -f "$out/planner-best.png"
 best_shot "#00FF00" "$out/planner-best.png"
 [ -f "$out/planner-best.png" ] || { echo "demo: no best shot drawn by the planner"; exit 1; }

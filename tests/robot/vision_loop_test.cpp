@@ -188,14 +188,20 @@ TEST_F(VisionLoopTest, StopDuringTheNoGameWaitEndsTheLoop)
     EXPECT_EQ(services.waits, (std::vector<int>{500, 100, 1000}));
 }
 
+// The game open on a red ball at (300, 300) and the cue ball at (600, 400).
+void OpenRedAndCueBall(FakeServices& services)
+{
+    services.OpenGame();
+    services.screen = PaintTable(TableScene{1, 0, {PaintedBall{300, 300, 13.5, MakeColour(230, 40, 40)},
+                                                  PaintedBall{600, 400, 13.5, kWhiteBall}}});
+}
+
 TEST_F(VisionLoopTest, PlannerPublishesOnlyWhileSwitchedOnAndATableStands)
 {
     SharedShotPlan plans;
     SharedValue<std::int32_t> on{0};
     loop.EnablePlanner(&plans, &on);
-    services.OpenGame();
-    services.screen = PaintTable(TableScene{1, 0, {PaintedBall{300, 300, 13.5, MakeColour(230, 40, 40)},
-                                                  PaintedBall{600, 400, 13.5, kWhiteBall}}});
+    OpenRedAndCueBall(services);
     services.pointerX = 305;
     services.pointerY = 305;
     ShotPlan plan;
@@ -241,9 +247,7 @@ TEST_F(VisionLoopTest, TheBestShotsFollowThePlayersChoices)
     SharedShotPlan plans;
     SharedValue<std::int32_t> on{1}, legal{0}, sigma{0};
     loop.EnablePlanner(&plans, &on, &legal, &sigma);
-    services.OpenGame();
-    services.screen = PaintTable(TableScene{1, 0, {PaintedBall{300, 300, 13.5, MakeColour(230, 40, 40)},
-                                                  PaintedBall{600, 400, 13.5, kWhiteBall}}});
+    OpenRedAndCueBall(services);
     services.pointerX = 900;
     services.pointerY = 100;
     ShotPlan plan;
