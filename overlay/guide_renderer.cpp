@@ -482,10 +482,9 @@ std::string PaintGuideKeepingBestAims(GuideCanvas& canvas, const GuideFrame& fra
             if (withChance) {
                 char cut[kCutLabelSize];
                 FormatShortCutLabel(guided.cue.cutDegrees, cut, sizeof cut);
-                const int percent = static_cast<int>(std::lround(std::clamp(guided.chance, 0.0f, 1.0f) * 100.0f));
                 std::snprintf(label + used, sizeof label - used, " %s", cut);
                 const std::size_t withCut = std::strlen(label);
-                std::snprintf(label + withCut, sizeof label - withCut, kFmtPlanChance, percent);
+                std::snprintf(label + withCut, sizeof label - withCut, kFmtPlanChance, ChancePercent(guided.chance));
             } else if (!scratched) {
                 std::snprintf(label + used, sizeof label - used, " %s", PlanLabel(*plan, k));
             } else {

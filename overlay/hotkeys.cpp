@@ -1,7 +1,6 @@
 #include "overlay/hotkeys.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 
 #include "aim/aim_geometry.h"
@@ -102,9 +101,8 @@ void ShotStepper::Press(const ShotPlan* plan, HotkeyPlatform& platform)
     }
     const int i = m_next % count;
     m_next = (i + 1) % count;
-    const int percent = static_cast<int>(std::lround(std::clamp(plan->tableShots[i].chance, 0.0f, 1.0f) * 100.0f));
     char line[128];
-    std::snprintf(line, sizeof line, kFmtStepShot, i + 1, count, percent);
+    std::snprintf(line, sizeof line, kFmtStepShot, i + 1, count, ChancePercent(plan->tableShots[i].chance));
     platform.Log(line);
     platform.SetPointer(steps[i].aimX, steps[i].aimY);
 }

@@ -108,6 +108,12 @@ double ThrowRadians(double cutRadians, double friction)
     return std::atan(std::fmin(friction, std::tan(cutRadians) / 7.0));
 }
 
+int ChancePercent(double chance)
+{
+    if (!(chance > 0.0)) return 0;
+    return static_cast<int>(std::lround(std::fmin(chance, 1.0) * 100.0));
+}
+
 double ChanceWithin(double maxCueError, double sigmaRadians)
 {
     if (!(maxCueError > 0.0) || !(sigmaRadians > 0.0) || !std::isfinite(sigmaRadians)) return 0.0;

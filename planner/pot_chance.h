@@ -77,6 +77,9 @@ double ThrowRadians(double cutRadians, double friction = kMediumSpeedFriction);
 // erf(Δφmax / (σ·√2)); 0 when Δφmax <= 0 or σ is not positive.
 double ChanceWithin(double maxCueError, double sigmaRadians);
 
+// A chance as the player reads it: whole percent, 0 to 100 (anything outside 0..1 held to it).
+int ChancePercent(double chance);
+
 // The spread of a bank's rebound off the cushion (speed, spin, the cushion's give), as a
 // multiple of the player's own σ: a player who aims twice as steadily also judges a rebound
 // about twice as well. It tells most where the cue ball stands close (a small gain g): there

@@ -28,11 +28,11 @@ bool MapBlocksPath(const void* context, float x0, float y0, float x1, float y1, 
 }
 
 void RankWholeTable(const BallMap& map, const PlanPoint (&pockets)[kPockets], const Cushion* cushions, int cueArea,
-                    PlanPoint cue, float radius, LegalChoice legal, double sigmaDegrees, ShotPlan* plan)
+                    PlanPoint cue, const TableShotSettings& settings, LegalChoice legal, ShotPlan* plan)
 {
     RankedTable t;
     t.map = &map;
-    t.radius = radius;
+    t.radius = settings.radius;
     t.cueArea = cueArea;
     BallClass classes[kMaxTableBalls];
     for (int i = 0; i < map.AreaCount() && t.count < kMaxTableBalls; ++i) {
@@ -47,9 +47,6 @@ void RankWholeTable(const BallMap& map, const PlanPoint (&pockets)[kPockets], co
         const MapArea& area = map.Area(t.areaOf[b]);
         t.balls[b].legal = IsLegalBall(legal, area.poolClass, area.snookerClass, lowest);
     }
-    TableShotSettings settings;
-    settings.radius = radius;
-    settings.chance.sigmaDegrees = sigmaDegrees;
     BestShots best(kPlannedTableShots);
     plan->tableShotCandidates =
         RankTableShots(cue, t.balls, t.count, pockets, cushions, settings, PathTest{MapBlocksPath, &t}, &best);
@@ -79,11 +76,14 @@ void PlanShots(const TableSnapshot& table, const BallMap& map, ShotPlan* plan, L
     PlanPocketPoints(table, pockets);
     Cushion cushions[kCushions];
     CushionsOf(table, cushions);
+    // The chances, of the whole table's shots and of the locked ball's pockets alike.
+    TableShotSettings chances;
+    chances.radius = map.BallRadius();
+    chances.chance.sigmaDegrees = sigmaDegrees;
     // The whole table is ranked from the cue ball, whichever ball is locked or none.
     if (map.CueState() == CueBallState::Found) {
         plan->rankedFrom = {map.Area(map.CueBall()).centreX, map.Area(map.CueBall()).centreY};
-        RankWholeTable(map, pockets, cushions, map.CueBall(), plan->rankedFrom, map.BallRadius(), legal, sigmaDegrees,
-                       plan);
+        RankWholeTable(map, pockets, cushions, map.CueBall(), plan->rankedFrom, chances, legal, plan);
     }
     if (table.targetLocked.Get() != 1) {
         plan->status = PlanStatus::NoTarget;
@@ -160,13 +160,9 @@ void PlanShots(const TableSnapshot& table, const BallMap& map, ShotPlan* plan, L
             shot.kick =
                 BestKick(map, cushions, pockets, cue, shot.aim, target, &pockets[k], radius, targetArea, cueArea);
         const bool direct = !shot.cue.blocked && shot.cue.makeable;
-        if (direct && !shot.blocked) {
-            const PocketMouth mouth =
-                MouthOfPocket(k + 1, pockets[k], kMouthWidthRadii * radius, kMouthWidthRadii * radius);
-            PotChanceOptions options;
-            options.sigmaDegrees = sigmaDegrees;
-            shot.chance = static_cast<float>(StraightPotChance(cue, target, mouth, radius, options).chance);
-        }
+        if (direct && !shot.blocked)
+            shot.chance = static_cast<float>(
+                StraightPotChance(cue, target, TableMouth(k + 1, pockets[k], chances), radius, chances.chance).chance);
         if (direct || shot.kick.found) {
             const PlanPoint approach = !direct ? shot.kick.toGoal.from : cue;
             for (int s = 0; s < kCueStrokes; ++s)

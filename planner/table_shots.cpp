@@ -169,6 +169,13 @@ bool BallsBlockPath(const void* ballsOnTable, float x0, float y0, float x1, floa
     return false;
 }
 
+PocketMouth TableMouth(int pocket, PlanPoint point, const TableShotSettings& settings)
+{
+    const double defaultWidth = kMouthWidthRadii * settings.radius;
+    return MouthOfPocket(pocket, point, settings.cornerWidth > 0.0f ? settings.cornerWidth : defaultWidth,
+                         settings.sideWidth > 0.0f ? settings.sideWidth : defaultWidth);
+}
+
 int BuildTableShots(PlanPoint cue, const TableBall* balls, int ballCount, const PlanPoint (&pockets)[kPockets],
                     const Cushion* cushions, const TableShotSettings& settings, PathTest paths, ShotSink sink)
 {
@@ -178,10 +185,7 @@ int BuildTableShots(PlanPoint cue, const TableBall* balls, int ballCount, const 
         if (!Finite(p)) return 0;
     const int count = ballCount < kMaxTableBalls ? ballCount : kMaxTableBalls;
     Table t{cue, balls, count, pockets, cushions, settings, paths, sink, {}};
-    const double defaultWidth = kMouthWidthRadii * radius;
-    const double corner = settings.cornerWidth > 0.0f ? settings.cornerWidth : defaultWidth;
-    const double side = settings.sideWidth > 0.0f ? settings.sideWidth : defaultWidth;
-    for (int k = 0; k < kPockets; ++k) t.mouths[k] = MouthOfPocket(k + 1, pockets[k], corner, side);
+    for (int k = 0; k < kPockets; ++k) t.mouths[k] = TableMouth(k + 1, pockets[k], settings);
 
     int found = 0;
     for (int ball = 0; ball < count; ++ball) {

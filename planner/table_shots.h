@@ -108,6 +108,10 @@ struct TableShotSettings {
     bool combinations = true;
 };
 
+// Pocket `pocket` (1..6) at `point` with the settings' mouth widths (kMouthWidthRadii radii
+// where a width is not set).
+PocketMouth TableMouth(int pocket, PlanPoint point, const TableShotSettings& settings);
+
 // Takes each candidate as it is found.
 using ShotSinkFn = void (*)(void* context, const TableShot& shot);
 struct ShotSink {
