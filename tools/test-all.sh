@@ -48,7 +48,12 @@ tests() {  # tests NAME command... : runs a ctest, counts its tests
   fi
   passed=$((passed + total - fails))
   failed=$((failed + fails))
-  [ "$fails" = 0 ] && [ $rc = 0 ] || failures+=("$name")
+  if [ "$fails" != 0 ] || [ $rc != 0 ]; then
+    failures+=("$name")
+    # The failing test cases and their messages, so that a log kept only as this summary still
+    # tells which case failed and why.
+    grep -E -A6 "(: Failure|\[  FAILED  \])" "$log/$name.log" | head -n 60
+  fi
 }
 
 step setup bash tools/setup.sh || { echo "tests: $passed passed, $((failed)) failed"; exit 1; }
