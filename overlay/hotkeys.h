@@ -4,6 +4,7 @@
 // steps through the best shots of the table. The window side (registration,
 // WM_HOTKEY, pointer and window calls) is in overlay_dlg_win32.cpp.
 #include <cstdint>
+#include <cstdlib>
 
 #include "planner/shot_planner.h"
 #include "vision/table_snapshot.h"
@@ -78,12 +79,17 @@ public:
     void Press(const ShotPlan* plan, HotkeyPlatform& platform);
 
 private:
-    // What tells two lists apart for the player: each shot's pocket, kind and aim pixel.
+    // What tells two lists apart for the player: each shot's pocket, kind and aim pixel. An aim
+    // pixel a step or two away is the same shot: a centre measured a fraction of a pixel apart
+    // on the next pass (the stick or the game's line passing near the ball) can round to the
+    // neighbouring pixel, and the player must still get the next shot, not the best again.
     struct Step {
+        static constexpr std::int32_t kSamePixels = 2;
         std::int32_t pocket, kind, aimX, aimY;
         bool operator==(const Step& o) const
         {
-            return pocket == o.pocket && kind == o.kind && aimX == o.aimX && aimY == o.aimY;
+            return pocket == o.pocket && kind == o.kind && std::abs(aimX - o.aimX) <= kSamePixels &&
+                   std::abs(aimY - o.aimY) <= kSamePixels;
         }
     };
     Step m_steps[kPlannedTableShots] = {};

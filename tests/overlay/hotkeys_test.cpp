@@ -326,11 +326,29 @@ TEST(ShotStepper, ANewListStartsFromTheBestAndNothingToShowMovesNothing)
     same.targetArea = 3;
     stepper.Press(&same, platform);
     EXPECT_EQ(platform.pointerX, 121);
-    // A ball moved: one aim pixel differs, the best again.
-    plan.tableShots[2].aim.x += 1.0f;
+    // A centre measured a fraction apart rounds to a neighbouring pixel: the same shot, the
+    // stepping goes on, onto the pixel of the plan at hand.
+    plan.tableShots[3].aim.x += 1.0f;  // 131.6: 132
+    plan.tableShots[1].aim.y -= 2.0f;  // 208.4: 208
+    stepper.Press(&plan, platform);
+    EXPECT_EQ(platform.pointerX, 132);
     stepper.Press(&plan, platform);
     EXPECT_EQ(platform.pointerX, 101);
-    EXPECT_EQ(platform.log.back(), StepLine(1, 4, 90));
+    stepper.Press(&plan, platform);
+    EXPECT_EQ(platform.pointerY, 208);
+    EXPECT_EQ(platform.log.back(), StepLine(2, 4, 80));
+    // A ball moved: one aim pixel three away, or another pocket, the best again.
+    for (const int change : {0, 1, 2}) {
+        ShotPlan moved = plan;
+        if (change == 0) moved.tableShots[2].aim.x += 3.0f;
+        if (change == 1) moved.tableShots[0].aim.y -= 3.0f;
+        if (change == 2) moved.tableShots[3].pocket = 6;
+        stepper.Press(&plan, platform);
+        stepper.Press(&moved, platform);
+        EXPECT_EQ(platform.log.back(), StepLine(1, 4, 90)) << change;
+        stepper.Press(&plan, platform);
+        EXPECT_EQ(platform.log.back(), StepLine(1, 4, 90)) << "back to the first list: " << change;
+    }
     // Fewer shots: a new list too.
     stepper.Press(&plan, platform);
     const ShotPlan fewer = PlanWithShots(2);
