@@ -94,7 +94,8 @@ void ShotStepper::Press(const ShotPlan* plan, HotkeyPlatform& platform)
         const TableShot& shot = plan->tableShots[i];
         steps[i] = {shot.pocket, static_cast<std::int32_t>(shot.kind), RoundCoord(shot.aim.x), RoundCoord(shot.aim.y)};
     }
-    if (count != m_count || !std::equal(steps, steps + count, m_steps)) {
+    const auto same = [](const Step& a, const Step& b) { return a.SameShotAs(b); };
+    if (count != m_count || !std::equal(steps, steps + count, m_steps, same)) {
         std::copy(steps, steps + count, m_steps);
         m_count = count;
         m_next = 0;

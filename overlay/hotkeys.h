@@ -86,7 +86,7 @@ private:
     struct Step {
         static constexpr std::int32_t kSamePixels = 2;
         std::int32_t pocket, kind, aimX, aimY;
-        bool operator==(const Step& o) const
+        bool SameShotAs(const Step& o) const
         {
             return pocket == o.pocket && kind == o.kind && std::abs(aimX - o.aimX) <= kSamePixels &&
                    std::abs(aimY - o.aimY) <= kSamePixels;

@@ -43,6 +43,13 @@ app_dir="$build/app"
 
 drive() { "$wine" "$driver" "$@" 2>/dev/null; }
 log_text() { drive log | iconv -f GBK -t UTF-8 2>/dev/null; }
+wait_label() {  # wait_label TEXT: up to 15 s until the aim label holds TEXT
+  for _ in $(seq 60); do
+    drive text 1137 | iconv -f GBK -t UTF-8 | grep -q "$1" && return 0
+    sleep 0.25
+  done
+  return 0  # the pictures are taken anyway; the label is printed below them
+}
 share_of() {  # share_of COLOUR FILE: share of the pixels of one colour in a screenshot
   convert "$2" -alpha off -fill black +opaque "$1" -fill white -opaque "$1" -format "%[fx:mean]" info:
 }
@@ -197,14 +204,6 @@ echo "demo: planner label: $(drive text 1137 | iconv -f GBK -t UTF-8)"
 # draw open upwards from the aim point; its surroundings, doubled pixel for pixel.
 "$wine" "$game" --send "clear;ball 500 300 13.5 e62828;ball 326.1 295.6" || exit 1
 xdotool mousemove 488 294
-# wait_label TEXT: up to 15 s until the aim label holds TEXT
-wait_label() {
-  for _ in $(seq 60); do
-    drive text 1137 | iconv -f GBK -t UTF-8 | grep -q "$1" && return 0
-    sleep 0.25
-  done
-  return 0  # the pictures are taken anyway; the label is printed below them
-}
 # The last shot's stun line is cyan too: wait until the label names the new aim point.
 wait_label "X476 Y288"
 rm -f "$out/planner-fan.png"
