@@ -120,6 +120,7 @@ bool ShotStrokes::Choose(int layout, PlanPoint corner, PlanPoint cue, const Tabl
     const TableShotSettings settings = MetreShotSettings(table, sigmaDegrees);
     StrokeSettings strokeSettings;
     strokeSettings.speedSpread = SpeedSpreadForSigma(sigmaDegrees);
+    strokeSettings.tipSpread = TipSpreadForSigma(sigmaDegrees);
     if (!m_planner.SetTable(table, metres(cue), inMetres, ballCount, settings, strokeSettings)) return false;
     TableShot cameIn[kMaxBestShots];
     std::copy(shots, shots + count, cameIn);

@@ -18,12 +18,14 @@ Vec2 ToVec(PlanPoint p) { return {p.x, p.y}; }
 constexpr int kStrokeMaxEvents = 4000;
 constexpr double kStrokeMaxTime = 300.0;
 
-// The mean over two independent normal errors (speed and aim) by the sum of their three-point
-// Gauss-Hermite rules: nodes ±√3 σ on each axis weighted 1/6, the centre the rest, 1/3.
-// Exact for every polynomial up to the third degree and for the fourth powers of each error.
-constexpr double kCentreWeight = 1.0 / 3.0;
-constexpr double kSideWeight = 1.0 / 6.0;
-const double kSideNode = std::sqrt(3.0);
+// The mean over three independent normal errors (speed, aim, tip): nodes ±2σ on each axis
+// weighted 1/8, the stroke itself the rest, 1/4. Exact for every polynomial of the errors up
+// to the third degree (the variances come out right: 2·(1/8)·4σ² = σ²), and the centre keeps
+// a weight of its own (the three-point rule's ±√3σ would leave it none with three axes).
+constexpr double kSideNode = 2.0;
+constexpr double kSideWeight = 1.0 / (2.0 * kSideNode * kSideNode);
+constexpr double kCentreWeight = 1.0 - 6.0 * kSideWeight;
+constexpr int kSpreadSamples = 6;
 constexpr double kPi = 3.14159265358979323846;
 
 // The first contact of the cue ball (ball 0) in a run, and how much of its path led there.
@@ -94,6 +96,7 @@ bool ValidStrokeSettings(const StrokeSettings& s)
 {
     return std::isfinite(s.speedSpread) && s.speedSpread >= 0.0 && s.speedSpread <= 0.5 && std::isfinite(s.minSpeed) &&
            std::isfinite(s.maxSpeed) && s.minSpeed > 0.0 && s.minSpeed < s.maxSpeed && s.maxSpeed <= physics::kMaxSpeed &&
+           std::isfinite(s.tipSpread) && s.tipSpread >= 0.0 && s.tipSpread <= physics::kMaxTip &&
            s.speedCount >= 2 && s.speedCount <= kMaxStrokeSpeeds && std::isfinite(s.tipStep) && s.tipStep >= 0.01 &&
            s.tipStep <= 1.0 && s.refine >= 1 && s.refine <= 64 && physics::ValidPhysics(s.physics);
 }
@@ -107,6 +110,12 @@ double SpeedSpreadForSigma(double sigmaDegrees)
     if (sigmaDegrees >= std::sqrt(kBeginnerSigmaDegrees * kSkilledSigmaDegrees)) return kBeginnerSpeedSpread;
     if (sigmaDegrees >= std::sqrt(kSkilledSigmaDegrees * kExpertSigmaDegrees)) return kSkilledSpeedSpread;
     return kExpertSpeedSpread;
+}
+
+double TipSpreadForSigma(double sigmaDegrees)
+{
+    const double speed = SpeedSpreadForSigma(sigmaDegrees);
+    return speed == kBeginnerSpeedSpread ? kBeginnerTipSpread : speed == kSkilledSpeedSpread ? kSkilledTipSpread : kExpertTipSpread;
 }
 
 struct StrokePlanner::Outcome {
@@ -222,31 +231,35 @@ Stroke StrokePlanner::Plan(const TableShot& shot)
     const double spread = m_strokes.speedSpread;
     Outcome o;
 
-    // The mean worth and the working share over the player's spreads of speed and aim around
-    // a stroke, given its own sample: the centre weighted 1/3, v·(1 ± √3·σv) and the aim
-    // turned by ±√3·σ 1/6 each. The aim's samples judge the leave only (the chance already
+    // The mean worth and the working share over the player's spreads of speed, aim and tip
+    // around a stroke, given its own sample: the centre weighted 1/4, v·(1 ± 2σv), the aim
+    // turned by ±2σ and the tip ± 2σt 1/8 each. The aim's samples judge the leave only (the chance already
     // holds the pot's dependence on the aim): their object ball counts as potted when the
     // stroke's own does, and they are worth nothing when it does not.
     const double aimSpread = m_shots.chance.sigmaDegrees * kPi / 180.0;
     const bool nextShot = m_maps.Without(shot.ball).LegalLeft();
+    const double tipSpread = m_strokes.tipSpread;
     const auto spreadOf = [&](double speed, double tip, double centreWorth, bool centreWorks, Vec2 centreStop,
                               Choice* choice) {
         double worth = kCentreWeight * centreWorth, works = centreWorks ? kCentreWeight : 0.0;
         double scatter = 0.0;
         int stops = 0;
-        for (int k = 0; k < 4; ++k) {
+        for (int k = 0; k < kSpreadSamples; ++k) {
             const int side = k % 2 == 0 ? -1 : 1;
-            const bool aimSample = k >= 2;
-            const double spreadOfSample = aimSample ? aimSpread : spread;
+            const int axis = k / 2;  // 0 speed, 1 aim, 2 tip
+            const bool aimSample = axis == 1;
+            const double spreadOfSample = axis == 0 ? spread : axis == 1 ? aimSpread : tipSpread;
             if (!(spreadOfSample > 0.0)) {  // no spread: the stroke's own sample
                 worth += kSideWeight * centreWorth;
                 works += centreWorks ? kSideWeight : 0.0;
                 continue;
             }
-            const double v = aimSample ? speed : std::min(physics::kMaxSpeed, speed * (1.0 + side * kSideNode * spread));
+            const double v = axis == 0 ? std::min(physics::kMaxSpeed, speed * (1.0 + side * kSideNode * spread)) : speed;
             const double turn = aimSample ? side * kSideNode * aimSpread : 0.0;
+            const double t =
+                axis == 2 ? std::min(physics::kMaxTip, std::max(-physics::kMaxTip, tip + side * kSideNode * tipSpread)) : tip;
             if (aimSample && !centreWorks) continue;  // no leave to judge: the stroke itself does not pot
-            if (!(v > 0.0) || !Simulate(shot, v, tip, turn, &o)) continue;
+            if (!(v > 0.0) || !Simulate(shot, v, t, turn, &o)) continue;
             if (aimSample) o.pots = true;
             worth += kSideWeight * Worth(shot, o);
             works += o.Works() ? kSideWeight : 0.0;
@@ -301,7 +314,22 @@ Stroke StrokePlanner::Plan(const TableShot& shot)
             while (i + above + 1 < speeds && m_works[at(j, i + above + 1)]) ++above;
             return std::min(below, above);
         };
-        // The `refine` best grid strokes by their own sample, then their margin.
+        // How far a grid stroke's stop strays by the player's spreads of speed and tip, judged
+        // from its neighbours on the grid (the stop's change per ln v and per radius of tip):
+        // the refined strokes are taken by their worth with this discount, so that a stroke
+        // whose leave holds is among them even where a wilder one reaches a better spot.
+        const auto gridScatter = [&](int j, int i) {
+            const int i0 = std::max(0, i - 1), i1 = std::min(speeds - 1, i + 1);
+            const int j0 = std::max(0, j - 1), j1 = std::min(tips - 1, j + 1);
+            const double bySpeed =
+                physics::Length(m_stops[at(j, i1)] - m_stops[at(j, i0)]) / ((i1 - i0) * std::log(ratio)) * spread;
+            const double byTip =
+                j1 > j0 ? physics::Length(m_stops[at(j1, i)] - m_stops[at(j0, i)]) / ((j1 - j0) * m_strokes.tipStep) * tipSpread
+                        : 0.0;
+            return std::sqrt(bySpeed * bySpeed + byTip * byTip);
+        };
+        // The `refine` best grid strokes by their own sample (discounted as above when a next
+        // shot is to be played), then their margin.
         struct Grid {
             double worth;
             int margin, tip, speed;
@@ -312,7 +340,8 @@ Stroke StrokePlanner::Plan(const TableShot& shot)
         for (int j = 0; j < tips; ++j)
             for (int i = 0; i < speeds; ++i) {
                 if (!m_works[at(j, i)]) continue;
-                const Grid g{m_worth[at(j, i)], marginOf(j, i), j, i};
+                const double worth = m_worth[at(j, i)];
+                const Grid g{nextShot ? worth * std::exp(-gridScatter(j, i) / kScatterLength) : worth, marginOf(j, i), j, i};
                 const auto ahead = [&](const Grid& a, const Grid& b) {
                     if (a.worth != b.worth) return a.worth > b.worth;
                     if (a.margin != b.margin) return a.margin > b.margin;

@@ -15,30 +15,32 @@
 //   left; kUnknownLeave when the cue ball runs into another ball after its first (the leave
 //   cannot be foreseen, the balls it moves neither).
 // - A stroke's value is the shot's chance times the mean worth over the player's spreads of
-//   speed σv (by level, below) and aim σ (the chooser's), by the sum of two three-point
-//   Gauss-Hermite rules: the stroke itself weighted 1/3, v·(1 ± √3·σv) and the aim turned by
-//   ±√3·σ 1/6 each (exact for the mean of every polynomial of the two errors up to the third
-//   degree). The aim's samples judge the leave only: the chance already holds how the pot
-//   depends on the aim, so their object ball counts as potted when the stroke's own sample
-//   pots (and they are worth nothing when it does not). A stroke that works only at one exact
-//   speed or line keeps at most a third of its worth.
+//   speed σv and tip σt (by level, below) and aim σ (the chooser's): the stroke itself weighted
+//   1/4, and for each of the three errors the stroke with that one off by ±2σ, 1/8 each (exact
+//   for the mean of every polynomial of the errors up to the third degree). The aim's samples
+//   judge the leave only: the chance already holds how the pot depends on the aim, so their
+//   object ball counts as potted when the stroke's own sample pots (and they are worth nothing
+//   when it does not). A stroke that works only at one exact speed, tip or line keeps at most a
+//   quarter of its worth.
 // - When a next shot is to be played the value is discounted by exp(-s / kScatterLength), s the
-//   root mean square distance of the samples' stops from the stroke's own: five samples see
-//   only part of how far the leave strays (the tip's error and the tails of the others are not
-//   sampled), and a leave that strays far is played from elsewhere than planned. On the
-//   player's random tables this both clears more tables and brings the real stops nearer the
-//   planned ones (tests/planner/table_player_test.cpp).
+//   root mean square distance of the samples' stops from the stroke's own: about how far the
+//   player's own stop lies from the planned one. A leave that strays far is played from
+//   elsewhere than planned and the ghost ball drawn at the stop would promise what the stroke
+//   does not hold; on the player's random tables this discount keeps the real stops within
+//   about a ball of the planned ones and still clears more tables than without it
+//   (tests/planner/table_player_test.cpp).
 // - Search (straight shots): every tip from -0.5 to 0.5 in steps of tipStep and speedCount
 //   speeds on a geometric grid from minSpeed to maxSpeed, each simulated at its own speed; the
-//   `refine` best by their own sample (then by how many grid speeds on either side also work,
-//   so that the middle of a working range goes first, then the smaller tip) get their spreads
-//   simulated. Of those the highest value wins (then the most working samples, the widest
-//   working range, the smallest tip); it is tried again half a grid step slower and faster.
+//   `refine` best by their own sample (discounted as the value is, by the scatter their grid
+//   neighbours foretell; then by how many grid speeds on either side also work, so that the
+//   middle of a working range goes first, then the smaller tip) get their spreads simulated.
+//   Of those the highest value wins (then the most working samples, the widest working range,
+//   the smallest tip); it is tried again half a grid step slower and faster.
 //   When no ball is left for a next shot every working sample is worth 1 and nothing is
 //   discounted, so the stroke chosen is the one that pots most surely, in the middle of its
 //   working range.
-// - About 175 runs of two balls per straight shot with the defaults: 132 on the grid, 4 for
-//   each of the 8 refined, 5 for each half step, 1 for the chosen one's path.
+// - About 195 runs of two balls per straight shot with the defaults: 132 on the grid, 6 for
+//   each of the 8 refined, 7 for each half step, 1 for the chosen one's path.
 // - Banks and combinations keep the fixed medium stroke (kMediumSpeed, centre) for now: the
 //   simulation's cushion is not a mirror and the first ball of a combination moves, so their
 //   lines would need aiming of their own. Their value is reckoned the same way.
@@ -57,21 +59,30 @@ inline constexpr double kBeginnerSpeedSpread = 0.08;  // 新手
 inline constexpr double kSkilledSpeedSpread = 0.05;   // 熟练
 inline constexpr double kExpertSpeedSpread = 0.03;    // 高手
 
-// The speed spread of the level whose aiming spread is `sigmaDegrees` (the nearer level's, by
-// the ratio of the spreads); the skilled one's for input that is not a positive number.
+// The spread of where the tip meets the cue ball, radii (one standard deviation), by level: an
+// expert strikes within about 0.03 of a radius (under 1 mm on a pool ball).
+inline constexpr double kBeginnerTipSpread = 0.08;
+inline constexpr double kSkilledTipSpread = 0.05;
+inline constexpr double kExpertTipSpread = 0.03;
+
+// The speed (tip) spread of the level whose aiming spread is `sigmaDegrees` (the nearer
+// level's, by the ratio of the spreads); the skilled one's for input that is not a positive
+// number.
 double SpeedSpreadForSigma(double sigmaDegrees);
+double TipSpreadForSigma(double sigmaDegrees);
 
 inline constexpr double kMediumSpeed = 1.2;      // m/s: the fixed stroke of banks and combinations
 inline constexpr double kMinStrokeSpeed = 0.5;   // m/s: the slowest stroke searched
 inline constexpr double kMaxStrokeSpeed = 6.0;   // m/s: the fastest
 inline constexpr double kSpareRoll = 0.10;       // m: how far a potted ball must still be able to roll as it drops
 inline constexpr double kUnknownLeave = 0.25;    // worth of a pot whose cue ball runs into another ball
-inline constexpr double kScatterLength = 0.3;    // m: a leave that strays this far keeps 1/e of its value
+inline constexpr double kScatterLength = 0.08;   // m (about 1.4 ball diameters): a leave that strays this far keeps 1/e of its value
 inline constexpr int kMaxStrokeSpeeds = 64;      // largest speed grid
 inline constexpr int kMaxStrokeTips = 101;       // largest tip grid
 
 struct StrokeSettings {
     double speedSpread = kExpertSpeedSpread;  // σv, a share of the speed (0 .. 0.5)
+    double tipSpread = kExpertTipSpread;      // σt, radii (0 .. physics::kMaxTip)
     double minSpeed = kMinStrokeSpeed;        // m/s, the speed grid (0 < min < max <= physics::kMaxSpeed)
     double maxSpeed = kMaxStrokeSpeed;
     int speedCount = 12;                      // 2 .. kMaxStrokeSpeeds

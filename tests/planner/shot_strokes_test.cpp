@@ -79,6 +79,7 @@ TEST(ShotStrokes, ThePlansStrokesAreTheStrokePlannersInPixels)
         StrokePlanner direct;
         StrokeSettings settings;
         settings.speedSpread = SpeedSpreadForSigma(kSkilledSigmaDegrees);
+        settings.tipSpread = TipSpreadForSigma(kSkilledSigmaDegrees);
         ASSERT_TRUE(direct.SetTable(metres, toMetres(plan.rankedFrom.x, plan.rankedFrom.y), balls.data(),
                                     static_cast<int>(balls.size()), MetreShotSettings(metres, kSkilledSigmaDegrees),
                                     settings));

@@ -43,6 +43,7 @@ struct Scene {
         LayoutMetreTable(layout, &table);
         settings = MetreShotSettings(table, sigmaDegrees);
         strokes.speedSpread = SpeedSpreadForSigma(sigmaDegrees);
+        strokes.tipSpread = TipSpreadForSigma(sigmaDegrees);
     }
     int Count() const { return static_cast<int>(balls.size()); }
     // The chooser's candidates, in its order.
@@ -513,9 +514,12 @@ TEST(Strokes, ThinCutNeedsPace)
 // A straight shot into the top side pocket, the object ball 0.4 m out, the cue ball 0.4 m behind
 // it, for the skilled and the expert player. The next ball lies straight in from the object
 // ball's place (stop; two balls that may not be hit hide it from the cue ball's line nearer the
-// side pocket, where the medium stroke rolls it) or from 0.35 m behind the contact (draw; two
-// such balls hide it from the line between). (A beginner's spreads make a draw that long too
-// unsure: the planner then leaves the cue ball elsewhere.)
+// side pocket, where the medium stroke rolls it) or from 0.25 m behind the contact (draw; two
+// such balls hide it from the line between). The stop comes by pace: at the soft speeds that
+// leave the cue ball near the object ball's place any tip rolls before the contact, so the tip
+// is not asked. (A long draw is unsure with the players' spreads of tip and pace: a draw of a
+// third of a metre strays by a ball or more, and the planner then leaves the cue ball where a
+// surer stroke reaches; a beginner's spreads make even this one too unsure.)
 TEST(Strokes, StraightShotStopsOrDrawsForTheNextBall)
 {
     enum class Want { Stop, Draw };
@@ -528,11 +532,11 @@ TEST(Strokes, StraightShotStopsOrDrawsForTheNextBall)
         std::vector<PlanPoint> hiding;
     };
     const std::vector<PlanPoint> hideForward = {At(0.80, 0.21), At(0.80, 0.10)};
-    const std::vector<PlanPoint> hideBetween = {At(0.80, 0.62), At(0.80, 0.73)};
+    const std::vector<PlanPoint> hideBetween = {At(0.80, 0.52), At(0.80, 0.63)};
     const Case cases[] = {{"stop, skilled", kSkilledSigmaDegrees, 0.40, 1, Want::Stop, hideForward},
                           {"stop, expert", kExpertSigmaDegrees, 0.40, 1, Want::Stop, hideForward},
-                          {"draw, skilled", kSkilledSigmaDegrees, 0.80, 3, Want::Draw, hideBetween},
-                          {"draw, expert", kExpertSigmaDegrees, 0.80, 3, Want::Draw, hideBetween}};
+                          {"draw, skilled", kSkilledSigmaDegrees, 0.70, 3, Want::Draw, hideBetween},
+                          {"draw, expert", kExpertSigmaDegrees, 0.70, 3, Want::Draw, hideBetween}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Scene scene(c.level);
@@ -566,9 +570,8 @@ TEST(Strokes, StraightShotStopsOrDrawsForTheNextBall)
         const double ghostY = shot.aim.y;
         if (c.want == Want::Stop) {
             EXPECT_LT(std::fabs(stroke.stop.y - object.y), 0.1);
-            EXPECT_LT(stroke.tip, physics::kNaturalRollTip);
         } else {
-            EXPECT_GT(stroke.stop.y - ghostY, 0.25);
+            EXPECT_GT(stroke.stop.y - ghostY, 0.1);
             EXPECT_LT(stroke.tip, 0.0);
         }
     }
@@ -600,7 +603,7 @@ TEST(Strokes, KeepsTheCueBallOutOfThePocketTheObviousPaceSendsItInto)
         EXPECT_FALSE(stroke.scratch);
         EXPECT_DOUBLE_EQ(stroke.potShare, 1.0);
         ExpectReplayed(scene, shot, stroke);
-        const double spread = std::sqrt(3.0) * scene.strokes.speedSpread;
+        const double spread = 2.0 * scene.strokes.speedSpread;
         for (double share : {1.0 - spread, 1.0 + spread}) {
             const Plain near = Strike(scene, shot, share * stroke.speed, stroke.tip);
             EXPECT_EQ(near.pocket, 3) << share;
@@ -646,9 +649,9 @@ TEST(Strokes, LastBallPotsInTheMiddleOfItsWorkingRange)
 }
 
 // With one ball on the table every working sample is worth 1, so a stroke's value is its
-// chance times the weight of the samples that work: its own (1/3), its speed times 1 ± √3·σv
-// and its aim turned by ±√3·σ (1/6 each; these count when the stroke itself pots and the cue
-// ball stays up); its scatter is how far those samples' stops lie from its own. Reckoned here
+// chance times the weight of the samples that work: its own (1/4), its speed times 1 ± 2σv,
+// its tip ± 2σt and its aim turned by ±2σ (1/8 each; the aim's count when the stroke itself
+// pots and the cue ball stays up); its scatter is how far those samples' stops lie from its own. Reckoned here
 // from runs of the whole table, for chosen strokes and for the medium stroke of banks, some of
 // which do not pot at all.
 TEST(Strokes, ValueIsTheMeanOverTheSpreads)
@@ -669,11 +672,10 @@ TEST(Strokes, ValueIsTheMeanOverTheSpreads)
             const Stroke stroke = planner.Plan(shot);
             ASSERT_TRUE(stroke.valid);
             std::vector<Vec2> stops;  // of the samples that keep the cue ball up
-            const auto sample = [&](double speed, double turn, bool* pots) {
+            const auto sample = [&](double speed, double turn, bool* pots, double tip) {
                 physics::SimResult result;
                 stroke_tables::CueContacts contacts;
-                EXPECT_EQ(RunStroke(scene.table, scene.cue, shot.aim, speed, stroke.tip, scene.balls, &result, turn, 0,
-                                    &contacts),
+                EXPECT_EQ(RunStroke(scene.table, scene.cue, shot.aim, speed, tip, scene.balls, &result, turn, 0, &contacts),
                           physics::SimEnd::AllStill);
                 const physics::SimBall& object = result.balls[1];
                 *pots = object.pocket == shot.pocket - 1 && physics::Length(object.state.velocity) >= spare;
@@ -681,16 +683,19 @@ TEST(Strokes, ValueIsTheMeanOverTheSpreads)
                 return contacts.touchedObject && result.balls[0].pocket < 0;
             };
             bool pots = false;
-            const bool centre = sample(stroke.speed, 0.0, &pots) && pots;
+            const bool centre = sample(stroke.speed, 0.0, &pots, stroke.tip) && pots;
             EXPECT_EQ(centre, stroke.pots && !stroke.scratch);
             const Vec2 own = stroke.stop;
             stops.clear();
-            double expected = centre ? 1.0 / 3.0 : 0.0;
-            const double speedStep = std::sqrt(3.0) * scene.strokes.speedSpread;
-            const double turnStep = std::sqrt(3.0) * scene.settings.chance.sigmaDegrees * stroke_tables::kPi / 180.0;
+            double expected = centre ? 1.0 / 4.0 : 0.0;
+            const double speedStep = 2.0 * scene.strokes.speedSpread;
+            const double turnStep = 2.0 * scene.settings.chance.sigmaDegrees * stroke_tables::kPi / 180.0;
+            const double tipStep = 2.0 * scene.strokes.tipSpread;
             for (int side = -1; side <= 1; side += 2) {
-                if (sample(stroke.speed * (1.0 + side * speedStep), 0.0, &pots) && pots) expected += 1.0 / 6.0;
-                if (centre && sample(stroke.speed, side * turnStep, &pots)) expected += 1.0 / 6.0;
+                if (sample(stroke.speed * (1.0 + side * speedStep), 0.0, &pots, stroke.tip) && pots) expected += 1.0 / 8.0;
+                if (centre && sample(stroke.speed, side * turnStep, &pots, stroke.tip)) expected += 1.0 / 8.0;
+                const double tip = std::min(physics::kMaxTip, std::max(-physics::kMaxTip, stroke.tip + side * tipStep));
+                if (sample(stroke.speed, 0.0, &pots, tip) && pots) expected += 1.0 / 8.0;
             }
             EXPECT_NEAR(stroke.potShare, expected, 1e-12);
             // Nothing to play next: no discount for the leave's scatter, which is still told.
@@ -784,8 +789,14 @@ TEST(Strokes, RankOrdersTheBestShotsByValue)
     EXPECT_GT(reordered, 0);
 }
 
-TEST(Strokes, SpeedSpreadByLevel)
+TEST(Strokes, SpreadsByLevel)
 {
+    EXPECT_EQ(TipSpreadForSigma(kBeginnerSigmaDegrees), kBeginnerTipSpread);
+    EXPECT_EQ(TipSpreadForSigma(kSkilledSigmaDegrees), kSkilledTipSpread);
+    EXPECT_EQ(TipSpreadForSigma(kExpertSigmaDegrees), kExpertTipSpread);
+    EXPECT_EQ(TipSpreadForSigma(kNaN), kSkilledTipSpread);
+    EXPECT_GT(kBeginnerTipSpread, kSkilledTipSpread);
+    EXPECT_GT(kSkilledTipSpread, kExpertTipSpread);
     EXPECT_EQ(SpeedSpreadForSigma(kBeginnerSigmaDegrees), kBeginnerSpeedSpread);
     EXPECT_EQ(SpeedSpreadForSigma(kSkilledSigmaDegrees), kSkilledSpeedSpread);
     EXPECT_EQ(SpeedSpreadForSigma(kExpertSigmaDegrees), kExpertSpeedSpread);
@@ -846,6 +857,9 @@ TEST(Strokes, BadInput)
     };
     with("spread not a number", [](StrokeSettings& s) { s.speedSpread = kNaN; });
     with("negative spread", [](StrokeSettings& s) { s.speedSpread = -0.1; });
+    with("tip spread not a number", [](StrokeSettings& s) { s.tipSpread = kNaN; });
+    with("negative tip spread", [](StrokeSettings& s) { s.tipSpread = -0.01; });
+    with("tip spread beyond the ball", [](StrokeSettings& s) { s.tipSpread = 0.6; });
     with("slowest not below fastest", [](StrokeSettings& s) { s.minSpeed = s.maxSpeed; });
     with("fastest beyond the model", [](StrokeSettings& s) { s.maxSpeed = 100.0; });
     with("slowest zero", [](StrokeSettings& s) { s.minSpeed = 0.0; });

@@ -58,6 +58,7 @@ void PlayTable(const MetreTable& table, std::uint32_t seed, Mode mode, const Err
     const TableShotSettings settings = MetreShotSettings(table, kExpertSigmaDegrees);
     StrokeSettings strokeSettings;
     strokeSettings.speedSpread = kExpertSpeedSpread;
+    strokeSettings.tipSpread = kExpertTipSpread;
     StrokePlanner planner;
     ++tally->tables;
     while (!balls.empty()) {
@@ -226,15 +227,16 @@ TEST(TablePlayer, StrokesBeatTheMediumStroke)
 
 // Where the cue ball touched only its object ball: without error it stops where the stroke
 // planner said (its model is the table's simulation of those two balls); with the expert's
-// errors about a ball diameter away (goal: median 0.5, 90 % within 1.5 diameters).
+// errors mostly within a ball (goal: median 0.5, 90 % within 1.5 diameters; the floors below
+// catch a planner that stops weighing how far its leaves stray).
 TEST(TablePlayer, StopsWhereTheModelSays)
 {
     const Results& r = Played();
     ASSERT_GT(r.strokesExact.stopErrors.size(), 20u);
     EXPECT_LE(Percentile(r.strokesExact.stopErrors, 0.9), 1e-3);
     ASSERT_GT(r.strokes.stopErrors.size(), 20u);
-    EXPECT_LE(Percentile(r.strokes.stopErrors, 0.5), 2.5);
-    EXPECT_LE(Percentile(r.strokes.stopErrors, 0.9), 8.0);
+    EXPECT_LE(Percentile(r.strokes.stopErrors, 0.5), 1.0);
+    EXPECT_LE(Percentile(r.strokes.stopErrors, 0.9), 3.0);
 }
 
 }  // namespace
