@@ -324,7 +324,11 @@ NextShot NextShotMap::Best(PlanPoint cue) const
             score[i] = budget > 0.0 ? static_cast<float>(budget * p / d2) : -1.0f;
         }
     }
+    // Best first by the open window; the balls the ways pass narrow a chance (PassingClearance),
+    // so the first one clear is only the best once no later one could open more than it keeps.
     const double r = m_radius;
+    const double sigma = m_settings.chance.sigmaDegrees * kPi / 180.0;
+    NextShot best;
     for (int tries = 0; tries < n; ++tries) {
         int top = -1;
         float most = 0.0f;
@@ -334,18 +338,23 @@ NextShot NextShotMap::Best(PlanPoint cue) const
                 top = i;
             }
         if (top < 0) break;
+        // The score is Δφmax / 2r (planner/pot_chance.h, 2): its open chance bounds the rest.
+        if (best.pocket != 0 && most != FLT_MAX && ChanceWithin(most * 2.0 * r, sigma) <= best.chance) break;
         score[top] = -1.0f;
         if (!CueWayClear(cue, top)) continue;
         const int slot = c.slot[top];
+        const PlanPoint hole = m_mouths[c.pocket[top] - 1].point;
         const PotChance pot = StraightPotChance(cue, m_centres[slot], m_mouths[c.pocket[top] - 1], r, m_settings.chance);
         if (!(pot.chance > 0.0) || !pot.makeable) continue;
-        NextShot shot;
-        shot.ball = slot;
-        shot.pocket = c.pocket[top];
-        shot.chance = static_cast<float>(pot.chance);
-        return shot;
+        const PlanPoint aim{c.aimX[top], c.aimY[top]};
+        const PassingWay ways[] = {{cue, aim, 1.0, 0.0, slot, -1}, {m_centres[slot], hole, -pot.gain, 0.0, slot, -1}};
+        const double chance = PassingClearance(pot, ways, 2, m_centres, m_ballCount, r, sigma);
+        if (!(chance > best.chance)) continue;
+        best.ball = slot;
+        best.pocket = c.pocket[top];
+        best.chance = static_cast<float>(chance);
     }
-    return {};
+    return best;
 }
 
 bool NextShotMaps::Reset(const MetreTable& table, const TableBall* balls, int count, const TableShotSettings& settings,

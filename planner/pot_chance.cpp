@@ -172,3 +172,37 @@ PotChance CombinationPotChance(PlanPoint cue, PlanPoint first, PlanPoint second,
            one.gain * two.gain, options, &pot);
     return pot;
 }
+
+double PassingClearance(const PotChance& pot, const PassingWay* ways, int wayCount, const PlanPoint* balls,
+                        int ballCount, double radius, double sigmaRadians)
+{
+    if (!(pot.chance > 0.0) || !(pot.maxCueError > 0.0) || !(sigmaRadians > 0.0) || !std::isfinite(sigmaRadians) ||
+        !(radius > 0.0))
+        return 0.0;
+    if (ways == nullptr || balls == nullptr || wayCount <= 0 || ballCount <= 0) return pot.chance;
+    double lo = -pot.maxCueError, hi = pot.maxCueError;
+    const double reach = 2.0 * radius;
+    for (int w = 0; w < wayCount; ++w) {
+        const PassingWay& way = ways[w];
+        const double ux = static_cast<double>(way.to.x) - way.from.x, uy = static_cast<double>(way.to.y) - way.from.y;
+        const double length = std::hypot(ux, uy);
+        if (!(length > 0.0) || !std::isfinite(length) || !(std::fabs(way.gain) > 0.0) || !std::isfinite(way.gain))
+            continue;
+        for (int b = 0; b < ballCount; ++b) {
+            if (b == way.skipA || b == way.skipB) continue;
+            const double bx = static_cast<double>(balls[b].x) - way.from.x, by = static_cast<double>(balls[b].y) - way.from.y;
+            const double along = (bx * ux + by * uy) / length;
+            if (!(along > 0.0) || !(along <= length)) continue;  // not beside this way
+            const double side = (ux * by - uy * bx) / length;     // left of the way positive
+            const double room = std::fmax(0.0, std::fabs(side) - reach) / ((along + way.before) * std::fabs(way.gain));
+            // The cue's error that moves this ball's way towards the ball.
+            if ((side > 0.0) == (way.gain > 0.0))
+                hi = std::fmin(hi, room);
+            else
+                lo = std::fmax(lo, -room);
+        }
+    }
+    const double scale = sigmaRadians * std::sqrt(2.0);
+    const double narrowed = 0.5 * (std::erf(hi / scale) - std::erf(lo / scale));
+    return std::fmin(pot.chance, std::fmax(0.0, narrowed));
+}

@@ -31,6 +31,15 @@
 // 5. The player's direction errors are normal with standard deviation σ:
 //    P = erf(Δφmax / (σ·√2)).
 // 6. Banks add the cushion's own spread (BankPotChance).
+// 7. Clearance (PassingClearance). A ball the way passes narrows the window on its side: a
+//    ball whose way runs along u from A, with the direction error k·δ for the cue's error δ
+//    (k = 1 for the cue ball, −g for the object ball, +g on a bank's leg after the cushion,
+//    which the mirror turns the other way), is a lateral t·k·δ off its line after the way t.
+//    A ball beside the way at the signed offset s (left of u positive) and the way t along it
+//    is touched once t·k·δ reaches s ∓ 2r, so δ may go at most (|s| − 2r)/(t·|k|) towards it.
+//    The chance is then Φ(hi/σ) − Φ(lo/σ) over the narrowed window [lo, hi] (Φ the normal
+//    distribution), no more than the open window's: a way that clears a ball by less than the
+//    player's spread there is not a sure shot.
 #include "planner/plan_types.h"
 
 // σ of the cue's direction by level, in degrees. The reference is a medium straight shot into
@@ -116,6 +125,23 @@ PotChance StraightPotChance(PlanPoint cue, PlanPoint ball, const PocketMouth& mo
 // cue's error that alone would give that chance (Δψ·σ / s).
 PotChance BankPotChance(PlanPoint cue, PlanPoint ball, PlanPoint contact, const PocketMouth& mouth, double radius,
                         const PotChanceOptions& options);
+
+// A way a ball runs, for PassingClearance: from `from` to `to`, its direction error `gain`
+// times the cue's (sign included), `before` the way already run on the same line (a bank's
+// first leg, for its leg after the cushion); the balls numbered skipA and skipB move or are
+// its goal and are passed by.
+struct PassingWay {
+    PlanPoint from, to;
+    double gain = 1.0;
+    double before = 0.0;
+    int skipA = -1, skipB = -1;
+};
+
+// The chance of `pot` with its window narrowed by the balls the ways pass (7 above): `balls`
+// the centres of the balls on the table (their index is what the ways skip), σ in radians.
+// The pot's own chance when nothing narrows it; 0 for a pot without a chance or bad input.
+double PassingClearance(const PotChance& pot, const PassingWay* ways, int wayCount, const PlanPoint* balls,
+                        int ballCount, double radius, double sigmaRadians);
 
 // The cue ball sends `first` onto `second`, which goes into the mouth.
 PotChance CombinationPotChance(PlanPoint cue, PlanPoint first, PlanPoint second, const PocketMouth& mouth,

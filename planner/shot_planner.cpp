@@ -4,6 +4,8 @@
 
 namespace {
 
+constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
+
 // The map's balls as the ranking sees them: object balls by index, each with its map area.
 struct RankedTable {
     const BallMap* map = nullptr;
@@ -168,6 +170,13 @@ void PlanShots(const TableSnapshot& table, const BallMap& map, ShotPlan* plan, L
     // whether anything can be made at all.
     const double tableLength = static_cast<double>(table.playRight.Get()) - table.playLeft.Get();
     const PlanPoint cue = plan->cueBall;
+    // The other balls, which the ways may pass close by (the chance counts the clearance, as
+    // the whole table's shots do).
+    PlanPoint others[kMaxMapAreas];
+    int otherCount = 0;
+    for (int i = 0; i < map.AreaCount(); ++i)
+        if (map.Area(i).kind == MapAreaKind::Ball && i != targetArea && i != cueArea)
+            others[otherCount++] = {map.Area(i).centreX, map.Area(i).centreY};
     bool pocketable = false;
     for (int k = 0; k < kPockets; ++k) {
         PocketShot& shot = plan->pockets[k];
@@ -175,9 +184,12 @@ void PlanShots(const TableSnapshot& table, const BallMap& map, ShotPlan* plan, L
             shot.kick =
                 BestKick(map, cushions, pockets, cue, shot.aim, target, &pockets[k], radius, targetArea, cueArea);
         const bool direct = !shot.cue.blocked && shot.cue.makeable;
-        if (direct && !shot.blocked)
+        if (direct && !shot.blocked) {
+            const PotChance pot = StraightPotChance(cue, target, TableMouth(k + 1, pockets[k], chances), radius, chances.chance);
+            const PassingWay ways[] = {{cue, shot.aim, 1.0, 0.0, -1, -1}, {target, pockets[k], -pot.gain, 0.0, -1, -1}};
             shot.chance = static_cast<float>(
-                StraightPotChance(cue, target, TableMouth(k + 1, pockets[k], chances), radius, chances.chance).chance);
+                PassingClearance(pot, ways, 2, others, otherCount, radius, sigmaDegrees * kRadiansPerDegree));
+        }
         if (direct || shot.kick.found) {
             const PlanPoint approach = !direct ? shot.kick.toGoal.from : cue;
             for (int s = 0; s < kCueStrokes; ++s)

@@ -7,6 +7,8 @@
 
 namespace {
 
+constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
+
 bool Finite(PlanPoint p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 double Distance(PlanPoint a, PlanPoint b)
@@ -25,6 +27,7 @@ struct Table {
     PathTest paths;
     ShotSink sink;
     PocketMouth mouths[kPockets];
+    PlanPoint centres[kMaxTableBalls];
 
     bool Blocked(PlanPoint from, PlanPoint to, int ignoreA, int ignoreB) const
     {
@@ -33,13 +36,17 @@ struct Table {
 };
 
 // Hands on a candidate whose cuts are makeable and ways clear (tested first: they rule out most
-// of them for less than the reckoning costs) when its reckoning leaves it a chance.
-bool Take(const Table& t, const PotChance& pot, TableShot shot)
+// of them for less than the reckoning costs) when its reckoning leaves it a chance; the chance
+// narrowed by the balls its ways pass.
+bool Take(const Table& t, const PotChance& pot, const PassingWay* ways, int wayCount, TableShot shot)
 {
     if (!pot.makeable || !(pot.chance > 0.0)) return false;
+    const double sigma = t.settings.chance.sigmaDegrees * kRadiansPerDegree;
+    const double chance = PassingClearance(pot, ways, wayCount, t.centres, t.count, t.settings.radius, sigma);
+    if (!(chance > 0.0)) return false;
     shot.cutDegrees = static_cast<float>(pot.cutDegrees);
     shot.secondCutDegrees = static_cast<float>(pot.secondCutDegrees);
-    shot.chance = static_cast<float>(pot.chance);
+    shot.chance = static_cast<float>(chance);
     if (t.sink.take != nullptr) t.sink.take(t.sink.context, shot);
     return true;
 }
@@ -58,7 +65,9 @@ int Straight(const Table& t, int ball, int pocket)
     if (!IsMakeableCut(CutAngleDegrees(t.cue, shot.aim, centre, hole)) || t.Blocked(centre, hole, ball, kCueBallIndex) ||
         t.Blocked(t.cue, shot.aim, kCueBallIndex, ball))
         return 0;
-    return Take(t, StraightPotChance(t.cue, centre, t.mouths[pocket - 1], radius, t.settings.chance), shot) ? 1 : 0;
+    const PotChance pot = StraightPotChance(t.cue, centre, t.mouths[pocket - 1], radius, t.settings.chance);
+    const PassingWay ways[] = {{t.cue, shot.aim, 1.0, 0.0, ball, -1}, {centre, hole, -pot.gain, 0.0, ball, -1}};
+    return Take(t, pot, ways, 2, shot) ? 1 : 0;
 }
 
 int Banks(const Table& t, int ball, int pocket)
@@ -87,7 +96,11 @@ int Banks(const Table& t, int ball, int pocket)
             t.Blocked(t.cue, shot.aim, kCueBallIndex, ball))
             continue;
         const PotChance pot = BankPotChance(t.cue, centre, contact, t.mouths[pocket - 1], radius, t.settings.chance);
-        if (Take(t, pot, shot)) ++found;
+        // The mirror turns the object ball's error the other way after the cushion.
+        const PassingWay ways[] = {{t.cue, shot.aim, 1.0, 0.0, ball, -1},
+                                   {centre, contact, -pot.gain, 0.0, ball, -1},
+                                   {contact, hole, pot.gain, Distance(centre, contact), ball, -1}};
+        if (Take(t, pot, ways, 3, shot)) ++found;
     }
     return found;
 }
@@ -117,7 +130,12 @@ int Combinations(const Table& t, int ball, int pocket)
             t.Blocked(t.cue, shot.aim, kCueBallIndex, first))
             continue;
         const PotChance pot = CombinationPotChance(t.cue, from, second, t.mouths[pocket - 1], radius, t.settings.chance);
-        if (Take(t, pot, shot)) ++found;
+        // The first ball turns against the cue's error by its own gain, the second back again.
+        const double firstGain = ContactErrorGain(Distance(t.cue, shot.aim), pot.cutDegrees * kRadiansPerDegree, radius);
+        const PassingWay ways[] = {{t.cue, shot.aim, 1.0, 0.0, first, -1},
+                                   {from, secondAim, -firstGain, 0.0, first, ball},
+                                   {second, hole, pot.gain, 0.0, first, ball}};
+        if (Take(t, pot, ways, 3, shot)) ++found;
     }
     return found;
 }
@@ -184,8 +202,9 @@ int BuildTableShots(PlanPoint cue, const TableBall* balls, int ballCount, const 
     for (const PlanPoint& p : pockets)
         if (!Finite(p)) return 0;
     const int count = ballCount < kMaxTableBalls ? ballCount : kMaxTableBalls;
-    Table t{cue, balls, count, pockets, cushions, settings, paths, sink, {}};
+    Table t{cue, balls, count, pockets, cushions, settings, paths, sink, {}, {}};
     for (int k = 0; k < kPockets; ++k) t.mouths[k] = TableMouth(k + 1, pockets[k], settings);
+    for (int i = 0; i < count; ++i) t.centres[i] = balls[i].centre;
 
     int found = 0;
     for (int ball = 0; ball < count; ++ball) {

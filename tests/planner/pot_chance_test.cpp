@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "planner/cut_angle.h"
 #include "planner/pot_chance.h"
@@ -394,3 +395,121 @@ TEST(PotChance, BadInputHasNoChance)
 }
 
 }  // namespace
+
+// The clearance to a ball beside a way against the exact contact: the cue's direction swept
+// over ±6σ, the object ball's way found from where the turned cue ball meets it, a stroke
+// counted when the object ball's direction stays within its window and neither ball's way
+// comes within a diameter of the passer, weighted by the normal spread. The planner's window
+// narrowed to first order agrees within a percent or so, on either side of either way.
+TEST(PotChance, ClearanceToAPassingBallAgainstTheExactContact)
+{
+    const double sigma = Rad(0.5);
+    const Layout s = LayOut(45, 200, 200, 30);
+    const PocketMouth mouth = Corner();
+    const PotChance pot = StraightPotChance(s.cue, s.ball, mouth, kR, Level(0.5));
+    ASSERT_TRUE(pot.makeable);
+    const PlanPoint aim = GhostBallAim(s.ball, mouth.point, static_cast<float>(2 * kR));
+    const double window = pot.window;
+    const double ox = s.ball.x, oy = s.ball.y, travel = std::hypot(mouth.point.x - ox, mouth.point.y - oy);
+    const double heading = std::atan2(mouth.point.y - oy, mouth.point.x - ox);
+    const auto segmentDistance = [](double px, double py, double ax, double ay, double bx, double by) {
+        const double vx = bx - ax, vy = by - ay;
+        const double t = std::fmax(0.0, std::fmin(1.0, ((px - ax) * vx + (py - ay) * vy) / (vx * vx + vy * vy)));
+        return std::hypot(px - ax - t * vx, py - ay - t * vy);
+    };
+    const auto exact = [&](const PlanPoint* passers, int passerCount) {
+        const double u0 = std::atan2(aim.y - s.cue.y, aim.x - s.cue.x);
+        const double step = sigma / 400.0;
+        double sum = 0.0;
+        for (double d = -6.0 * sigma; d <= 6.0 * sigma; d += step) {
+            const double ux = std::cos(u0 + d), uy = std::sin(u0 + d);
+            // Where the cue ball's centre first comes a diameter from the object ball's.
+            const double wx = ox - s.cue.x, wy = oy - s.cue.y;
+            const double along = wx * ux + wy * uy, miss2 = wx * wx + wy * wy - along * along;
+            if (miss2 >= 4 * kR * kR) continue;
+            const double reach = along - std::sqrt(4 * kR * kR - miss2);
+            const double gx = s.cue.x + reach * ux, gy = s.cue.y + reach * uy;
+            double psi = std::atan2(oy - gy, ox - gx) - heading;
+            psi = std::remainder(psi, 2 * kPi);
+            if (std::fabs(psi) > window) continue;
+            const double ex = ox + travel * std::cos(heading + psi), ey = oy + travel * std::sin(heading + psi);
+            bool touched = false;
+            for (int k = 0; k < passerCount; ++k)
+                touched = touched || segmentDistance(passers[k].x, passers[k].y, s.cue.x, s.cue.y, gx, gy) < 2 * kR ||
+                          segmentDistance(passers[k].x, passers[k].y, ox, oy, ex, ey) < 2 * kR;
+            if (touched) continue;
+            sum += std::exp(-0.5 * d * d / (sigma * sigma)) * step;
+        }
+        return sum / (sigma * std::sqrt(2 * kPi));
+    };
+    const PassingWay ways[] = {{s.cue, aim, 1.0, 0.0, 0, -1}, {s.ball, mouth.point, -pot.gain, 0.0, 0, -1}};
+    // The first ball of the list is the object ball itself (skipped by both ways).
+    ASSERT_NEAR(exact(nullptr, 0), pot.chance, 0.01);
+    struct Passer {
+        int way;         // 0 the cue ball's, 1 the object ball's
+        double share;    // how far along it
+        double side;     // +1 on the positive side of the cross product, -1 the other
+        double gap;      // pixels beyond a diameter
+    };
+    const auto place = [&](const Passer& p) {
+        const PassingWay& way = ways[p.way];
+        const double dx = way.to.x - way.from.x, dy = way.to.y - way.from.y, length = std::hypot(dx, dy);
+        const double offset = p.side * (2 * kR + p.gap);  // along (-dy, dx)
+        return At(way.from.x + p.share * dx - offset * dy / length, way.from.y + p.share * dy + offset * dx / length);
+    };
+    // One passer, either side of either way; then one beside each way, on the sides that
+    // close the window's same end or its two ends (which only the error's sign through the
+    // contact tells apart).
+    const std::vector<std::vector<Passer>> cases = {
+        {{0, 0.5, 1, 0.3}},  {{0, 0.5, -1, 0.3}}, {{0, 0.8, 1, 4}},  {{0, 0.8, -1, 4}},  {{1, 0.5, 1, 0.3}},
+        {{1, 0.5, -1, 0.3}}, {{1, 0.85, 1, 3}},  {{1, 0.85, -1, 3}}, {{1, 0.6, 1, 40}}, {{0, 0.3, -1, 40}},
+        {{0, 0.7, 1, 1}, {1, 0.7, 1, 1}},        {{0, 0.7, 1, 1}, {1, 0.7, -1, 1}},
+        {{0, 0.9, -1, 0.5}, {1, 0.4, -1, 0.5}},  {{0, 0.9, -1, 0.5}, {1, 0.4, 1, 0.5}},
+    };
+    for (const std::vector<Passer>& c : cases) {
+        std::vector<PlanPoint> balls = {s.ball};
+        for (const Passer& p : c) balls.push_back(place(p));
+        const double got = PassingClearance(pot, ways, 2, balls.data(), static_cast<int>(balls.size()), kR, sigma);
+        const double want = exact(balls.data() + 1, static_cast<int>(c.size()));
+        const Passer& p = c[0];
+        EXPECT_NEAR(got, want, 0.012) << c.size() << " passers, the first: way " << p.way << " at " << p.share << " side "
+                                      << p.side << " gap " << p.gap;
+        EXPECT_LE(got, pot.chance);
+        if (c.size() == 1 && p.gap < 1) {
+            EXPECT_LT(got, pot.chance - 0.1) << "a near miss is not a sure shot";
+        }
+        if (c.size() == 1 && p.gap > 30) {
+            EXPECT_NEAR(got, pot.chance, 1e-3) << "a ball well clear leaves the chance as it was";
+        }
+    }
+}
+
+// What the clearance leaves alone: balls behind a way's start or past its end, the balls a way
+// skips, ways without length or gain; bad input.
+TEST(PotChance, ClearanceEdges)
+{
+    const double sigma = Rad(0.5);
+    const Layout s = LayOut(45, 200, 200, 0);
+    const PotChance pot = StraightPotChance(s.cue, s.ball, Corner(), kR, Level(0.5));
+    const PlanPoint aim = GhostBallAim(s.ball, At(0, 0), static_cast<float>(2 * kR));
+    const PassingWay ways[] = {{s.cue, aim, 1.0, 0.0, 0, -1}, {s.ball, At(0, 0), -pot.gain, 0.0, 0, -1}};
+    // Straight along the diagonal: behind the cue ball, past the pocket, and the object ball itself.
+    const double ux = aim.x - s.cue.x, uy = aim.y - s.cue.y, n = std::hypot(ux, uy);
+    const PlanPoint behind = At(s.cue.x - 40 * ux / n - 28 * uy / n, s.cue.y - 40 * uy / n + 28 * ux / n);
+    const PlanPoint past = At(-30 + 28 * kDiag, -30 - 28 * kDiag);
+    const PlanPoint beside = At(s.ball.x - 20, s.ball.y + 20);  // close beside the object ball's way
+    const PlanPoint list[] = {s.ball, behind, past};
+    EXPECT_DOUBLE_EQ(PassingClearance(pot, ways, 2, list, 3, kR, sigma), pot.chance);
+    const PlanPoint skipped[] = {beside};
+    PassingWay skipping[] = {ways[0], ways[1]};
+    skipping[0].skipA = skipping[1].skipA = 0;
+    EXPECT_DOUBLE_EQ(PassingClearance(pot, skipping, 2, skipped, 1, kR, sigma), pot.chance);
+    PassingWay still[] = {{s.cue, s.cue, 1.0, 0.0, -1, -1}, {s.ball, At(0, 0), 0.0, 0.0, -1, -1}};
+    const PlanPoint near[] = {At(s.ball.x - 20, s.ball.y + 20)};
+    EXPECT_DOUBLE_EQ(PassingClearance(pot, still, 2, near, 1, kR, sigma), pot.chance);
+    EXPECT_DOUBLE_EQ(PassingClearance(pot, ways, 2, nullptr, 0, kR, sigma), pot.chance);
+    EXPECT_DOUBLE_EQ(PassingClearance(pot, nullptr, 0, list, 3, kR, sigma), pot.chance);
+    EXPECT_EQ(PassingClearance(pot, ways, 2, list, 3, kR, 0.0), 0.0);
+    EXPECT_EQ(PassingClearance(pot, ways, 2, list, 3, kR, std::numeric_limits<double>::quiet_NaN()), 0.0);
+    EXPECT_EQ(PassingClearance(PotChance{}, ways, 2, list, 3, kR, sigma), 0.0);
+}

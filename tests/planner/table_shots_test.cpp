@@ -244,6 +244,126 @@ TEST(TableShots, BankOffTheTopCushionWorkedByHand)
     for (const TableShot& s : mouth.Candidates()) EXPECT_NE(s.kind, ShotKind::Bank);
 }
 
+// A ball beside a way narrows the chance (a near miss is not a sure shot). Against the exact
+// geometry of a straight shot and of a bank off an ideal mirror (the cushion's own spread off):
+// the cue's direction swept over ±6σ, the object ball's way found from where the turned cue
+// ball meets it and, for the bank, folded at the cushion line; a stroke counts when the object
+// ball's direction stays within the open window and no way comes within a diameter of a
+// passer. Passers beside the cue ball's way, the object ball's, and the bank's leg after the
+// cushion, on either side, alone and in pairs.
+TEST(TableShots, TheChanceCountsTheBallsItsWaysPassClose)
+{
+    struct Passer {
+        int leg;       // 0 the cue ball's way, 1 the object ball's (to the cushion), 2 a bank's last leg
+        double share;  // how far along it
+        double side;   // +1 or -1
+        double gap;    // pixels beyond a diameter
+    };
+    const double sigma = 0.5 * kPi / 180.0;
+    const std::vector<std::vector<Passer>> cases = {
+        {},
+        {{1, 0.5, 1, 0.5}},
+        {{1, 0.5, -1, 3}},
+        {{0, 0.7, 1, 0.5}},
+        {{0, 0.7, -1, 0.5}, {1, 0.4, -1, 2}},
+        {{0, 0.7, -1, 0.5}, {1, 0.4, 1, 2}},
+        {{2, 0.5, 1, 1}},
+        {{2, 0.4, -1, 1}, {1, 0.5, -1, 1}},
+        {{2, 0.4, -1, 1}, {1, 0.5, 1, 1}},
+        {{2, 0.7, 1, 50}},
+    };
+    for (int bank = 0; bank <= 1; ++bank)
+        for (const std::vector<Passer>& c : cases) {
+            bool needsBank = false;
+            for (const Passer& p : c) needsBank = needsBank || p.leg == 2;
+            if (needsBank && !bank) continue;
+            SCOPED_TRACE(testing::Message() << (bank ? "bank" : "straight") << ", " << c.size() << " passers"
+                                            << (c.empty() ? "" : ", the first on leg ")
+                                            << (c.empty() ? 0 : c[0].leg));
+            Board b;
+            b.settings.chance.cushionSpreadPerSigma = 0.0;
+            b.settings.combinations = false;
+            b.cue = At(400, 350);
+            const PlanPoint object = At(300, 200);
+            b.Add(object);
+            // The open shot: pocket 3 off the top cushion, or pocket 1 straight.
+            const int pocket = bank ? 3 : 1;
+            const std::vector<TableShot> open = b.Candidates();
+            const TableShot* found = Find(open, bank ? ShotKind::Bank : ShotKind::Straight, 0, pocket, bank ? 1 : 0);
+            ASSERT_NE(found, nullptr);
+            const TableShot shot = *found;
+            const PlanPoint hole = b.pockets[pocket - 1];
+            const PlanPoint turn = bank ? shot.contact : hole;  // the object ball's first leg ends here
+            // The legs, as segments, to put the passers beside.
+            const PlanPoint legs[3][2] = {{b.cue, shot.aim}, {object, turn}, {turn, hole}};
+            std::vector<PlanPoint> passers;
+            for (const Passer& p : c) {
+                const PlanPoint from = legs[p.leg][0], to = legs[p.leg][1];
+                const double dx = to.x - from.x, dy = to.y - from.y, n = std::hypot(dx, dy);
+                const double offset = p.side * (2 * kR + p.gap);
+                passers.push_back(At(from.x + p.share * dx - offset * dy / n, from.y + p.share * dy + offset * dx / n));
+                b.Add(passers.back(), false);  // may not be hit, nor potted
+            }
+            const TableShot* narrowed = Find(b.Candidates(), shot.kind, 0, pocket, bank ? 1 : 0);
+            ASSERT_NE(narrowed, nullptr);
+
+            // The exact reckoning.
+            const PotChance pot = bank ? BankPotChance(b.cue, object, shot.contact, b.Mouth(pocket), kR, b.settings.chance)
+                                       : StraightPotChance(b.cue, object, b.Mouth(pocket), kR, b.settings.chance);
+            const auto distance = [](PlanPoint p, double ax, double ay, double bx, double by) {
+                const double vx = bx - ax, vy = by - ay;
+                const double t = std::fmax(0.0, std::fmin(1.0, ((p.x - ax) * vx + (p.y - ay) * vy) / (vx * vx + vy * vy)));
+                return std::hypot(p.x - ax - t * vx, p.y - ay - t * vy);
+            };
+            const double u0 = std::atan2(shot.aim.y - b.cue.y, shot.aim.x - b.cue.x);
+            const double heading = std::atan2(turn.y - object.y, turn.x - object.x);
+            const double firstLeg = std::hypot(turn.x - object.x, turn.y - object.y);
+            const double lastLeg = bank ? std::hypot(hole.x - turn.x, hole.y - turn.y) : 0.0;
+            const double cushionY = shot.contact.y;
+            const double step = sigma / 400.0;
+            double sum = 0.0;
+            for (double d = -6 * sigma; d <= 6 * sigma; d += step) {
+                const double ux = std::cos(u0 + d), uy = std::sin(u0 + d);
+                const double wx = object.x - b.cue.x, wy = object.y - b.cue.y;
+                const double along = wx * ux + wy * uy, miss2 = wx * wx + wy * wy - along * along;
+                if (miss2 >= 4 * kR * kR) continue;
+                const double reach = along - std::sqrt(4 * kR * kR - miss2);
+                const double gx = b.cue.x + reach * ux, gy = b.cue.y + reach * uy;
+                const double psi = std::remainder(std::atan2(object.y - gy, object.x - gx) - heading, 2 * kPi);
+                if (std::fabs(psi) > pot.window) continue;
+                const double vx = std::cos(heading + psi), vy = std::sin(heading + psi);
+                // The object ball's legs: straight on to the pocket's distance, or to the cushion
+                // line and folded back by the mirror.
+                double ex, ey, fx = 0, fy = 0;
+                if (bank) {
+                    const double t = (cushionY - object.y) / vy;
+                    ex = object.x + t * vx;
+                    ey = cushionY;
+                    fx = ex + lastLeg * vx;
+                    fy = ey - lastLeg * vy;
+                } else {
+                    ex = object.x + firstLeg * vx;
+                    ey = object.y + firstLeg * vy;
+                }
+                bool touched = false;
+                for (const PlanPoint& p : passers)
+                    touched = touched || distance(p, b.cue.x, b.cue.y, gx, gy) < 2 * kR ||
+                              distance(p, object.x, object.y, ex, ey) < 2 * kR ||
+                              (bank && distance(p, ex, ey, fx, fy) < 2 * kR);
+                if (!touched) sum += std::exp(-0.5 * d * d / (sigma * sigma)) * step;
+            }
+            const double exact = sum / (sigma * std::sqrt(2 * kPi));
+            EXPECT_NEAR(narrowed->chance, exact, 0.012);
+            EXPECT_LE(narrowed->chance, shot.chance);
+            if (!bank && c.size() == 1 && c[0].gap < 1) {  // the straight shot's wide window
+                EXPECT_LT(narrowed->chance, shot.chance - 0.03);
+            }
+            if (c.size() == 1 && c[0].gap > 30) {
+                EXPECT_NEAR(narrowed->chance, shot.chance, 1e-4);
+            }
+        }
+}
+
 TEST(TableShots, PathTestIsAskedAboutEachWayWithItsBalls)
 {
     struct Asked {
