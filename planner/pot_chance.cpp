@@ -176,11 +176,19 @@ PotChance CombinationPotChance(PlanPoint cue, PlanPoint first, PlanPoint second,
 double PassingClearance(const PotChance& pot, const PassingWay* ways, int wayCount, const PlanPoint* balls,
                         int ballCount, double radius, double sigmaRadians)
 {
-    if (!(pot.chance > 0.0) || !(pot.maxCueError > 0.0) || !(sigmaRadians > 0.0) || !std::isfinite(sigmaRadians) ||
-        !(radius > 0.0))
-        return 0.0;
-    if (ways == nullptr || balls == nullptr || wayCount <= 0 || ballCount <= 0) return pot.chance;
-    double lo = -pot.maxCueError, hi = pot.maxCueError;
+    if (!(pot.chance > 0.0) || !(pot.maxCueError > 0.0)) return 0.0;
+    if (ways == nullptr || balls == nullptr || wayCount <= 0 || ballCount <= 0)
+        return sigmaRadians > 0.0 && std::isfinite(sigmaRadians) && radius > 0.0 ? pot.chance : 0.0;
+    return std::fmin(pot.chance, ClearanceWithin(-pot.maxCueError, pot.maxCueError, ways, wayCount, balls, ballCount,
+                                                 radius, sigmaRadians));
+}
+
+double ClearanceWithin(double lowest, double highest, const PassingWay* ways, int wayCount, const PlanPoint* balls,
+                       int ballCount, double radius, double sigmaRadians)
+{
+    if (!(highest > lowest) || !(sigmaRadians > 0.0) || !std::isfinite(sigmaRadians) || !(radius > 0.0)) return 0.0;
+    double lo = lowest, hi = highest;
+    if (ways == nullptr || balls == nullptr) wayCount = 0;
     const double reach = 2.0 * radius;
     for (int w = 0; w < wayCount; ++w) {
         const PassingWay& way = ways[w];
@@ -203,6 +211,5 @@ double PassingClearance(const PotChance& pot, const PassingWay* ways, int wayCou
         }
     }
     const double scale = sigmaRadians * std::sqrt(2.0);
-    const double narrowed = 0.5 * (std::erf(hi / scale) - std::erf(lo / scale));
-    return std::fmin(pot.chance, std::fmax(0.0, narrowed));
+    return std::fmax(0.0, 0.5 * (std::erf(hi / scale) - std::erf(lo / scale)));
 }

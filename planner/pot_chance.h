@@ -143,6 +143,11 @@ struct PassingWay {
 double PassingClearance(const PotChance& pot, const PassingWay* ways, int wayCount, const PlanPoint* balls,
                         int ballCount, double radius, double sigmaRadians);
 
+// The chance that the cue's error falls within [lowest, highest] (radians; an uneven window,
+// as a bank aimed by the model has), narrowed the same way; 0 for an empty window or bad input.
+double ClearanceWithin(double lowest, double highest, const PassingWay* ways, int wayCount, const PlanPoint* balls,
+                       int ballCount, double radius, double sigmaRadians);
+
 // The cue ball sends `first` onto `second`, which goes into the mouth.
 PotChance CombinationPotChance(PlanPoint cue, PlanPoint first, PlanPoint second, const PocketMouth& mouth,
                                double radius, const PotChanceOptions& options);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "planner/ball_motion.h"
+#include "planner/cut_angle.h"
 #include "planner/path_blocking.h"
 
 namespace {
@@ -218,6 +219,200 @@ double StrokePlanner::Worth(const TableShot& shot, const Outcome& o)
     return LeaveWorth(shot.ball, o.stop);
 }
 
+// ---- Banks aimed by the model ----------------------------------------------------------
+//
+// The object ball leaves its contact sliding without spin (smooth balls), along the line of
+// centres. Where it goes off the cushion depends on its speed: slow, it rolls into the
+// cushion and its spin pulls it along the rail afterwards; fast, it still slides and comes off
+// nearer the mirror's angle. So a bank is aimed per stroke: the object ball's speed that the
+// stroke gives it (the cue ball run to its first contact), the heading that sends a ball of
+// that speed, alone on the table, to the pocket's point (secant steps on the pocket point's
+// signed distance from its way after the cushion), kept per speed on a geometric grid of
+// object ball speeds and read between them.
+
+void StrokePlanner::BankAims::Reset()
+{
+    for (unsigned char& s : state) s = kUnknown;
+}
+
+StrokePlanner::BankRun StrokePlanner::RunObject(const TableShot& shot, double heading, double speed)
+{
+    BankRun run;
+    const double r = m_table.sim.radius;
+    physics::BallState ball;
+    if (physics::StrikeBall(ToVec(m_balls[shot.ball].centre), {std::cos(heading), std::sin(heading)}, speed, 0.0, r,
+                            &ball) != physics::Refusal::None)
+        return run;
+    struct Cushioned {
+        const physics::SimResult* result;
+        std::size_t pathPoints = 0;
+        Vec2 at;
+        bool seen = false;
+        static void Call(void* context, const physics::SimEvent& event, const physics::BallState* balls, int)
+        {
+            auto* self = static_cast<Cushioned*>(context);
+            if (self->seen || event.kind != physics::EventKind::Cushion) return;
+            self->seen = true;
+            self->at = balls[0].position;
+            self->pathPoints = self->result->path.size();
+        }
+    } cushioned{&m_objectRun};
+    physics::SimOptions options;
+    options.physics = m_strokes.physics;
+    options.cueBall = -1;
+    options.tracedBall = 0;
+    options.maxEvents = kStrokeMaxEvents;
+    options.maxTime = kStrokeMaxTime;
+    options.observer = {Cushioned::Call, &cushioned};
+    if (physics::SimulateTable(m_table.sim, &ball, 1, options, &m_objectRun) != physics::SimEnd::AllStill) return run;
+    if (!cushioned.seen || cushioned.pathPoints == 0) return run;
+    run.cushioned = true;
+    run.contact = cushioned.at;
+    run.drops = m_objectRun.balls[0].pocket == shot.pocket - 1;
+    // The pocket point's signed distance from the way after the cushion, at its nearest.
+    const Vec2 hole = m_table.sim.pockets[shot.pocket - 1];
+    const std::vector<Vec2>& path = m_objectRun.path;
+    double nearest = HUGE_VAL;
+    for (std::size_t k = cushioned.pathPoints - 1; k + 1 < path.size(); ++k) {
+        const Vec2 a = path[k], d = path[k + 1] - a;
+        const double length2 = physics::Dot(d, d);
+        if (!(length2 > 0.0)) continue;
+        const double t = std::min(1.0, std::max(0.0, physics::Dot(hole - a, d) / length2));
+        const Vec2 off = hole - (a + t * d);
+        const double distance = physics::Length(off);
+        if (distance < std::fabs(nearest)) nearest = (d.x * off.y - d.y * off.x) >= 0.0 ? distance : -distance;
+    }
+    if (nearest == HUGE_VAL) run.cushioned = false;
+    run.miss = nearest;
+    return run;
+}
+
+double StrokePlanner::ObjectSpeed(const TableShot& aimed, double speed, double tip)
+{
+    physics::BallState run[2];
+    if (physics::StrikeBall(ToVec(m_cue), ToVec(aimed.aim) - ToVec(m_cue), speed, tip, m_table.sim.radius, &run[0]) !=
+        physics::Refusal::None)
+        return 0.0;
+    run[1].position = ToVec(m_balls[aimed.ball].centre);
+    physics::SimOptions options;
+    options.physics = m_strokes.physics;
+    options.cueBall = 0;
+    options.stopAtFirstContact = true;
+    options.maxEvents = kStrokeMaxEvents;
+    options.maxTime = kStrokeMaxTime;
+    if (physics::SimulateTable(m_table.sim, run, 2, options, &m_objectRun) != physics::SimEnd::FirstContact) return 0.0;
+    return physics::Length(m_objectRun.balls[1].state.velocity);
+}
+
+bool StrokePlanner::HeadingFor(const TableShot& shot, double objectSpeed, double* heading)
+{
+    if (!(objectSpeed > kBankAimLowestSpeed * 0.999)) return false;
+    const double place = std::log(objectSpeed / kBankAimLowestSpeed) / std::log(kBankAimSpeedRatio);
+    const int k = std::min(kBankAimNodes - 2, std::max(0, static_cast<int>(std::floor(place))));
+    const Vec2 object = ToVec(m_balls[shot.ball].centre);
+    const double mirror = std::atan2(shot.contact.y - object.y, shot.contact.x - object.x);
+    for (int node = k; node <= k + 1; ++node) {
+        if (m_bankAims.state[node] == BankAims::kFailed) return false;
+        if (m_bankAims.state[node] == BankAims::kFound) continue;
+        m_bankAims.state[node] = BankAims::kFailed;
+        const double u = kBankAimLowestSpeed * std::pow(kBankAimSpeedRatio, node);
+        // From a neighbour's heading where one is known, else from the mirror's.
+        double h1 = mirror;
+        if (node > 0 && m_bankAims.state[node - 1] == BankAims::kFound) h1 = m_bankAims.heading[node - 1];
+        if (node + 1 < kBankAimNodes && m_bankAims.state[node + 1] == BankAims::kFound) h1 = m_bankAims.heading[node + 1];
+        double h0 = h1 + kBankAimFirstStep;
+        BankRun r0 = RunObject(shot, h0, u), r1 = RunObject(shot, h1, u);
+        for (int step = 0; step < kBankAimSteps && r0.cushioned && r1.cushioned; ++step) {
+            if (std::fabs(r1.miss) <= kBankAimTolerance || r1.miss == r0.miss) break;
+            const double move = std::min(kBankAimLargestStep, std::max(-kBankAimLargestStep,
+                                                                       -r1.miss * (h1 - h0) / (r1.miss - r0.miss)));
+            h0 = h1;
+            r0 = r1;
+            h1 += move;
+            r1 = RunObject(shot, h1, u);
+        }
+        if (!r1.cushioned || !r1.drops) return false;
+        m_bankAims.heading[node] = h1;
+        m_bankAims.state[node] = BankAims::kFound;
+    }
+    const double share = place - k;  // beyond the grid's ends: the nearest two nodes' line
+    *heading = m_bankAims.heading[k] + share * (m_bankAims.heading[k + 1] - m_bankAims.heading[k]);
+    return std::isfinite(*heading);
+}
+
+TableShot StrokePlanner::AimBank(const TableShot& shot, double speed, double tip, bool* byModel)
+{
+    if (byModel != nullptr) *byModel = false;
+    const double diameter = 2.0 * m_table.sim.radius;
+    const Vec2 object = ToVec(m_balls[shot.ball].centre);
+    TableShot aimed = shot;
+    // The object ball's speed depends a little on the cut, which the aim changes: twice.
+    for (int round = 0; round < 2; ++round) {
+        double heading = 0.0;
+        if (!HeadingFor(shot, ObjectSpeed(aimed, speed, tip), &heading)) return shot;
+        const Vec2 aim = object - diameter * Vec2{std::cos(heading), std::sin(heading)};
+        aimed.aim = {static_cast<float>(aim.x), static_cast<float>(aim.y)};
+    }
+    if (byModel != nullptr) *byModel = true;
+    return aimed;
+}
+
+double StrokePlanner::BankChance(const TableShot& shot, double speed, double tip, TableShot* aimed)
+{
+    const Vec2 object = ToVec(m_balls[shot.ball].centre);
+    const double u = ObjectSpeed(*aimed, speed, tip);
+    const double heading = std::atan2(object.y - aimed->aim.y, object.x - aimed->aim.x);
+    const BankRun centre = RunObject(shot, heading, u);
+    if (!centre.cushioned || !centre.drops) return 0.0;
+    aimed->contact = {static_cast<float>(centre.contact.x), static_cast<float>(centre.contact.y)};
+    // The window: how far the object ball's heading may turn either way and still drop, by
+    // doubling steps out to the first miss, then halving.
+    double windows[2] = {0.0, 0.0};  // turned clockwise, anticlockwise (the heading's sense)
+    for (int side = -1; side <= 1; side += 2) {
+        double inside = 0.0, outside = 0.0;
+        for (double turn = kBankWindowStep; turn <= kBankWindowWidest; turn *= 2.0) {
+            if (!RunObject(shot, heading + side * turn, u).drops) {
+                outside = turn;
+                break;
+            }
+            inside = turn;
+        }
+        if (outside == 0.0) outside = inside;  // drops all the way out: as wide as was looked
+        for (int k = 0; k < kBankWindowHalvings && outside > inside; ++k) {
+            const double middle = 0.5 * (inside + outside);
+            (RunObject(shot, heading + side * middle, u).drops ? inside : outside) = middle;
+        }
+        windows[side > 0 ? 1 : 0] = inside;
+    }
+    // The cue's error through the contact (planner/pot_chance.h), the cushion's own spread over
+    // the last leg as the mirror's chance takes it, and the balls the ways pass.
+    const PlanPoint cue = m_cue, aim = aimed->aim, ball = m_balls[shot.ball].centre, contact = aimed->contact;
+    const double cut = CutAngleDegrees(cue, aim, ball, contact);
+    if (!IsMakeableCut(cut)) return 0.0;
+    const double r = m_table.sim.radius;
+    const double sigma = m_shots.chance.sigmaDegrees * kPi / 180.0;
+    const double toAim = physics::Length(ToVec(aim) - ToVec(cue));
+    const double firstLeg = physics::Length(centre.contact - object);
+    const double lastLeg = physics::Length(m_table.sim.pockets[shot.pocket - 1] - centre.contact);
+    const double gain = ContactErrorGain(toAim, cut * kPi / 180.0, r);
+    const double cushion = m_shots.chance.cushionSpreadPerSigma * sigma * lastLeg / (firstLeg + lastLeg);
+    const double spread = std::hypot(gain * sigma, cushion);
+    if (!(spread > 0.0) || !(windows[0] > 0.0) || !(windows[1] > 0.0)) return 0.0;
+    // The object ball turns against the cue's error: its anticlockwise room bounds the cue's
+    // clockwise error and the other way round; the cushion's spread widens the heading's
+    // spread, which comes back to the cue's error as σ / spread.
+    const double lowest = -std::min(windows[1] * sigma / spread, kPi / 2.0);
+    const double highest = std::min(windows[0] * sigma / spread, kPi / 2.0);
+    PlanPoint centres[kMaxTableBalls];
+    for (int i = 0; i < m_count; ++i) centres[i] = m_balls[i].centre;
+    const PlanPoint hole{static_cast<float>(m_table.sim.pockets[shot.pocket - 1].x),
+                         static_cast<float>(m_table.sim.pockets[shot.pocket - 1].y)};
+    const PassingWay ways[] = {{cue, aim, 1.0, 0.0, shot.ball, -1},
+                               {ball, contact, -gain, 0.0, shot.ball, -1},
+                               {contact, hole, gain, firstLeg, shot.ball, -1}};
+    return ClearanceWithin(lowest, highest, ways, 3, centres, m_count, r, sigma);
+}
+
 Stroke StrokePlanner::Plan(const TableShot& shot)
 {
     Stroke stroke;
@@ -239,8 +434,8 @@ Stroke StrokePlanner::Plan(const TableShot& shot)
     const double aimSpread = m_shots.chance.sigmaDegrees * kPi / 180.0;
     const bool nextShot = m_maps.Without(shot.ball).LegalLeft();
     const double tipSpread = m_strokes.tipSpread;
-    const auto spreadOf = [&](double speed, double tip, double centreWorth, bool centreWorks, Vec2 centreStop,
-                              Choice* choice) {
+    const auto spreadOf = [&](const TableShot& aimed, double speed, double tip, double centreWorth, bool centreWorks,
+                              Vec2 centreStop, Choice* choice) {
         double worth = kCentreWeight * centreWorth, works = centreWorks ? kCentreWeight : 0.0;
         double scatter = 0.0;
         int stops = 0;
@@ -259,7 +454,7 @@ Stroke StrokePlanner::Plan(const TableShot& shot)
             const double t =
                 axis == 2 ? std::min(physics::kMaxTip, std::max(-physics::kMaxTip, tip + side * kSideNode * tipSpread)) : tip;
             if (aimSample && !centreWorks) continue;  // no leave to judge: the stroke itself does not pot
-            if (!(v > 0.0) || !Simulate(shot, v, t, turn, &o)) continue;
+            if (!(v > 0.0) || !Simulate(aimed, v, t, turn, &o)) continue;
             if (aimSample) o.pots = true;
             worth += kSideWeight * Worth(shot, o);
             works += o.Works() ? kSideWeight : 0.0;
@@ -276,23 +471,31 @@ Stroke StrokePlanner::Plan(const TableShot& shot)
         choice->potShare = works;
     };
 
+    // A bank is aimed by the model for each stroke (the object ball's speed decides its
+    // rebound); a straight shot keeps the chooser's aim.
+    const bool bank = shot.kind == ShotKind::Bank;
+    if (bank) m_bankAims.Reset();
+    const auto aimFor = [&](double speed, double tip) { return bank ? AimBank(shot, speed, tip, nullptr) : shot; };
+
     Choice best;
-    if (shot.kind != ShotKind::Straight) {
+    if (combination) {
         const bool ran = Simulate(shot, kMediumSpeed, 0.0, 0.0, &o);
-        spreadOf(kMediumSpeed, 0.0, ran ? Worth(shot, o) : 0.0, ran && o.Works(), o.stop, &best);
+        spreadOf(shot, kMediumSpeed, 0.0, ran ? Worth(shot, o) : 0.0, ran && o.Works(), o.stop, &best);
     } else {
         stroke.searched = true;
-        const int speeds = m_strokes.speedCount;
+        // A bank's grid is coarser: each of its strokes is aimed of its own.
+        const int speeds = bank ? std::max(2, (m_strokes.speedCount + 1) / 2) : m_strokes.speedCount;
         const double lowest = m_strokes.minSpeed, highest = m_strokes.maxSpeed;
         const double ratio = std::pow(highest / lowest, 1.0 / (speeds - 1));
-        int tips = static_cast<int>(std::floor(1.0 / m_strokes.tipStep + 1e-9)) + 1;
+        const double tipStep = bank ? std::max(m_strokes.tipStep, kBankTipStep) : m_strokes.tipStep;
+        int tips = static_cast<int>(std::floor(1.0 / tipStep + 1e-9)) + 1;
         if (tips > kMaxStrokeTips) tips = kMaxStrokeTips;
         double speedAt[kMaxStrokeSpeeds];
         for (int i = 0; i < speeds; ++i) speedAt[i] = lowest * std::pow(ratio, i);
         speedAt[speeds - 1] = highest;
         // Rounded to a billionth, so that the centre and the tenths come out exact.
         const auto tipAt = [&](int j) {
-            return std::min(physics::kMaxTip, std::round((-physics::kMaxTip + j * m_strokes.tipStep) * 1e9) / 1e9);
+            return std::min(physics::kMaxTip, std::round((-physics::kMaxTip + j * tipStep) * 1e9) / 1e9);
         };
 
         // Every grid stroke at its own speed.
@@ -302,7 +505,7 @@ Stroke StrokePlanner::Plan(const TableShot& shot)
         const auto at = [&](int j, int i) { return static_cast<std::size_t>(j) * speeds + i; };
         for (int j = 0; j < tips; ++j)
             for (int i = 0; i < speeds; ++i) {
-                const bool ran = Simulate(shot, speedAt[i], tipAt(j), 0.0, &o);
+                const bool ran = Simulate(aimFor(speedAt[i], tipAt(j)), speedAt[i], tipAt(j), 0.0, &o);
                 m_works[at(j, i)] = ran && o.Works();
                 m_worth[at(j, i)] = ran ? Worth(shot, o) : 0.0;
                 m_stops[at(j, i)] = o.stop;
@@ -324,7 +527,7 @@ Stroke StrokePlanner::Plan(const TableShot& shot)
             const double bySpeed =
                 physics::Length(m_stops[at(j, i1)] - m_stops[at(j, i0)]) / ((i1 - i0) * std::log(ratio)) * spread;
             const double byTip =
-                j1 > j0 ? physics::Length(m_stops[at(j1, i)] - m_stops[at(j0, i)]) / ((j1 - j0) * m_strokes.tipStep) * tipSpread
+                j1 > j0 ? physics::Length(m_stops[at(j1, i)] - m_stops[at(j0, i)]) / ((j1 - j0) * tipStep) * tipSpread
                         : 0.0;
             return std::sqrt(bySpeed * bySpeed + byTip * byTip);
         };
@@ -357,22 +560,25 @@ Stroke StrokePlanner::Plan(const TableShot& shot)
             }
         for (int k = 0; k < kept; ++k) {
             Choice c;
-            spreadOf(speedAt[top[k].speed], tipAt(top[k].tip), top[k].worth, true, m_stops[at(top[k].tip, top[k].speed)], &c);
+            const double v = speedAt[top[k].speed], t = tipAt(top[k].tip);
+            spreadOf(aimFor(v, t), v, t, top[k].worth, true, m_stops[at(top[k].tip, top[k].speed)], &c);
             c.margin = top[k].margin;
             if (Better(c, best)) best = c;
         }
         if (kept == 0) {
             // Nothing on the grid pots: the medium stroke, for what it shows.
-            const bool ran = Simulate(shot, kMediumSpeed, 0.0, 0.0, &o);
-            spreadOf(kMediumSpeed, 0.0, ran ? Worth(shot, o) : 0.0, ran && o.Works(), o.stop, &best);
+            const TableShot aimed = aimFor(kMediumSpeed, 0.0);
+            const bool ran = Simulate(aimed, kMediumSpeed, 0.0, 0.0, &o);
+            spreadOf(aimed, kMediumSpeed, 0.0, ran ? Worth(shot, o) : 0.0, ran && o.Works(), o.stop, &best);
         } else {
             // Half a grid step either way of the best, at its tip.
             const Choice found = best;
             for (int side = -1; side <= 1; side += 2) {
                 const double v = found.speed * std::pow(ratio, 0.5 * side);
-                if (v < lowest || v > highest || !Simulate(shot, v, found.tip, 0.0, &o)) continue;
+                const TableShot aimed = aimFor(v, found.tip);
+                if (v < lowest || v > highest || !Simulate(aimed, v, found.tip, 0.0, &o)) continue;
                 Choice c;
-                spreadOf(v, found.tip, Worth(shot, o), o.Works(), o.stop, &c);
+                spreadOf(aimed, v, found.tip, Worth(shot, o), o.Works(), o.stop, &c);
                 c.margin = found.margin;
                 if (c.value > best.value || (c.value == best.value && c.potShare > best.potShare)) best = c;
             }
@@ -385,7 +591,20 @@ Stroke StrokePlanner::Plan(const TableShot& shot)
     stroke.value = best.value > 0.0 ? best.value : 0.0;
     stroke.potShare = best.potShare;
     stroke.scatter = best.scatter;
-    if (Simulate(shot, stroke.speed, stroke.tip, 0.0, &o)) {
+    stroke.chance = chance;
+    bool byModel = false;
+    TableShot aimed = bank ? AimBank(shot, stroke.speed, stroke.tip, &byModel) : shot;
+    if (byModel) {
+        // Aimed by the model: where the object ball meets the cushion, and the chance from the
+        // model's window at this stroke (the value was reckoned with the mirror's chance, the
+        // same for every stroke of the shot, so only its scale changes).
+        stroke.aimed = true;
+        stroke.chance = BankChance(shot, stroke.speed, stroke.tip, &aimed);
+        stroke.value = chance > 0.0 ? stroke.value * stroke.chance / chance : 0.0;
+    }
+    stroke.aim = ToVec(aimed.aim);
+    stroke.contact = ToVec(aimed.contact);
+    if (Simulate(aimed, stroke.speed, stroke.tip, 0.0, &o)) {
         stroke.pots = o.pots;
         stroke.scratch = o.scratch;
         stroke.foul = o.foul;

@@ -80,6 +80,22 @@ inline constexpr double kScatterLength = 0.08;   // m (about 1.4 ball diameters)
 inline constexpr int kMaxStrokeSpeeds = 64;      // largest speed grid
 inline constexpr int kMaxStrokeTips = 101;       // largest tip grid
 
+// Banks aimed by the model: the object ball's headings kept for speeds kBankAimLowestSpeed ×
+// kBankAimSpeedRatio^k (0.1 .. 13 m/s), each found to kBankAimTolerance of the pocket point
+// within kBankAimSteps secant steps; the window by steps from kBankWindowStep doubling up to
+// kBankWindowWidest, then kBankWindowHalvings halvings; a bank's tips every kBankTipStep.
+inline constexpr int kBankAimNodes = 23;
+inline constexpr double kBankAimLowestSpeed = 0.1;   // m/s
+inline constexpr double kBankAimSpeedRatio = 1.25;
+inline constexpr double kBankAimTolerance = 1e-4;    // m
+inline constexpr int kBankAimSteps = 12;
+inline constexpr double kBankAimFirstStep = 0.002;   // rad
+inline constexpr double kBankAimLargestStep = 0.05;  // rad
+inline constexpr double kBankWindowStep = 0.002;     // rad
+inline constexpr double kBankWindowWidest = 0.13;    // rad (7.3°)
+inline constexpr int kBankWindowHalvings = 8;
+inline constexpr double kBankTipStep = 0.25;
+
 struct StrokeSettings {
     double speedSpread = kExpertSpeedSpread;  // σv, a share of the speed (0 .. 0.5)
     double tipSpread = kExpertTipSpread;      // σt, radii (0 .. physics::kMaxTip)
@@ -108,6 +124,10 @@ struct Stroke {
     double scatter = 0.0;     // m: root mean square distance of the samples' stops from `stop`
     double value = 0.0;       // the shot's chance times the mean worth over the speed spread
     std::vector<physics::Vec2> path;  // the cue ball's centre from its place to its stop, for drawing
+    bool aimed = false;       // a bank aimed by the model (below); false: the chooser's aim
+    physics::Vec2 aim;        // the cue ball's aim point of this stroke
+    physics::Vec2 contact;    // a bank: where the object ball meets the cushion
+    double chance = 0.0;      // the shot's chance as valued: the model's for an aimed bank, else the chooser's
 };
 
 // A shot with its stroke.
@@ -148,6 +168,25 @@ private:
     bool Simulate(const TableShot& shot, double speed, double tip, double turn, Outcome* out);
     double Worth(const TableShot& shot, const Outcome& o);
 
+    // Banks aimed by the model (stroke_plan.cpp).
+    struct BankRun {
+        bool cushioned = false;  // ran, met a cushion, and passed the pocket somewhere after it
+        bool drops = false;      // into the shot's pocket
+        double miss = 0.0;       // m: the pocket point's signed distance from its way after the cushion
+        physics::Vec2 contact;   // where it met the first cushion
+    };
+    struct BankAims {
+        enum : unsigned char { kUnknown = 0, kFound = 1, kFailed = 2 };
+        double heading[kBankAimNodes] = {};
+        unsigned char state[kBankAimNodes] = {};
+        void Reset();
+    };
+    BankRun RunObject(const TableShot& shot, double heading, double speed);
+    double ObjectSpeed(const TableShot& aimed, double speed, double tip);
+    bool HeadingFor(const TableShot& shot, double objectSpeed, double* heading);
+    TableShot AimBank(const TableShot& shot, double speed, double tip, bool* byModel);
+    double BankChance(const TableShot& shot, double speed, double tip, TableShot* aimed);
+
     bool m_valid = false;
     MetreTable m_table;
     PlanPoint m_cue;
@@ -157,6 +196,8 @@ private:
     StrokeSettings m_strokes;
     NextShotMaps m_maps;
     physics::SimResult m_result;  // reused run after run
+    physics::SimResult m_objectRun;  // a bank's object ball alone, and the cue ball to its first contact
+    BankAims m_bankAims;
     std::vector<double> m_worth;  // the search grid's samples, tip by tip
     std::vector<unsigned char> m_works;
     std::vector<physics::Vec2> m_stops;

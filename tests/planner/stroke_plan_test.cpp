@@ -652,11 +652,12 @@ TEST(Strokes, LastBallPotsInTheMiddleOfItsWorkingRange)
 // chance times the weight of the samples that work: its own (1/4), its speed times 1 ± 2σv,
 // its tip ± 2σt and its aim turned by ±2σ (1/8 each; the aim's count when the stroke itself
 // pots and the cue ball stays up); its scatter is how far those samples' stops lie from its own. Reckoned here
-// from runs of the whole table, for chosen strokes and for the medium stroke of banks, some of
-// which do not pot at all.
+// from runs of the whole table at the stroke's own aim (a bank's is the model's), for straight
+// shots and banks, some of which do not pot at all; the chance is the one the stroke was valued
+// with (an aimed bank's the model's).
 TEST(Strokes, ValueIsTheMeanOverTheSpreads)
 {
-    int banks = 0, partial = 0;
+    int banks = 0, partial = 0, aimed = 0;
     for (std::uint32_t seed = 1; seed <= 4; ++seed) {
         Scene scene(kBeginnerSigmaDegrees, seed % 2 == 0 ? 2 : 1);
         Random random(seed * 31);
@@ -675,7 +676,8 @@ TEST(Strokes, ValueIsTheMeanOverTheSpreads)
             const auto sample = [&](double speed, double turn, bool* pots, double tip) {
                 physics::SimResult result;
                 stroke_tables::CueContacts contacts;
-                EXPECT_EQ(RunStroke(scene.table, scene.cue, shot.aim, speed, tip, scene.balls, &result, turn, 0, &contacts),
+                const PlanPoint aim{static_cast<float>(stroke.aim.x), static_cast<float>(stroke.aim.y)};
+                EXPECT_EQ(RunStroke(scene.table, scene.cue, aim, speed, tip, scene.balls, &result, turn, 0, &contacts),
                           physics::SimEnd::AllStill);
                 const physics::SimBall& object = result.balls[1];
                 *pots = object.pocket == shot.pocket - 1 && physics::Length(object.state.velocity) >= spare;
@@ -699,7 +701,13 @@ TEST(Strokes, ValueIsTheMeanOverTheSpreads)
             }
             EXPECT_NEAR(stroke.potShare, expected, 1e-12);
             // Nothing to play next: no discount for the leave's scatter, which is still told.
-            EXPECT_NEAR(stroke.value, shot.chance * expected, 1e-6);
+            EXPECT_NEAR(stroke.value, stroke.chance * expected, 1e-6);
+            if (!stroke.aimed) {
+                EXPECT_EQ(stroke.chance, shot.chance);
+                EXPECT_EQ(stroke.aim.x, shot.aim.x);
+                EXPECT_EQ(stroke.aim.y, shot.aim.y);
+            }
+            aimed += stroke.aimed;
             double scatter = 0.0;
             for (const Vec2& p : stops) scatter += physics::Dot(p - own, p - own);
             EXPECT_NEAR(stroke.scatter, stops.empty() ? 0.0 : std::sqrt(scatter / stops.size()), 1e-9);
@@ -708,9 +716,10 @@ TEST(Strokes, ValueIsTheMeanOverTheSpreads)
     }
     EXPECT_GT(banks, 0);
     EXPECT_GT(partial, 0);
+    EXPECT_GT(aimed, 0);
 }
 
-TEST(Strokes, BanksAndCombinationsKeepTheMediumStroke)
+TEST(Strokes, CombinationsKeepTheMediumStrokeAndBanksAreSearched)
 {
     Scene scene(kSkilledSigmaDegrees);
     scene.balls = {{At(1.0, 0.5), true}, {At(1.2, 0.62), true}, {At(0.3, 0.85), true}};
@@ -724,14 +733,73 @@ TEST(Strokes, BanksAndCombinationsKeepTheMediumStroke)
         combinations += shot.kind == ShotKind::Combination;
         const Stroke stroke = planner.Plan(shot);
         ASSERT_TRUE(stroke.valid);
-        EXPECT_FALSE(stroke.searched);
-        EXPECT_EQ(stroke.speed, kMediumSpeed);
-        EXPECT_EQ(stroke.tip, 0.0);
-        EXPECT_LE(stroke.value, shot.chance);
+        EXPECT_LE(stroke.value, stroke.chance);
         EXPECT_EQ(stroke.value > 0.0, stroke.potShare > 0.0);
+        if (shot.kind == ShotKind::Combination) {
+            EXPECT_FALSE(stroke.searched);
+            EXPECT_FALSE(stroke.aimed);
+            EXPECT_EQ(stroke.speed, kMediumSpeed);
+            EXPECT_EQ(stroke.tip, 0.0);
+        } else {
+            EXPECT_TRUE(stroke.searched);
+        }
     }
     EXPECT_GT(banks, 0);
     EXPECT_GT(combinations, 0);
+}
+
+// Banks by the model, on random tables of one ball: an aimed bank's stroke, struck at its own
+// aim, drops the ball into the pocket; at the mirror's aim the same stroke mostly does not (a
+// rolling ball comes off a cushion that takes speed well short of the mirror's angle). Its
+// chance, with the cushion's own spread off, is the share of the player's aiming errors that
+// drop the ball in the simulation (the error swept over ±4σ with its normal weights).
+TEST(Strokes, BanksAimedByTheModelDropWhereTheMirrorMisses)
+{
+    int aimed = 0, mirrorMisses = 0, checked = 0;
+    for (std::uint32_t seed = 1; seed <= 12 && checked < 8; ++seed) {
+        Scene scene(kSkilledSigmaDegrees, seed % 2 == 0 ? 2 : 1);
+        scene.settings.chance.cushionSpreadPerSigma = 0.0;
+        Random random(seed * 7919);
+        scene.balls.push_back({FreePlace(scene.table, scene.balls, random), true});
+        scene.cue = FreePlace(scene.table, scene.balls, random);
+        StrokePlanner planner;
+        ASSERT_TRUE(planner.SetTable(scene.table, scene.cue, scene.balls.data(), 1, scene.settings, scene.strokes));
+        for (const TableShot& shot : scene.Candidates()) {
+            if (shot.kind != ShotKind::Bank || checked >= 8) continue;
+            const Stroke stroke = planner.Plan(shot);
+            if (!stroke.aimed || !stroke.pots) continue;
+            ++aimed;
+            SCOPED_TRACE(testing::Message() << "seed " << seed << " pocket " << shot.pocket << " cushion " << shot.cushion
+                                            << " speed " << stroke.speed << " tip " << stroke.tip);
+            const PlanPoint aim{static_cast<float>(stroke.aim.x), static_cast<float>(stroke.aim.y)};
+            const auto drops = [&](PlanPoint at, double turn) {
+                physics::SimResult result;
+                EXPECT_EQ(RunStroke(scene.table, scene.cue, at, stroke.speed, stroke.tip, scene.balls, &result, turn),
+                          physics::SimEnd::AllStill);
+                return result.balls[1].pocket == shot.pocket - 1 && result.balls[0].pocket < 0;
+            };
+            EXPECT_TRUE(drops(aim, 0.0));
+            mirrorMisses += !drops(shot.aim, 0.0);
+            // The contact lies on a cushion line.
+            const physics::Table& t = scene.table.sim;
+            const double r = t.radius;
+            const double off = std::min({std::fabs(stroke.contact.x - (t.xMin + r)), std::fabs(stroke.contact.x - (t.xMax - r)),
+                                         std::fabs(stroke.contact.y - (t.yMin + r)), std::fabs(stroke.contact.y - (t.yMax - r))});
+            EXPECT_LT(off, 1e-6);
+            // The chance against the simulation.
+            const double sigma = scene.settings.chance.sigmaDegrees * stroke_tables::kPi / 180.0;
+            double share = 0.0, weights = 0.0;
+            for (int k = -40; k <= 40; ++k) {
+                const double z = k / 10.0, w = std::exp(-0.5 * z * z);
+                weights += w;
+                share += drops(aim, z * sigma) ? w : 0.0;
+            }
+            EXPECT_NEAR(stroke.chance, share / weights, 0.08);
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 4);
+    EXPECT_GT(mirrorMisses, aimed / 2);
 }
 
 // The chooser's five best on random tables come back with their strokes, ordered by value

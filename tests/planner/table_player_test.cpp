@@ -44,6 +44,7 @@ enum class Mode { Stroke, Medium };
 
 struct Tally {
     int tables = 0, cleared = 0, shots = 0, potted = 0, scratches = 0, misses = 0, noShot = 0;
+    int banks = 0, banksPotted = 0;  // of the shots, banks played and potted
     std::vector<double> stopErrors;  // ball diameters, strokes whose cue ball touched only its object ball
 };
 
@@ -84,6 +85,8 @@ void PlayTable(const MetreTable& table, std::uint32_t seed, Mode mode, const Err
             tip = valued[0].stroke.tip;
             predicted = valued[0].stroke.stop;
             predictedPots = valued[0].stroke.pots;
+            // Where the assistant says to aim: a bank aimed by the model has an aim of its own.
+            shot.aim = {static_cast<float>(valued[0].stroke.aim.x), static_cast<float>(valued[0].stroke.aim.y)};
         }
         // The player's stroke: aim turned, speed and tip off by normal errors.
         const double turn = errors.aimDegrees * strike.Normal() * kPi / 180.0;
@@ -111,6 +114,10 @@ void PlayTable(const MetreTable& table, std::uint32_t seed, Mode mode, const Err
                                  static_cast<float>(result.balls[i + 1].state.position.y)},
                                 true});
         const bool potted = left.size() < balls.size();
+        if (shot.kind == ShotKind::Bank) {
+            ++tally->banks;
+            tally->banksPotted += potted && result.balls[0].pocket < 0;
+        }
         if (result.balls[0].pocket >= 0) {  // a foul, whatever dropped with it
             ++tally->scratches;
             return;
@@ -156,9 +163,10 @@ void Print(const char* name, const Tally& t)
 {
     const double shots = std::max(1, t.shots);
     std::printf("%-34s tables %3d  cleared %3d (%5.1f %%)  shots %4d  potted %4d (%5.1f %%)  scratches %3d (%4.1f %%)  "
-                "misses %3d  no shot %3d",
+                "misses %3d  no shot %3d  banks %3d potted %3d",
                 name, t.tables, t.cleared, 100.0 * t.cleared / std::max(1, t.tables), t.shots, t.potted,
-                100.0 * t.potted / shots, t.scratches, 100.0 * t.scratches / shots, t.misses, t.noShot);
+                100.0 * t.potted / shots, t.scratches, 100.0 * t.scratches / shots, t.misses, t.noShot, t.banks,
+                t.banksPotted);
     if (!t.stopErrors.empty())
         std::printf("  stop vs prediction (diameters, %zu strokes): median %.2f, 90 %% %.2f", t.stopErrors.size(),
                     Percentile(t.stopErrors, 0.5), Percentile(t.stopErrors, 0.9));
