@@ -143,7 +143,14 @@ bool ShotStrokes::Choose(int layout, PlanPoint corner, PlanPoint cue, const Tabl
         p = PlannedStroke{};
         const Stroke& s = v.stroke;
         if (!s.valid) continue;
+        if (s.aimed) {
+            // A bank aimed by the model: its own aim point, cushion contact and chance.
+            ordered[k].aim = pixels(s.aim);
+            ordered[k].contact = pixels(s.contact);
+            ordered[k].chance = static_cast<float>(s.chance);
+        }
         p.valid = true;
+        p.aimed = s.aimed;
         p.searched = s.searched;
         p.pots = s.pots && !s.scratch && !s.foul;
         p.scratch = s.scratch;

@@ -24,7 +24,8 @@ inline constexpr float kStillPixels = 0.75f;
 // One shot's stroke in the plan's pixels (plain values: the plan is copied as bytes).
 struct PlannedStroke {
     bool valid = false;       // a stroke was reckoned; nothing else holds when false
-    bool searched = false;    // speeds and tips searched (straight shots); false: the fixed medium stroke
+    bool searched = false;    // speeds and tips searched (straight shots and banks); false: the fixed medium stroke
+    bool aimed = false;       // a bank aimed by the model: the shot's aim, contact and chance are the model's
     bool pots = false;        // by the model the object ball drops, the cue ball stays, no foul
     bool scratch = false;     // by the model the cue ball drops
     float speed = 0.0f;       // m/s

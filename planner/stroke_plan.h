@@ -41,9 +41,18 @@
 //   working range.
 // - About 195 runs of two balls per straight shot with the defaults: 132 on the grid, 6 for
 //   each of the 8 refined, 7 for each half step, 1 for the chosen one's path.
-// - Banks and combinations keep the fixed medium stroke (kMediumSpeed, centre) for now: the
-//   simulation's cushion is not a mirror and the first ball of a combination moves, so their
-//   lines would need aiming of their own. Their value is reckoned the same way.
+// - Banks are aimed by the model, stroke by stroke (stroke_plan.cpp): the object ball leaves
+//   its contact sliding without spin at a speed the stroke gives it, and a cushion that takes
+//   speed and keeps the spin sends it off well short of the mirror's angle; the aim is the
+//   heading that drops a ball of that speed, alone on the table, at the pocket's point. The
+//   search runs on a coarser grid (every other speed, tips every kBankTipStep), each stroke at
+//   its own aim; the samples keep the stroke's aim (the player aims where told). The chosen
+//   stroke's chance is the model's: the heading's room either way that still drops the ball
+//   at that speed, through the contact's gain to the cue's error, the cushion's own spread as
+//   the mirror's chance takes it, and the balls its ways pass. Where no heading drops the
+//   ball the bank keeps the chooser's aim.
+// - Combinations keep the fixed medium stroke (kMediumSpeed, centre) for now: the first ball
+//   moves, so their lines would need aiming of their own. Their value is reckoned the same way.
 #include <cstdint>
 #include <vector>
 
@@ -71,7 +80,7 @@ inline constexpr double kExpertTipSpread = 0.03;
 double SpeedSpreadForSigma(double sigmaDegrees);
 double TipSpreadForSigma(double sigmaDegrees);
 
-inline constexpr double kMediumSpeed = 1.2;      // m/s: the fixed stroke of banks and combinations
+inline constexpr double kMediumSpeed = 1.2;      // m/s: the fixed stroke of combinations
 inline constexpr double kMinStrokeSpeed = 0.5;   // m/s: the slowest stroke searched
 inline constexpr double kMaxStrokeSpeed = 6.0;   // m/s: the fastest
 inline constexpr double kSpareRoll = 0.10;       // m: how far a potted ball must still be able to roll as it drops

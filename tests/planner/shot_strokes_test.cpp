@@ -48,14 +48,16 @@ const Table kTables[] = {
 
 TEST(ShotStrokes, ThePlansStrokesAreTheStrokePlannersInPixels)
 {
+    int aimed = 0;
     for (const Table& t : kTables) {
         SCOPED_TRACE(testing::Message() << "layout " << t.layout << " at " << t.left << "," << t.top);
         TableScene scene;
         scene.layout = t.layout;
         scene.balls = t.balls;
         ShotStrokes strokes;
-        Pass pass;
+        Pass pass, chooser;
         ASSERT_TRUE(pass.Run(scene, t.left, t.top, &strokes));
+        ASSERT_TRUE(chooser.Run(scene, t.left, t.top, nullptr));  // the chooser's own shots
         const ShotPlan& plan = pass.plan;
         ASSERT_EQ(plan.cue, CueBallState::Found);
         ASSERT_GE(plan.tableShotCount, 2);
@@ -93,10 +95,32 @@ TEST(ShotStrokes, ThePlansStrokesAreTheStrokePlannersInPixels)
             while (ball < static_cast<int>(areaOf.size()) && areaOf[ball] != shot.ball) ++ball;
             ASSERT_LT(ball, static_cast<int>(areaOf.size()));
             inMetres.ball = ball;
-            inMetres.aim = toMetres(shot.aim.x, shot.aim.y);
             ASSERT_NE(shot.kind, ShotKind::Combination) << "no combination on these tables";
-            inMetres.contact = toMetres(shot.contact.x, shot.contact.y);
+            // The chooser's aim and contact go in (an aimed bank's come out the model's).
+            const TableShot* chosen = nullptr;
+            for (int j = 0; j < chooser.plan.tableShotCount; ++j) {
+                const TableShot& c = chooser.plan.tableShots[j];
+                if (c.ball == shot.ball && c.pocket == shot.pocket && c.kind == shot.kind && c.cushion == shot.cushion)
+                    chosen = &c;
+            }
+            ASSERT_NE(chosen, nullptr);
+            inMetres.aim = toMetres(chosen->aim.x, chosen->aim.y);
+            inMetres.contact = toMetres(chosen->contact.x, chosen->contact.y);
+            inMetres.chance = chosen->chance;
             const Stroke want = direct.Plan(inMetres);
+            EXPECT_EQ(got.aimed, want.aimed);
+            aimed += want.aimed;
+            const TableShot& pixelsOf = want.aimed ? shot : *chosen;  // aimed: the plan's are the model's
+            EXPECT_NEAR(pixelsOf.aim.x, want.aim.x / scale + cornerX, 1e-3);
+            EXPECT_NEAR(pixelsOf.aim.y, want.aim.y / scale + cornerY, 1e-3);
+            EXPECT_NEAR(shot.chance, want.chance, 1e-6);
+            if (want.aimed) {
+                EXPECT_NEAR(shot.contact.x, want.contact.x / scale + cornerX, 1e-3);
+                EXPECT_NEAR(shot.contact.y, want.contact.y / scale + cornerY, 1e-3);
+            } else {
+                EXPECT_EQ(shot.aim.x, chosen->aim.x);
+                EXPECT_EQ(shot.aim.y, chosen->aim.y);
+            }
             ASSERT_TRUE(want.valid);
             ASSERT_TRUE(got.valid);
             EXPECT_EQ(got.searched, want.searched);
@@ -125,6 +149,7 @@ TEST(ShotStrokes, ThePlansStrokesAreTheStrokePlannersInPixels)
         }
         EXPECT_TRUE(plan.strokes[0].pots) << "the best shot of a table this open pots by the model";
     }
+    EXPECT_GT(aimed, 0) << "a bank aimed by the model among the tables' best shots";
 }
 
 TEST(ShotStrokes, WithoutStrokesThePlanIsTheChoosersAlone)
@@ -144,7 +169,9 @@ TEST(ShotStrokes, WithoutStrokesThePlanIsTheChoosersAlone)
         for (int j = 0; j < without.plan.tableShotCount; ++j) {
             const TableShot& a = with.plan.tableShots[k];
             const TableShot& b = without.plan.tableShots[j];
-            found += a.ball == b.ball && a.pocket == b.pocket && a.kind == b.kind && a.chance == b.chance;
+            // An aimed bank's chance is the model's.
+            found += a.ball == b.ball && a.pocket == b.pocket && a.kind == b.kind && a.cushion == b.cushion &&
+                     (a.chance == b.chance || with.plan.strokes[k].aimed);
         }
         EXPECT_EQ(found, 1) << "shot " << k + 1;
     }
