@@ -1,5 +1,7 @@
 #include "overlay/guide_on_screen.h"
 
+#include <algorithm>
+
 #include "vision/table_layout.h"
 
 GuideFrame MapGuideToScreen(const GuideFrame& game, const ScreenMapping& screen)
@@ -62,6 +64,8 @@ ShotPlan MapPlanToScreen(const ShotPlan& game, const ScreenMapping& screen)
         shot.aim = OnScreen(screen, shot.aim);
         shot.contact = OnScreen(screen, shot.contact);
     }
+    for (int i = 0; i < std::min<int>(out.terrain.count, kTerrainPoints); ++i)
+        out.terrain.points[i] = OnScreen(screen, out.terrain.points[i]);
     for (PlannedStroke& stroke : out.strokes) {
         stroke.stop = OnScreen(screen, stroke.stop);
         for (PlanPoint& point : stroke.path) point = OnScreen(screen, point);

@@ -418,6 +418,24 @@ void DrawStrokePath(GuideCanvas& canvas, const GuideFrame& frame, const ShotPlan
     if (!stroke.scratch) DrawCircle(canvas, PixelOf(stroke.stop.x), PixelOf(stroke.stop.y), frame.ballRadius, colour, true);
 }
 
+// Where the cue ball is worth leaving after the best shot, when the plan holds it (qv.ini's
+// nextmap): a dot on each point of the next-shot map whose chance reaches a step, one pixel
+// from a chance of 0.25, a plus of five from 0.5, a square of nine from 0.75. Sparse, so the
+// table shows through: the points lie about a ball radius apart.
+void DrawNextShotTint(GuideCanvas& canvas, const ShotPlan& plan, std::uint32_t colour)
+{
+    const int count = std::clamp(plan.terrain.count, 0, kTerrainPoints);
+    for (int i = 0; i < count; ++i) {
+        const int x = PixelOf(plan.terrain.points[i].x), y = PixelOf(plan.terrain.points[i].y);
+        const int level = plan.terrain.level[i];
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const bool centre = dx == 0 && dy == 0, cross = dx == 0 || dy == 0;
+                if (centre || (level >= 2 && cross) || level >= 3) canvas.SetPixel(x + dx, y + dy, colour);
+            }
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -474,6 +492,7 @@ std::string PaintGuideKeepingBestAims(GuideCanvas& canvas, const GuideFrame& fra
     // After the outlines (a picture keeps its outlines first), under every other pixel: the whole table's best shots, their aim pixels left clear.
     const int bestShots = DrawnBestShots(frame, plan);
     if (bestShots > 0) {
+        DrawNextShotTint(canvas, *plan, colours.bestShot);
         DrawBestShots(canvas, frame, *plan, bestShots, colours.bestShot);
         DrawStrokePath(canvas, frame, *plan, pointerX, pointerY, colours.bestShot);
     }

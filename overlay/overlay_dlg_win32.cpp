@@ -27,6 +27,7 @@ SharedValue<std::int32_t> g_plannerOn{0};
 SharedValue<std::int32_t> g_shapeLockOn{1};
 SharedValue<std::int32_t> g_legalBalls{static_cast<std::int32_t>(LegalChoice::All)};
 SharedValue<std::int32_t> g_sigmaMilliDegrees{static_cast<std::int32_t>(kSkilledSigmaDegrees * 1000.0)};
+SharedValue<std::int32_t> g_nextShotTint{0};
 SharedShotPlan g_shotPlan;
 std::string g_lastAimText = "no";
 HWND g_hAimLabel = nullptr;
@@ -189,6 +190,7 @@ void ApplyGuideSettings()
     g_legalBalls = static_cast<std::int32_t>(LegalChoiceOf(g_softProfile.m_guide.balls));
     g_sigmaMilliDegrees = static_cast<std::int32_t>(std::lround(SigmaDegreesOf(g_softProfile.m_guide.level) * 1000.0));
     g_stepper.SetFullStroke(g_softProfile.m_guide.fullStrokeTenths / 10.0);
+    g_nextShotTint = g_softProfile.m_guide.nextShotTint ? 1 : 0;
     const HWND window = g_overlay.m_hWnd;
     if (window == nullptr) return;
     ApplyClickThrough(window, g_softProfile.m_guide.clickThrough);

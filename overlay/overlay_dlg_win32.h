@@ -66,6 +66,7 @@ extern SharedValue<std::int32_t> g_shapeLockOn;
 // player may hit (a LegalChoice) and the aiming spread in thousandths of a degree.
 extern SharedValue<std::int32_t> g_legalBalls;
 extern SharedValue<std::int32_t> g_sigmaMilliDegrees;
+extern SharedValue<std::int32_t> g_nextShotTint;  // qv.ini's nextmap: the plan holds the next-shot map's dots
 extern SharedShotPlan g_shotPlan;
 extern std::string g_lastAimText;     // what the aim-point label shows; "no" at start
 extern HWND g_hAimLabel;              // the panel's aim-point label (static 1137)

@@ -76,6 +76,7 @@ void StartAimerThread()
     config.shapeLockOn = &g_shapeLockOn;
     config.legalBalls = &g_legalBalls;
     config.sigmaMilliDegrees = &g_sigmaMilliDegrees;
+    config.nextShotTint = &g_nextShotTint;
     if (!g_pfnStartVisionThread(g_aimerThread, config)) {
         // A robot without its thread must not look as if it ran: back to the stopped state.
         PutEditStatus(kMsgCreateThreadFailed);

@@ -60,7 +60,7 @@ void RankWholeTable(const TableSnapshot& table, const BallMap& map, const PlanPo
     const PlanPoint corner{static_cast<float>(table.playLeft.Get()), static_cast<float>(table.playTop.Get())};
     if (strokes != nullptr && best.Count() > 0 &&
         strokes->Choose(table.layout, corner, cue, t.balls, t.count, settings.chance.sigmaDegrees, shots, best.Count(),
-                        planned)) {
+                        planned, &plan->terrain)) {
         plan->strokeCount = best.Count();
         for (int i = 0; i < best.Count(); ++i) {
             plan->strokes[i] = planned[i];

@@ -102,6 +102,9 @@ struct ShotPlan {
     // areas), which are then ranked by the stroke's value, best first; strokeCount 0 otherwise.
     std::int32_t strokeCount = 0;
     PlannedStroke strokes[kPlannedTableShots];
+    // With strokes, when the strokes are asked for it (ShotStrokes::WantTerrain): where the cue
+    // ball is worth leaving after the best of them; empty otherwise.
+    PlannedTerrain terrain;
 };
 
 // Plans for the snapshot's locked ball (targetX, targetY) on a map built from the same pass,

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
+#include "planner/cut_angle.h"
 #include "planner/next_shot_map.h"
 
 namespace {
@@ -78,15 +80,21 @@ bool ShotStrokes::SameAsLast(int layout, PlanPoint corner, PlanPoint cue, const 
 }
 
 bool ShotStrokes::Choose(int layout, PlanPoint corner, PlanPoint cue, const TableBall* balls, int ballCount,
-                         double sigmaDegrees, TableShot* shots, int count, PlannedStroke* strokes)
+                         double sigmaDegrees, TableShot* shots, int count, PlannedStroke* strokes,
+                         PlannedTerrain* terrain)
 {
     if (balls == nullptr || shots == nullptr || strokes == nullptr || count <= 0 || ballCount <= 0 ||
         ballCount > kMaxTableBalls)
         return false;
     count = std::min(count, kMaxBestShots);
-    if (SameAsLast(layout, corner, cue, balls, ballCount, sigmaDegrees, shots, count)) {
+    if (SameAsLast(layout, corner, cue, balls, ballCount, sigmaDegrees, shots, count) &&
+        (m_terrainMade || !m_terrainWanted)) {
         std::copy(m_shotsOut, m_shotsOut + count, shots);
         std::copy(m_strokes, m_strokes + count, strokes);
+        if (terrain != nullptr) {
+            terrain->count = 0;
+            if (m_terrainWanted) *terrain = m_terrain;
+        }
         return true;
     }
     MetreTable table;
@@ -148,6 +156,8 @@ bool ShotStrokes::Choose(int layout, PlanPoint corner, PlanPoint cue, const Tabl
             ordered[k].aim = pixels(s.aim);
             ordered[k].contact = pixels(s.contact);
             ordered[k].chance = static_cast<float>(s.chance);
+            ordered[k].cutDegrees = static_cast<float>(
+                CutAngleDegrees(cue, ordered[k].aim, balls[ordered[k].ball].centre, ordered[k].contact));
         }
         p.valid = true;
         p.aimed = s.aimed;
@@ -168,6 +178,39 @@ bool ShotStrokes::Choose(int layout, PlanPoint corner, PlanPoint cue, const Tabl
     }
     std::copy(ordered, ordered + n, shots);
     std::copy(planned, planned + n, strokes);
+
+    // The best shot's next-shot map, its points worth dotting.
+    m_terrain.count = 0;
+    m_terrainMade = m_terrainWanted;
+    if (m_terrainWanted && valued[0].stroke.valid) {
+        const NextShotMap& map = m_planner.Maps().Without(valued[0].shot.ball);
+        const auto levelAt = [&](int column, int row) {
+            const float chance = map.At(column, row).chance;
+            int level = 0;
+            while (level < static_cast<int>(std::size(kTerrainLevels)) && chance >= kTerrainLevels[level]) ++level;
+            return level;
+        };
+        int stride = 1;
+        while (map.LegalLeft()) {
+            int points = 0;
+            for (int row = 0; row < map.Rows(); row += stride)
+                for (int column = 0; column < map.Columns(); column += stride) points += levelAt(column, row) > 0;
+            if (points <= kTerrainPoints) break;
+            ++stride;
+        }
+        for (int row = 0; row < map.Rows() && map.LegalLeft(); row += stride)
+            for (int column = 0; column < map.Columns(); column += stride) {
+                const int level = levelAt(column, row);
+                if (level == 0) continue;
+                const PlanPoint at = map.Point(column, row);
+                m_terrain.points[m_terrain.count] = pixels({at.x, at.y});
+                m_terrain.level[m_terrain.count++] = static_cast<std::uint8_t>(level);
+            }
+    }
+    if (terrain != nullptr) {
+        terrain->count = 0;
+        if (m_terrainWanted) *terrain = m_terrain;
+    }
 
     m_have = true;
     m_layout = layout;

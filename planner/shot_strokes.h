@@ -40,6 +40,20 @@ struct PlannedStroke {
     PlanPoint path[kStrokePathPoints];     // the cue ball's centre from its place to its stop
 };
 
+// Where the cue ball is worth leaving after the best shot, for the overlay's dots: the grid
+// points of its next-shot map (planner/next_shot_map.h, the potted ball gone) whose best next
+// chance reaches kTerrainLevels' first step, in the plan's pixels, row by row, each with its
+// step: 1 from a chance of 0.25, 2 from 0.5, 3 from 0.75. A layout's map (a grid about a ball
+// radius apart) fits in kTerrainPoints; a finer one is thinned to every second (third, ...)
+// column and row until it fits.
+inline constexpr int kTerrainPoints = 3072;
+inline constexpr float kTerrainLevels[] = {0.25f, 0.5f, 0.75f};
+struct PlannedTerrain {
+    std::int32_t count = 0;
+    PlanPoint points[kTerrainPoints];
+    std::uint8_t level[kTerrainPoints] = {};
+};
+
 // The speed of the game's full stroke (m/s) unless the player sets another: the fastest stroke
 // the search tries (kMaxStrokeSpeed), so that every stroke planned reads 100 % or less. A firm
 // stroke in real pool; a hard break runs at 8 to 12 m/s. The game's own is not measured yet.
@@ -71,7 +85,10 @@ public:
     // fills `strokes` alike. False, with both untouched, where no stroke can be reckoned: a
     // layout without metres, input the simulation refuses, no shot.
     bool Choose(int layout, PlanPoint corner, PlanPoint cue, const TableBall* balls, int ballCount,
-                double sigmaDegrees, TableShot* shots, int count, PlannedStroke* strokes);
+                double sigmaDegrees, TableShot* shots, int count, PlannedStroke* strokes,
+                PlannedTerrain* terrain = nullptr);
+    // Whether Choose fills the terrain of the best shot (else it leaves an empty one).
+    void WantTerrain(bool wanted) { m_terrainWanted = wanted; }
 
     // Searches made so far (a still table counts once).
     int Searches() const { return m_searches; }
@@ -93,4 +110,7 @@ private:
     TableShot m_shotsOut[kMaxBestShots] = {};
     PlannedStroke m_strokes[kMaxBestShots] = {};
     int m_count = 0;
+    bool m_terrainWanted = false;
+    bool m_terrainMade = false;  // m_terrain is the last inputs' (made while wanted)
+    PlannedTerrain m_terrain;
 };

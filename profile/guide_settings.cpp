@@ -144,5 +144,7 @@ GuideSettings GuideSettingsFromValues(const GuideIniValues& values, std::vector<
     take(kIniBallsKey, values.balls, ParseBallsValue(values.balls, &settings.balls), BallsIniValue(defaults.balls));
     take(kIniFullStrokeKey, values.fullStroke, ParseFullStrokeValue(values.fullStroke, &settings.fullStrokeTenths),
          FullStrokeIniValue(defaults.fullStrokeTenths).c_str());
+    take(kIniNextShotTintKey, values.nextShotTint, ParseSwitchValue(values.nextShotTint, &settings.nextShotTint),
+         SwitchIniValue(defaults.nextShotTint));
     return settings;
 }

@@ -48,12 +48,15 @@ struct GuideSettings {
     PlayerLevel level = PlayerLevel::kSkilled;
     BallsToPlay balls = BallsToPlay::kAll;
     int fullStrokeTenths = kDefaultFullStrokeTenths;
+    // The overlay dots where the cue ball is worth leaving after the best shot (the next-shot
+    // map); off unless set in qv.ini.
+    bool nextShotTint = false;
 
     bool operator==(const GuideSettings& o) const
     {
         return scheme == o.scheme && lineWidth == o.lineWidth && clickThrough == o.clickThrough &&
                shapeLock == o.shapeLock && level == o.level && balls == o.balls &&
-               fullStrokeTenths == o.fullStrokeTenths;
+               fullStrokeTenths == o.fullStrokeTenths && nextShotTint == o.nextShotTint;
     }
     bool operator!=(const GuideSettings& o) const { return !(*this == o); }
 };
@@ -66,6 +69,7 @@ inline constexpr char kIniShapeLockKey[] = "shapelock";
 inline constexpr char kIniLevelKey[] = "level";
 inline constexpr char kIniBallsKey[] = "balls";
 inline constexpr char kIniFullStrokeKey[] = "fullstroke";
+inline constexpr char kIniNextShotTintKey[] = "nextmap";
 
 // The values written under those keys ("standard", "contrast", "colourblind"; "1", "2", "3",
 // "scale"; "on", "off" for both switches; "beginner", "skilled", "expert"; "all", "solids",
@@ -99,10 +103,11 @@ struct GuideIniValues {
     const char* level = "";
     const char* balls = "";
     const char* fullStroke = "";
+    const char* nextShotTint = "";
 };
 inline constexpr const char* kGuideIniKeys[] = {kIniSchemeKey,    kIniWidthKey, kIniClickThroughKey,
                                                 kIniShapeLockKey, kIniLevelKey, kIniBallsKey,
-                                                kIniFullStrokeKey};
+                                                kIniFullStrokeKey, kIniNextShotTintKey};
 
 // The settings from those values: a value that is not one of the written texts leaves the
 // default and adds its line to `refusals`.

@@ -97,6 +97,7 @@ void VisionLoop::Plan(const CaptureImage* image)
     }
     double sigmaDegrees = kSkilledSigmaDegrees;
     if (m_sigmaMilliDegrees != nullptr && m_sigmaMilliDegrees->Get() > 0) sigmaDegrees = m_sigmaMilliDegrees->Get() / 1000.0;
+    m_strokes->WantTerrain(m_nextShotTint != nullptr && m_nextShotTint->Get() != 0);
     PlanShots(m_table, *m_map, m_plan.get(), legal, sigmaDegrees, m_strokes.get());
     if (m_plans->Publish(*m_plan)) ++m_planVersion;
 }

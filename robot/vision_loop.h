@@ -82,15 +82,18 @@ public:
     // one and of the whole table's best shots (a quick lock plans from the map of the last
     // pass); otherwise `plans` is kept clear. `legal` holds a LegalChoice and
     // `sigmaMilliDegrees` the player's aiming spread for the best shots (none given, or out of
-    // range: every ball, kSkilledSigmaDegrees).
+    // range: every ball, kSkilledSigmaDegrees); while `nextShotTint` is nonzero the plan also
+    // holds where the cue ball is worth leaving after the best shot (ShotPlan::terrain).
     void EnablePlanner(SharedShotPlan* plans, const SharedValue<std::int32_t>* on,
                        const SharedValue<std::int32_t>* legal = nullptr,
-                       const SharedValue<std::int32_t>* sigmaMilliDegrees = nullptr)
+                       const SharedValue<std::int32_t>* sigmaMilliDegrees = nullptr,
+                       const SharedValue<std::int32_t>* nextShotTint = nullptr)
     {
         m_plans = plans;
         m_plannerOn = on;
         m_legal = legal;
         m_sigmaMilliDegrees = sigmaMilliDegrees;
+        m_nextShotTint = nextShotTint;
     }
 
     // The lock by shape after the designed lock, on passes and quick locks, while `on` is
@@ -137,6 +140,7 @@ private:
     const SharedValue<std::int32_t>* m_plannerOn = nullptr;
     const SharedValue<std::int32_t>* m_legal = nullptr;
     const SharedValue<std::int32_t>* m_sigmaMilliDegrees = nullptr;
+    const SharedValue<std::int32_t>* m_nextShotTint = nullptr;
     const SharedValue<std::int32_t>* m_shapeLockOn = nullptr;
     std::unique_ptr<BallFinder> m_lockFinder;  // made on the first lock by shape, then reused
     std::unique_ptr<BallMap> m_map;    // made on the first planned pass, then reused

@@ -187,7 +187,7 @@ DWORD WINAPI VisionThreadProc(LPVOID parameter)
     Win32VisionServices services(self->m_config, self->m_stopEvent, self->m_askEvent);
     VisionLoop loop(*self->m_config.table, services);
     loop.EnablePlanner(self->m_config.shotPlan, self->m_config.plannerOn, self->m_config.legalBalls,
-                       self->m_config.sigmaMilliDegrees);
+                       self->m_config.sigmaMilliDegrees, self->m_config.nextShotTint);
     loop.EnableShapeLock(self->m_config.shapeLockOn);
     loop.Run(self->m_config.recognitionInterval != nullptr ? *self->m_config.recognitionInterval : kDefaultInterval);
     return 0;

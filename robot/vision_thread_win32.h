@@ -29,6 +29,7 @@ struct VisionThreadConfig {
     // The best shots' choices (optional): a LegalChoice, the aiming spread in 1/1000 degree.
     const SharedValue<std::int32_t>* legalBalls = nullptr;
     const SharedValue<std::int32_t>* sigmaMilliDegrees = nullptr;
+    const SharedValue<std::int32_t>* nextShotTint = nullptr;
     // The lock by shape's switch (optional; without it the designed lock alone).
     const SharedValue<std::int32_t>* shapeLockOn = nullptr;
 };

@@ -957,3 +957,65 @@ TEST(PlannerDrawing, TheShownShotsCueBallWayAfterContactDottedToAGhostCueBallWhe
         }
     }
 }
+
+// qv.ini's nextmap on: the strokes fill the plan with the next-shot map of the best shot, and
+// the overlay dots it under the rest (a pixel, a plus, a square by the chance's step), in the
+// best shots' colour, no dot on an aim pixel of ALT+S. Off: the plan holds none, and the
+// drawing is the one without it, pixel for pixel.
+TEST(PlannerDrawing, TheNextShotMapDottedWhenAskedFor)
+{
+    const std::vector<PaintedBall> balls = {Ball(500, 300, kRedBall), Ball(700, 200, MakeColour(240, 200, 0)),
+                                            Ball(300, 420, MakeColour(30, 60, 200)), Ball(600, 420, kWhiteBall)};
+    ShotStrokes plain, dotted;
+    dotted.WantTerrain(true);
+    PlannedTable off(balls, 505, 305, nullptr, &plain), on(balls, 505, 305, nullptr, &dotted);
+    ASSERT_GE(on.plan.strokeCount, 1);
+    EXPECT_EQ(off.plan.terrain.count, 0);
+    ASSERT_GT(on.plan.terrain.count, 20);
+    for (ShotPlan* plan : {&off.plan, &on.plan}) {
+        plan->status = PlanStatus::NoTarget;
+    }
+    off.table.targetLocked = 0;
+    on.table.targetLocked = 0;
+    const PlannerColours colours;
+    std::string label;
+    const PixelImage withDots = Draw(on.table, 1000, 560, &on.plan, &label, colours);
+    ShotPlan emptied = on.plan;
+    emptied.terrain.count = 0;
+    const PixelImage without = Draw(on.table, 1000, 560, &emptied, &label, colours);
+    EXPECT_EQ(Draw(off.table, 1000, 560, &off.plan, &label, colours).bits, without.bits)
+        << "without the map the strokes draw as before";
+    // Every point's dot, by its step.
+    int levels[4] = {};
+    for (int i = 0; i < on.plan.terrain.count; ++i) {
+        const int x = static_cast<int>(std::floor(on.plan.terrain.points[i].x));
+        const int y = static_cast<int>(std::floor(on.plan.terrain.points[i].y));
+        const int level = on.plan.terrain.level[i];
+        ASSERT_GE(level, 1);
+        ASSERT_LE(level, 3);
+        ++levels[level];
+        bool aim = false;
+        for (int k = 0; k < kDrawnBestShots && k < on.plan.tableShotCount; ++k)
+            aim = aim || (std::abs(RoundCoord(on.plan.tableShots[k].aim.x) - x) <= 1 &&
+                          std::abs(RoundCoord(on.plan.tableShots[k].aim.y) - y) <= 1);
+        if (aim) continue;
+        EXPECT_EQ(withDots.Pixel(x, y), colours.bestShot) << x << "," << y;
+        if (level >= 2) {
+            EXPECT_EQ(withDots.Pixel(x + 1, y), colours.bestShot);
+            EXPECT_EQ(withDots.Pixel(x, y - 1), colours.bestShot);
+        }
+        if (level == 3) {
+            EXPECT_EQ(withDots.Pixel(x + 1, y + 1), colours.bestShot);
+            EXPECT_EQ(withDots.Pixel(x - 1, y - 1), colours.bestShot);
+        }
+    }
+    EXPECT_GT(levels[1] + levels[2] + levels[3], 20);
+    // Only dots of that colour are added; the aim pixels stay clear.
+    for (int y = 0; y < withDots.height; ++y)
+        for (int x = 0; x < withDots.width; ++x)
+            if (withDots.Pixel(x, y) != without.Pixel(x, y)) {
+                ASSERT_EQ(withDots.Pixel(x, y), colours.bestShot) << x << "," << y;
+            }
+    for (int k = 0; k < kDrawnBestShots && k < on.plan.tableShotCount; ++k)
+        EXPECT_EQ(withDots.Pixel(RoundCoord(on.plan.tableShots[k].aim.x), RoundCoord(on.plan.tableShots[k].aim.y)), kNothing);
+}

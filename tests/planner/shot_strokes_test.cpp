@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -243,6 +244,51 @@ TEST(ShotStrokes, AStillTableIsSearchedOnce)
     EXPECT_EQ(strokes.Searches(), 3);
     ASSERT_TRUE(again(cue, legal, kExpertSigmaDegrees, kept));
     EXPECT_EQ(strokes.Searches(), 4);
+
+    // The terrain: none unless wanted; wanted on the same still table, it comes without a new
+    // search only once it was made (the last search made none), then stands like the strokes.
+    PlannedTerrain terrain;
+    terrain.count = 7;
+    std::copy(best.begin(), best.end(), shots);
+    ASSERT_TRUE(strokes.Choose(1, corner, cue, legal, 3, kExpertSigmaDegrees, shots, count, kept, &terrain));
+    EXPECT_EQ(terrain.count, 0);
+    EXPECT_EQ(strokes.Searches(), 4);
+    strokes.WantTerrain(true);
+    std::copy(best.begin(), best.end(), shots);
+    ASSERT_TRUE(strokes.Choose(1, corner, cue, legal, 3, kExpertSigmaDegrees, shots, count, kept, &terrain));
+    EXPECT_EQ(strokes.Searches(), 5);
+    ASSERT_GT(terrain.count, 20);
+    // Its points are the best shot's next-shot map's, in pixels, with the chance's steps.
+    StrokePlanner direct;
+    TableBall inMetres[3];
+    const auto metres = [&](PlanPoint p) {
+        return PlanPoint{static_cast<float>((p.x - corner.x) * layout.metresPerPixel),
+                         static_cast<float>((p.y - corner.y) * layout.metresPerPixel)};
+    };
+    for (int i = 0; i < 3; ++i) inMetres[i] = {metres(legal[i].centre), legal[i].legal};
+    ASSERT_TRUE(direct.SetTable(layout, metres(cue), inMetres, 3, MetreShotSettings(layout, kExpertSigmaDegrees),
+                                StrokeSettings{}));
+    const NextShotMap& map = direct.Maps().Without(shots[0].ball);
+    int at = 0;
+    for (int row = 0; row < map.Rows(); ++row)
+        for (int column = 0; column < map.Columns(); ++column) {
+            const float chance = map.At(column, row).chance;
+            const int level = chance >= 0.75f ? 3 : chance >= 0.5f ? 2 : chance >= 0.25f ? 1 : 0;
+            if (level == 0) continue;
+            ASSERT_LT(at, terrain.count);
+            const PlanPoint point = map.Point(column, row);
+            EXPECT_NEAR(terrain.points[at].x, point.x / layout.metresPerPixel + corner.x, 1e-3);
+            EXPECT_NEAR(terrain.points[at].y, point.y / layout.metresPerPixel + corner.y, 1e-3);
+            EXPECT_EQ(terrain.level[at], level);
+            ++at;
+        }
+    EXPECT_EQ(at, terrain.count);
+    PlannedTerrain still;
+    std::copy(best.begin(), best.end(), shots);
+    ASSERT_TRUE(strokes.Choose(1, corner, cue, legal, 3, kExpertSigmaDegrees, shots, count, kept, &still));
+    EXPECT_EQ(strokes.Searches(), 5);
+    ASSERT_EQ(still.count, terrain.count);
+    EXPECT_EQ(std::memcmp(still.points, terrain.points, sizeof(PlanPoint) * terrain.count), 0);
 
     // Input that gives no stroke leaves the shots and strokes as they were.
     const float nan = std::numeric_limits<float>::quiet_NaN();

@@ -304,7 +304,8 @@ TEST(TableShots, TheChanceCountsTheBallsItsWaysPassClose)
                 passers.push_back(At(from.x + p.share * dx - offset * dy / n, from.y + p.share * dy + offset * dx / n));
                 b.Add(passers.back(), false);  // may not be hit, nor potted
             }
-            const TableShot* narrowed = Find(b.Candidates(), shot.kind, 0, pocket, bank ? 1 : 0);
+            const std::vector<TableShot> withPassers = b.Candidates();
+            const TableShot* narrowed = Find(withPassers, shot.kind, 0, pocket, bank ? 1 : 0);
             ASSERT_NE(narrowed, nullptr);
 
             // The exact reckoning.

@@ -131,6 +131,27 @@ TEST(GuideSettings, TheBestShotsChoicesFromTheFile)
     }
 }
 
+TEST(GuideSettings, TheNextShotMapFromTheFile)
+{
+    ASSERT_FALSE(GuideSettings().nextShotTint) << "off unless set";
+    const struct {
+        const char* text;
+        bool on;
+        bool refused;
+    } cases[] = {{"", false, false}, {"on", true, false}, {"off", false, false}, {"ON", false, true},
+                 {"1", false, true}, {"on ", false, true}, {"开", false, true}};
+    for (const auto& c : cases) {
+        GuideIniValues values;
+        values.nextShotTint = c.text;
+        std::vector<std::string> refusals;
+        EXPECT_EQ(GuideSettingsFromValues(values, &refusals).nextShotTint, c.on) << c.text;
+        ASSERT_EQ(refusals.size(), c.refused ? 1u : 0u) << c.text;
+        if (c.refused) {
+            EXPECT_EQ(refusals[0], Refusal("nextmap", c.text, "off"));
+        }
+    }
+}
+
 TEST(GuideSettings, TheFullStrokeFromTheFile)
 {
     ASSERT_EQ(GuideSettings().fullStrokeTenths, 60);
@@ -222,7 +243,8 @@ TEST(GuideSettings, SavedBesideTheOtherKeysAndReadBackAtTheNextStart)
                                                                              {"shapelock", "off"},
                                                                              {"level", "skilled"},
                                                                              {"balls", "all"},
-                                                                             {"fullstroke", "6.0"}}));
+                                                                             {"fullstroke", "6.0"},
+                                                                             {"nextmap", "off"}}));
     EXPECT_EQ(platform.ini, configBefore);
     EXPECT_EQ(platform.sections["other"].at("kept"), "yes");
     std::vector<std::string> refusals;
@@ -231,12 +253,13 @@ TEST(GuideSettings, SavedBesideTheOtherKeysAndReadBackAtTheNextStart)
 
     // Turned on again: written "on", read back on.
     const GuideSettings again{GuideScheme::kHighContrast, kLineWidthFollowsScale, true, true, PlayerLevel::kExpert,
-                              BallsToPlay::kNineBall, 85};
+                              BallsToPlay::kNineBall, 85, true};
     EXPECT_TRUE(profile.SaveGuideSettings(again));
     EXPECT_EQ(platform.sections["guide"].at("shapelock"), "on");
     EXPECT_EQ(platform.sections["guide"].at("level"), "expert");
     EXPECT_EQ(platform.sections["guide"].at("balls"), "nineball");
     EXPECT_EQ(platform.sections["guide"].at("fullstroke"), "8.5");
+    EXPECT_EQ(platform.sections["guide"].at("nextmap"), "on");
     EXPECT_EQ(CSoftProfile(platform).ReadGuideSettings(&refusals), again);
     EXPECT_TRUE(refusals.empty());
 }
@@ -250,7 +273,7 @@ TEST(GuideSettings, AFailedSaveIsLoggedAndTheChoiceHoldsForThisRun)
     const GuideSettings chosen{GuideScheme::kColourBlind, 3, false, false};
     EXPECT_FALSE(profile.SaveGuideSettings(chosen));
     EXPECT_EQ(profile.m_guide, chosen);
-    ASSERT_EQ(platform.Texts().size(), 7u);
+    ASSERT_EQ(platform.Texts().size(), 8u);
     EXPECT_EQ(platform.Texts()[0], "cannot write [guide] scheme=colourblind to C:\\Games\\Stardust\\qv.ini\r\n");
     EXPECT_EQ(platform.Texts()[3], "cannot write [guide] shapelock=off to C:\\Games\\Stardust\\qv.ini\r\n");
 }

@@ -334,7 +334,7 @@ expect_error("terrain without a picture", 2, "--terrain needs --plan and --out",
 expect_error("terrain without a plan", 2, "--terrain needs --plan and --out", "--terrain", "--out", work / "t.png", good)
 
 demo = samples / "demo_table.png"
-for full, power in ((None, None), ("1", "100%")):
+for full in (None, "1"):
     problems = []
     r = run("--plan", "--json", "--pointer", "510,210", *(("--fullstroke", full) if full else ()), demo)
     shots = (json.loads(r.stdout) if r.returncode == 0 else {}).get("plan", {}).get("bestShots", [])
@@ -342,15 +342,21 @@ for full, power in ((None, None), ("1", "100%")):
         problems.append(f"exit {r.returncode}, no best shots: {r.stderr!r}")
     for s in shots:
         stroke, stop, nxt, label = s.get("stroke"), s.get("stop"), s.get("next", 0), s.get("strokeLabel")
-        if not isinstance(stroke, dict) or not 0 < stroke.get("speed", 0) <= 20 or abs(stroke.get("tip", 9)) > 1:
+        if (not isinstance(stroke, dict) or not 0 < stroke.get("speed", 0) <= 20 or abs(stroke.get("tip", 9)) > 1
+                or not isinstance(stroke.get("aimedByModel"), bool)
+                or (stroke.get("aimedByModel") and s.get("kind") != "bank")):
             problems.append(f"stroke {stroke}")
         if not (isinstance(stop, list) and len(stop) == 2 and 28 <= stop[0] <= 997 and 52 <= stop[1] <= 558):
             problems.append(f"stop {stop} off the play area")
         if nxt is not None and not (isinstance(nxt, dict) and 1 <= nxt.get("pocket", 0) <= 6
                                     and 0 < nxt.get("chance", -1) <= 1 and nxt.get("ball") != s.get("ball")):
             problems.append(f"next {nxt}")
-        if not isinstance(label, str) or not label.startswith("力度 ") or (power and not label.startswith("力度 " + power)):
-            problems.append(f"label {label!r}")
+        # The power: the speed's share of the full stroke in whole percent, 1 to 100.
+        want = None
+        if full and isinstance(stroke, dict):
+            want = "力度 %d%%" % min(100, max(1, int(stroke.get("speed", 0) / float(full) * 100 + 0.5)))
+        if not isinstance(label, str) or not label.startswith("力度 ") or (want and not label.startswith(want + " ")):
+            problems.append(f"label {label!r}, want {want!r}")
     report(f"best shots with their strokes (full stroke {full or 'default'})", problems)
 
 # The terrain: the same plan, its picture changed inside the play area alone.

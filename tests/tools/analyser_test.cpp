@@ -557,9 +557,11 @@ TEST(AnalyseImage, TheBestShotsPotOnlyTheBallsChosen)
         EXPECT_EQ(ParseArguments({"--legal", bad, "a.png"}, &options, &error), ParseOutcome::kError) << bad;
     EXPECT_EQ(ParseArguments({"a.png", "--legal"}, &options, &error), ParseOutcome::kError);
 
-    // The level: the same best shot, its chance by the aiming spread.
+    // The level: the same shot (the expert's best; the levels may rank the shots otherwise),
+    // its chance by the aiming spread.
     float chances[3] = {};
-    const char* levels[] = {"beginner", "skilled", "expert"};
+    const char* levels[] = {"expert", "skilled", "beginner"};
+    TableShot same;
     for (int i = 0; i < 3; ++i) {
         AnalyserOptions leveled;
         ASSERT_EQ(ParseArguments({"--plan", "--level", levels[i], "--pointer", "505,305", "a.png"}, &leveled, &error),
@@ -568,8 +570,17 @@ TEST(AnalyseImage, TheBestShotsPotOnlyTheBallsChosen)
         PixelImage drawn;
         ASSERT_TRUE(AnalyseImage(capture, leveled, &lv, &drawn, &error)) << error;
         ASSERT_GT(lv.plan.tableShotCount, 0) << levels[i];
-        EXPECT_FLOAT_EQ(lv.plan.sigmaDegrees, i == 0 ? 1.0f : i == 1 ? 0.5f : 0.25f);
-        chances[i] = lv.plan.tableShots[0].chance;
+        EXPECT_FLOAT_EQ(lv.plan.sigmaDegrees, i == 0 ? 0.25f : i == 1 ? 0.5f : 1.0f);
+        if (i == 0) same = lv.plan.tableShots[0];
+        int found = -1;
+        for (int k = 0; k < lv.plan.tableShotCount; ++k) {
+            const TableShot& s = lv.plan.tableShots[k];
+            if (s.ball == same.ball && s.pocket == same.pocket && s.kind == same.kind && s.cushion == same.cushion &&
+                s.firstBall == same.firstBall)
+                found = k;
+        }
+        ASSERT_GE(found, 0) << levels[i];
+        chances[2 - i] = lv.plan.tableShots[found].chance;
     }
     EXPECT_LT(chances[0], chances[1]);
     EXPECT_LT(chances[1], chances[2]);
@@ -1687,7 +1698,8 @@ TEST(AnalyseImage, BestShotsCarryTheStrokesOfTheProgramsPlan)
             const std::size_t at = text.find(line);
             ASSERT_NE(at, std::string::npos) << text;
             const std::size_t strokeAt = text.find('\n', at) + 1;
-            std::string want = Printed("    stroke: speed %.2f m/s, tip %.2f, ", s.speed, s.tip) + label +
+            std::string want = Printed("    stroke: speed %.2f m/s, tip %.2f, ", s.speed, s.tip) +
+                               (s.aimed ? "aimed by the model, " : "") + label +
                                Printed("; stop %.0f,%.0f; next: ", RoundCoord(s.stop.x), RoundCoord(s.stop.y));
             if (next) {
                 want += "ball " + std::to_string(s.nextBall + 1) + " (";
@@ -1701,7 +1713,8 @@ TEST(AnalyseImage, BestShotsCarryTheStrokesOfTheProgramsPlan)
             EXPECT_EQ(text.compare(strokeAt, want.size(), want), 0) << text.substr(strokeAt, want.size() + 40);
 
             // JSON: the shot's members as before, then its stroke's.
-            std::string members = Printed("\"stroke\":{\"speed\":%.9g,\"tip\":%.9g},\"strokeLabel\":\"", s.speed, s.tip) +
+            std::string members = Printed("\"stroke\":{\"speed\":%.9g,\"tip\":%.9g,", s.speed, s.tip) +
+                                  (s.aimed ? "\"aimedByModel\":true" : "\"aimedByModel\":false") + "},\"strokeLabel\":\"" +
                                   jsonLabel + Printed("\",\"stop\":[%.0f,%.0f],\"next\":", RoundCoord(s.stop.x), RoundCoord(s.stop.y));
             if (next)
                 members += "{\"ball\":" + std::to_string(s.nextBall + 1) + ",\"class\":\"";
@@ -1740,11 +1753,13 @@ TEST(AnalyseImage, FullStrokeSetsTheLabelsPower)
             EXPECT_NE(json.find("\"strokeLabel\":\"" + jsonLabel + "\""), std::string::npos) << jsonLabel;
         }
         if (full == 1.0) {
-            EXPECT_NE(text.find(std::string(kPrintedPower) + "100% "), std::string::npos) << "every stroke is at least 1 m/s";
+            EXPECT_NE(text.find(std::string(kPrintedPower) + "100% "), std::string::npos) << "a stroke of 1 m/s or more";
         }
         plans.push_back(v.plan);
     }
-    EXPECT_GT(plans[0].strokes[0].speed, 1.0f);
+    float fastest = 0.0f;
+    for (int i = 0; i < plans[0].strokeCount; ++i) fastest = std::max(fastest, plans[0].strokes[i].speed);
+    EXPECT_GT(fastest, 1.0f) << "a stroke above the full stroke of 1 m/s, told as 100 %";
     for (const ShotPlan& plan : plans)
         for (int i = 0; i < plan.strokeCount; ++i) {
             EXPECT_EQ(plan.strokes[i].speed, plans[0].strokes[i].speed);

@@ -686,8 +686,8 @@ std::string StrokeText(const ShotPlan& plan, int shot, double fullStroke)
 {
     if (shot >= plan.strokeCount || !plan.strokes[shot].valid) return "    stroke: none\n";
     const PlannedStroke& stroke = plan.strokes[shot];
-    std::string out = Format("    stroke: speed %.2f m/s, tip %.2f, ", static_cast<double>(stroke.speed),
-                             static_cast<double>(stroke.tip));
+    std::string out = Format("    stroke: speed %.2f m/s, tip %.2f, %s", static_cast<double>(stroke.speed),
+                             static_cast<double>(stroke.tip), stroke.aimed ? "aimed by the model, " : "");
     out += ForTerminal(StrokeLabelOf(stroke, fullStroke));
     // The stop as the aim points are told: the pixel its centre lies in, rounded as RoundCoord does.
     out += Format("; stop %d,%d; next: ", RoundCoord(stroke.stop.x), RoundCoord(stroke.stop.y));
@@ -838,8 +838,9 @@ std::string StrokeJson(const ShotPlan& plan, int shot, double fullStroke)
     if (shot >= plan.strokeCount || !plan.strokes[shot].valid)
         return ",\"stroke\":null,\"strokeLabel\":null,\"stop\":null,\"next\":null";
     const PlannedStroke& stroke = plan.strokes[shot];
-    std::string out = Format(",\"stroke\":{\"speed\":%s,\"tip\":%s},\"strokeLabel\":%s,\"stop\":[%d,%d],\"next\":",
-                             JsonFloat(stroke.speed).c_str(), JsonFloat(stroke.tip).c_str(),
+    std::string out = Format(",\"stroke\":{\"speed\":%s,\"tip\":%s,\"aimedByModel\":%s},\"strokeLabel\":%s,"
+                             "\"stop\":[%d,%d],\"next\":",
+                             JsonFloat(stroke.speed).c_str(), JsonFloat(stroke.tip).c_str(), stroke.aimed ? "true" : "false",
                              JsonGbkString(StrokeLabelOf(stroke, fullStroke)).c_str(), RoundCoord(stroke.stop.x),
                              RoundCoord(stroke.stop.y));
     if (!HasNextShot(plan, stroke)) return out + "null";
