@@ -233,7 +233,8 @@ TEST_F(SettingsWindowTest, ChangedWithTheKeyboardSavedBesideTheRestAndAppliedAtO
     }
     EXPECT_EQ(found, before.size()) << ReadFile(m_ini);
     EXPECT_EQ(IniGuideValue(m_ini, "fullstroke"), "6.0") << "kept as it was";
-    EXPECT_EQ(after.size(), before.size() + 8) << "[guide] and its seven keys, nothing else";
+    EXPECT_EQ(IniGuideValue(m_ini, "nextmap"), "off") << "kept as it was";
+    EXPECT_EQ(after.size(), before.size() + 9) << "[guide] and its eight keys, nothing else";
     // The next start reads the same choice back.
     std::vector<std::string> refusals;
     g_softProfile.m_guide = GuideSettings();
