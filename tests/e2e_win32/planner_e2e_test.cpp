@@ -542,7 +542,7 @@ TEST_F(PlannerE2E, AltSPutsThePointerOnTheBestShotOfASphereRackOnEitherLayout)
         // Strong light, shadows, the rack turned a little.
         {"layout 1;spheres rack15 3;move 15 250 330;move 0 160 200", 1, 250, 330, 160, 200},
         // Numbers printed on both sides, no shadows.
-        {"layout 2;spheres rack15 8;move 15 330 400;move 0 200 470", 2, 330, 400, 200, 470},
+        {"layout 2;spheres rack15 8;move 15 330 400;move 0 270 270", 2, 330, 400, 270, 270},
     };
     constexpr int kTables = 2;
     SetCursorPos(5, 5);  // on the frame: nothing locked
@@ -577,8 +577,11 @@ TEST_F(PlannerE2E, AltSPutsThePointerOnTheBestShotOfASphereRackOnEitherLayout)
         const TableShot& best = e.plan.tableShots[0];
         EXPECT_NEAR(e.plan.areas[best.ball].centreX, rack.oneX, 0.75) << "the 1 out of the rack: " << rack.script;
         EXPECT_NEAR(e.plan.areas[best.ball].centreY, rack.oneY, 0.75) << rack.script;
-        // Clearly the best, so that a centre measured a hair apart does not reorder the list.
-        EXPECT_GE(best.chance - e.plan.tableShots[1].chance, 0.25f) << rack.script;
+        // Clearly the best by its stroke's value (the order of the list), so that a centre
+        // measured a hair apart does not reorder it.
+        ASSERT_GE(e.plan.strokeCount, 2) << rack.script;
+        EXPECT_GE(e.plan.strokes[0].value - e.plan.strokes[1].value, 0.2f * e.plan.strokes[0].value)
+            << rack.script << ": values " << e.plan.strokes[0].value << ", " << e.plan.strokes[1].value;
         ASSERT_FALSE(HasColour(e.clean, kPlanBestShot)) << "the game shows no colour of the plan's";
     }
     if (HasFailure()) return;
