@@ -327,7 +327,7 @@ NextShot NextShotMap::Best(PlanPoint cue) const
     // Best first by the open window; the balls the ways pass narrow a chance (PassingClearance),
     // so the first one clear is only the best once no later one could open more than it keeps.
     const double r = m_radius;
-    const double sigma = m_settings.chance.sigmaDegrees * kPi / 180.0;
+    const double sigma = m_settings.chance.sigmaDegrees * kRadiansPerDegree;
     NextShot best;
     for (int tries = 0; tries < n; ++tries) {
         int top = -1;
@@ -347,7 +347,8 @@ NextShot NextShotMap::Best(PlanPoint cue) const
         const PotChance pot = StraightPotChance(cue, m_centres[slot], m_mouths[c.pocket[top] - 1], r, m_settings.chance);
         if (!(pot.chance > 0.0) || !pot.makeable) continue;
         const PlanPoint aim{c.aimX[top], c.aimY[top]};
-        const PassingWay ways[] = {{cue, aim, 1.0, 0.0, slot, -1}, {m_centres[slot], hole, -pot.gain, 0.0, slot, -1}};
+        PassingWay ways[2];
+        StraightShotWays(cue, aim, m_centres[slot], hole, pot.gain, slot, ways);
         const double chance = PassingClearance(pot, ways, 2, m_centres, m_ballCount, r, sigma);
         if (!(chance > best.chance)) continue;
         best.ball = slot;

@@ -8,7 +8,6 @@
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kRadiansPerDegree = kPi / 180.0;
 // Δφmax beyond this is every stroke that reaches the ball (a cue ball touching its aim point).
 constexpr double kWidestCueError = kPi / 2.0;
 
@@ -141,11 +140,10 @@ PotChance BankPotChance(PlanPoint cue, PlanPoint ball, PlanPoint contact, const 
     const Contact hit = Meet(cue, ball, contact, radius, options);
     pot.makeable = hit.makeable;
     pot.cutDegrees = hit.cutDegrees;
-    const double lastLeg = Distance(contact, mouth.point);
-    const double travel = Distance(ball, contact) + lastLeg;
-    Finish(ObjectBallWindow(mouth, contact, travel, radius), hit.throwAngle, hit.gain, options, &pot);
+    const double firstLeg = Distance(ball, contact), lastLeg = Distance(contact, mouth.point);
+    Finish(ObjectBallWindow(mouth, contact, firstLeg + lastLeg, radius), hit.throwAngle, hit.gain, options, &pot);
     const double sigma = options.sigmaDegrees * kRadiansPerDegree;
-    const double cushion = options.cushionSpreadPerSigma * sigma * (travel > 0.0 ? lastLeg / travel : 0.0);
+    const double cushion = BankCushionSpread(sigma, firstLeg, lastLeg, options.cushionSpreadPerSigma);
     if (pot.chance > 0.0 && cushion > 0.0 && sigma > 0.0) {
         const double budget = pot.window - pot.throwLoss;
         const double spread = std::hypot(pot.gain * sigma, cushion);
@@ -171,6 +169,27 @@ PotChance CombinationPotChance(PlanPoint cue, PlanPoint first, PlanPoint second,
     Finish(ObjectBallWindow(mouth, second, Distance(second, mouth.point), radius), two.throwAngle + carried,
            one.gain * two.gain, options, &pot);
     return pot;
+}
+
+double BankCushionSpread(double sigmaRadians, double firstLeg, double lastLeg, double cushionSpreadPerSigma)
+{
+    const double travel = firstLeg + lastLeg;
+    return cushionSpreadPerSigma * sigmaRadians * (travel > 0.0 ? lastLeg / travel : 0.0);
+}
+
+void StraightShotWays(PlanPoint cue, PlanPoint aim, PlanPoint object, PlanPoint pocket, double gain, int ball,
+                      PassingWay (&ways)[2])
+{
+    ways[0] = {cue, aim, 1.0, 0.0, ball, -1};
+    ways[1] = {object, pocket, -gain, 0.0, ball, -1};
+}
+
+void BankShotWays(PlanPoint cue, PlanPoint aim, PlanPoint object, PlanPoint contact, PlanPoint pocket, double gain,
+                  int ball, PassingWay (&ways)[3])
+{
+    ways[0] = {cue, aim, 1.0, 0.0, ball, -1};
+    ways[1] = {object, contact, -gain, 0.0, ball, -1};
+    ways[2] = {contact, pocket, gain, Distance(object, contact), ball, -1};
 }
 
 double PassingClearance(const PotChance& pot, const PassingWay* ways, int wayCount, const PlanPoint* balls,

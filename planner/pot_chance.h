@@ -42,6 +42,8 @@
 //    player's spread there is not a sure shot.
 #include "planner/plan_types.h"
 
+inline constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
+
 // σ of the cue's direction by level, in degrees. The reference is a medium straight shot into
 // a corner along its diagonal, the cue ball a quarter table from its aim point and the object
 // ball a quarter table from the pocket, mouths two ball diameters wide: 1° drops it 28 % of the
@@ -136,6 +138,20 @@ struct PassingWay {
     double before = 0.0;
     int skipA = -1, skipB = -1;
 };
+
+// The ways of a straight shot: the cue ball's to its aim point (its error the cue's), the object
+// ball's from its place to the pocket (turned against the cue's error by the contact's gain);
+// the object ball (index `ball`) is passed by.
+void StraightShotWays(PlanPoint cue, PlanPoint aim, PlanPoint object, PlanPoint pocket, double gain, int ball,
+                      PassingWay (&ways)[2]);
+// A bank's: the same to the cushion contact, then the leg after the cushion, which the mirror
+// turns the other way, its lever reaching back to the object ball's place.
+void BankShotWays(PlanPoint cue, PlanPoint aim, PlanPoint object, PlanPoint contact, PlanPoint pocket, double gain,
+                  int ball, PassingWay (&ways)[3]);
+
+// The cushion's own spread of a bank's rebound as the object ball's heading takes it:
+// q·cushionSpreadPerSigma·σ, q the last leg's share of the way (0 without a way).
+double BankCushionSpread(double sigmaRadians, double firstLeg, double lastLeg, double cushionSpreadPerSigma);
 
 // The chance of `pot` with its window narrowed by the balls the ways pass (7 above): `balls`
 // the centres of the balls on the table (their index is what the ways skip), σ in radians.

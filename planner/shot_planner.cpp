@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
-
 // The map's balls as the ranking sees them: object balls by index, each with its map area.
 struct RankedTable {
     const BallMap* map = nullptr;
@@ -186,7 +184,8 @@ void PlanShots(const TableSnapshot& table, const BallMap& map, ShotPlan* plan, L
         const bool direct = !shot.cue.blocked && shot.cue.makeable;
         if (direct && !shot.blocked) {
             const PotChance pot = StraightPotChance(cue, target, TableMouth(k + 1, pockets[k], chances), radius, chances.chance);
-            const PassingWay ways[] = {{cue, shot.aim, 1.0, 0.0, -1, -1}, {target, pockets[k], -pot.gain, 0.0, -1, -1}};
+            PassingWay ways[2];
+            StraightShotWays(cue, shot.aim, target, pockets[k], pot.gain, -1, ways);
             shot.chance = static_cast<float>(
                 PassingClearance(pot, ways, 2, others, otherCount, radius, sigmaDegrees * kRadiansPerDegree));
         }

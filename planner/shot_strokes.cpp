@@ -66,6 +66,13 @@ void FormatStrokeLabel(const PlannedStroke& stroke, double fullStroke, char* tex
     }
 }
 
+void ShotStrokes::HandOverTerrain(PlannedTerrain* out) const
+{
+    if (out == nullptr) return;
+    out->count = 0;
+    if (m_terrainWanted) *out = m_terrain;
+}
+
 bool ShotStrokes::SameAsLast(int layout, PlanPoint corner, PlanPoint cue, const TableBall* balls, int ballCount,
                              double sigmaDegrees, const TableShot* shots, int count) const
 {
@@ -91,10 +98,7 @@ bool ShotStrokes::Choose(int layout, PlanPoint corner, PlanPoint cue, const Tabl
         (m_terrainMade || !m_terrainWanted)) {
         std::copy(m_shotsOut, m_shotsOut + count, shots);
         std::copy(m_strokes, m_strokes + count, strokes);
-        if (terrain != nullptr) {
-            terrain->count = 0;
-            if (m_terrainWanted) *terrain = m_terrain;
-        }
+        HandOverTerrain(terrain);
         return true;
     }
     MetreTable table;
@@ -207,10 +211,7 @@ bool ShotStrokes::Choose(int layout, PlanPoint corner, PlanPoint cue, const Tabl
                 m_terrain.level[m_terrain.count++] = static_cast<std::uint8_t>(level);
             }
     }
-    if (terrain != nullptr) {
-        terrain->count = 0;
-        if (m_terrainWanted) *terrain = m_terrain;
-    }
+    HandOverTerrain(terrain);
 
     m_have = true;
     m_layout = layout;

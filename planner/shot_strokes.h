@@ -94,6 +94,7 @@ public:
     int Searches() const { return m_searches; }
 
 private:
+    void HandOverTerrain(PlannedTerrain* out) const;  // the last terrain, or an empty one when not wanted
     bool SameAsLast(int layout, PlanPoint corner, PlanPoint cue, const TableBall* balls, int ballCount,
                     double sigmaDegrees, const TableShot* shots, int count) const;
 

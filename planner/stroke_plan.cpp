@@ -390,13 +390,13 @@ double StrokePlanner::BankChance(const TableShot& shot, double speed, double tip
     const double cut = CutAngleDegrees(cue, aim, ball, contact);
     if (!IsMakeableCut(cut)) return 0.0;
     const double r = m_table.sim.radius;
-    const double sigma = m_shots.chance.sigmaDegrees * kPi / 180.0;
+    const double sigma = m_shots.chance.sigmaDegrees * kRadiansPerDegree;
     const double toAim = physics::Length(ToVec(aim) - ToVec(cue));
     const double firstLeg = physics::Length(centre.contact - object);
     const double lastLeg = physics::Length(m_table.sim.pockets[shot.pocket - 1] - centre.contact);
-    const double gain = ContactErrorGain(toAim, cut * kPi / 180.0, r);
-    const double cushion = m_shots.chance.cushionSpreadPerSigma * sigma * lastLeg / (firstLeg + lastLeg);
-    const double spread = std::hypot(gain * sigma, cushion);
+    const double gain = ContactErrorGain(toAim, cut * kRadiansPerDegree, r);
+    const double spread =
+        std::hypot(gain * sigma, BankCushionSpread(sigma, firstLeg, lastLeg, m_shots.chance.cushionSpreadPerSigma));
     if (!(spread > 0.0) || !(windows[0] > 0.0) || !(windows[1] > 0.0)) return 0.0;
     // The object ball turns against the cue's error: its anticlockwise room bounds the cue's
     // clockwise error and the other way round; the cushion's spread widens the heading's
@@ -407,9 +407,8 @@ double StrokePlanner::BankChance(const TableShot& shot, double speed, double tip
     for (int i = 0; i < m_count; ++i) centres[i] = m_balls[i].centre;
     const PlanPoint hole{static_cast<float>(m_table.sim.pockets[shot.pocket - 1].x),
                          static_cast<float>(m_table.sim.pockets[shot.pocket - 1].y)};
-    const PassingWay ways[] = {{cue, aim, 1.0, 0.0, shot.ball, -1},
-                               {ball, contact, -gain, 0.0, shot.ball, -1},
-                               {contact, hole, gain, firstLeg, shot.ball, -1}};
+    PassingWay ways[3];
+    BankShotWays(cue, aim, ball, contact, hole, gain, shot.ball, ways);
     return ClearanceWithin(lowest, highest, ways, 3, centres, m_count, r, sigma);
 }
 
@@ -431,7 +430,7 @@ Stroke StrokePlanner::Plan(const TableShot& shot)
     // turned by ±2σ and the tip ± 2σt 1/8 each. The aim's samples judge the leave only (the chance already
     // holds the pot's dependence on the aim): their object ball counts as potted when the
     // stroke's own does, and they are worth nothing when it does not.
-    const double aimSpread = m_shots.chance.sigmaDegrees * kPi / 180.0;
+    const double aimSpread = m_shots.chance.sigmaDegrees * kRadiansPerDegree;
     const bool nextShot = m_maps.Without(shot.ball).LegalLeft();
     const double tipSpread = m_strokes.tipSpread;
     const auto spreadOf = [&](const TableShot& aimed, double speed, double tip, double centreWorth, bool centreWorks,

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
-
 bool Finite(PlanPoint p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 double Distance(PlanPoint a, PlanPoint b)
@@ -66,7 +64,8 @@ int Straight(const Table& t, int ball, int pocket)
         t.Blocked(t.cue, shot.aim, kCueBallIndex, ball))
         return 0;
     const PotChance pot = StraightPotChance(t.cue, centre, t.mouths[pocket - 1], radius, t.settings.chance);
-    const PassingWay ways[] = {{t.cue, shot.aim, 1.0, 0.0, ball, -1}, {centre, hole, -pot.gain, 0.0, ball, -1}};
+    PassingWay ways[2];
+    StraightShotWays(t.cue, shot.aim, centre, hole, pot.gain, ball, ways);
     return Take(t, pot, ways, 2, shot) ? 1 : 0;
 }
 
@@ -96,10 +95,8 @@ int Banks(const Table& t, int ball, int pocket)
             t.Blocked(t.cue, shot.aim, kCueBallIndex, ball))
             continue;
         const PotChance pot = BankPotChance(t.cue, centre, contact, t.mouths[pocket - 1], radius, t.settings.chance);
-        // The mirror turns the object ball's error the other way after the cushion.
-        const PassingWay ways[] = {{t.cue, shot.aim, 1.0, 0.0, ball, -1},
-                                   {centre, contact, -pot.gain, 0.0, ball, -1},
-                                   {contact, hole, pot.gain, Distance(centre, contact), ball, -1}};
+        PassingWay ways[3];
+        BankShotWays(t.cue, shot.aim, centre, contact, hole, pot.gain, ball, ways);
         if (Take(t, pot, ways, 3, shot)) ++found;
     }
     return found;
