@@ -285,6 +285,38 @@ void DrawCuePath(GuideCanvas& canvas, const CuePath& path, int aimX, int aimY, s
     }
 }
 
+// The same by the model: its polyline from the aim pixel on.
+void DrawModelledCuePath(GuideCanvas& canvas, const PlannedCuePath& path, int aimX, int aimY, std::uint32_t colour,
+                         int every)
+{
+    int x = aimX, y = aimY;
+    for (int i = 1; i < path.count && i < kFanPathPoints; ++i) {
+        const int nextX = PixelOf(path.points[i].x), nextY = PixelOf(path.points[i].y);
+        DrawDottedLinePixels(canvas, x, y, nextX, nextY, colour, every);
+        x = nextX;
+        y = nextY;
+    }
+}
+
+// The way after contact of stroke s on pocket shot `shot`: the model's where it has one.
+void DrawAfterContact(GuideCanvas& canvas, const PocketShot& shot, CueStroke stroke, int aimX, int aimY,
+                      std::uint32_t colour, int every)
+{
+    const int s = static_cast<int>(stroke);
+    if (shot.modelled[s].count >= 2) {
+        DrawModelledCuePath(canvas, shot.modelled[s], aimX, aimY, colour, every);
+    } else {
+        DrawCuePath(canvas, shot.after[s], aimX, aimY, colour, every);
+    }
+}
+
+// The pocket (1..6) the cue ball drops into after contact on stroke s, 0 for none: the model's
+// where it has a way.
+int ScratchAfterContact(const PocketShot& shot, int s)
+{
+    return shot.modelled[s].count >= 2 ? shot.modelled[s].scratch : shot.after[s].scratch;
+}
+
 // The stun and draw paths: thinner than the natural roll's.
 constexpr int kFanEvery = 3;
 
@@ -471,7 +503,7 @@ std::string PaintGuideKeepingBestAims(GuideCanvas& canvas, const GuideFrame& fra
     bool scratched = false;
     if (guided && planned && plan->cue == CueBallState::Found) {
         for (int s = 0; s < kCueStrokes; ++s) {
-            scratch[s] = plan->pockets[guide].after[s].scratch;
+            scratch[s] = ScratchAfterContact(plan->pockets[guide], s);
             scratched = scratched || scratch[s] != 0;
         }
     }
@@ -526,12 +558,9 @@ std::string PaintGuideKeepingBestAims(GuideCanvas& canvas, const GuideFrame& fra
                 DrawLinePixels(plannerCanvas, PixelOf(plan->cueBall.x), PixelOf(plan->cueBall.y), aimX, aimY,
                                shot.cue.blocked ? colours.blocked : colours.cueLine);
                 // The fan first, so that the natural roll's path shows whole over it.
-                const auto& after = shot.after;
-                DrawCuePath(plannerCanvas, after[static_cast<int>(CueStroke::Stun)], aimX, aimY, colours.stunPath,
-                            kFanEvery);
-                DrawCuePath(plannerCanvas, after[static_cast<int>(CueStroke::Draw)], aimX, aimY, colours.drawPath,
-                            kFanEvery);
-                DrawCuePath(plannerCanvas, after[static_cast<int>(CueStroke::Roll)], aimX, aimY, colours.cuePath, 2);
+                DrawAfterContact(plannerCanvas, shot, CueStroke::Stun, aimX, aimY, colours.stunPath, kFanEvery);
+                DrawAfterContact(plannerCanvas, shot, CueStroke::Draw, aimX, aimY, colours.drawPath, kFanEvery);
+                DrawAfterContact(plannerCanvas, shot, CueStroke::Roll, aimX, aimY, colours.cuePath, 2);
                 if (plan->safetyKick.found) {
                     const KickShot& kick = plan->safetyKick;
                     DrawKick(plannerCanvas, kick, PixelOf(kick.goal.x), PixelOf(kick.goal.y), colours.cueLine);

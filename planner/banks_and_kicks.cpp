@@ -29,18 +29,43 @@ void CompleteBank(const BallMap& map, PlanPoint target, const PlanPoint* cue, fl
     if (cue != nullptr) FillCueLine(map, *cue, bank->aim, target, bank->contact, radius, targetArea, cueArea, &bank->cue);
 }
 
+// Whether a kick's legs are clear: up to the last contact with only the cue ball left out, the
+// last with the target too.
+bool KickLegsClear(const BallMap& map, const KickShot& kick, PlanPoint cue, PlanPoint goal, float radius,
+                   int targetArea, int cueArea)
+{
+    const PlanPoint last = kick.cushionCount == 2 ? kick.secondContact : kick.contact;
+    return !PathBlocked(map, cue, kick.contact, radius, cueArea, cueArea, nullptr) &&
+           !(kick.cushionCount == 2 && PathBlocked(map, kick.contact, kick.secondContact, radius, cueArea, cueArea, nullptr)) &&
+           !PathBlocked(map, last, goal, radius, targetArea, cueArea, nullptr);
+}
+
+// A kick's legs, angles and length from its contacts and goal.
+void SetKickLegs(PlanPoint cue, KickShot* kick)
+{
+    const PlanPoint a = kick->contact, b = kick->secondContact, goal = kick->goal;
+    kick->toCushion = {cue, a};
+    if (kick->cushionCount == 2) {
+        kick->between = {a, b};
+        kick->toGoal = {b, goal};
+        kick->cushionDegrees = static_cast<float>(CutAngleDegrees(a, cue, a, b));
+        kick->secondCushionDegrees = static_cast<float>(CutAngleDegrees(b, a, b, goal));
+        kick->pathLength = static_cast<float>(Distance(cue, a) + Distance(a, b) + Distance(b, goal));
+    } else {
+        kick->toGoal = {a, goal};
+        // Neither leg is empty: the contact lies on the line, cue and goal strictly off it.
+        kick->cushionDegrees = static_cast<float>(CutAngleDegrees(a, cue, a, goal));
+        kick->pathLength = static_cast<float>(Distance(cue, a) + Distance(a, goal));
+    }
+}
+
 // Kicks sorted best first; the first whose legs are clear, or none.
 KickShot FirstClearKick(const BallMap& map, KickShot* kicks, int count, PlanPoint cue, PlanPoint goal,
                         const PlanPoint* pocket, float radius, int targetArea, int cueArea)
 {
     for (int i = 0; i < count; ++i) {
         KickShot& kick = kicks[i];
-        const PlanPoint last = kick.cushionCount == 2 ? kick.secondContact : kick.contact;
-        if (PathBlocked(map, cue, kick.contact, radius, cueArea, cueArea, nullptr) ||
-            (kick.cushionCount == 2 &&
-             PathBlocked(map, kick.contact, kick.secondContact, radius, cueArea, cueArea, nullptr)) ||
-            PathBlocked(map, last, goal, radius, targetArea, cueArea, nullptr))
-            continue;
+        if (!KickLegsClear(map, kick, cue, goal, radius, targetArea, cueArea)) continue;
         kick.found = true;
         if (pocket != nullptr) FormatCutLabel(kick.cutDegrees, kick.label, sizeof kick.label);
         return kick;
@@ -132,12 +157,7 @@ KickShot BestKick(const BallMap& map, const Cushion (&cushions)[kCushions], cons
         kick.cushion = cushion.number;
         kick.contact = contact;
         kick.goal = goal;
-        kick.toCushion = {cue, contact};
-        kick.toGoal = {contact, goal};
-        // Neither leg is empty: BankContact puts the contact on the line, and cue and goal
-        // strictly off it.
-        kick.cushionDegrees = static_cast<float>(CutAngleDegrees(contact, cue, contact, goal));
-        kick.pathLength = static_cast<float>(Distance(cue, contact) + Distance(contact, goal));
+        SetKickLegs(cue, &kick);
         found[count++] = kick;
     }
     StableSort(found, count, KickBefore);
@@ -159,15 +179,56 @@ KickShot BestKick(const BallMap& map, const Cushion (&cushions)[kCushions], cons
             kick.contact = a;
             kick.secondContact = b;
             kick.goal = goal;
-            kick.toCushion = {cue, a};
-            kick.between = {a, b};
-            kick.toGoal = {b, goal};
-            kick.cushionDegrees = static_cast<float>(CutAngleDegrees(a, cue, a, b));
-            kick.secondCushionDegrees = static_cast<float>(CutAngleDegrees(b, a, b, goal));
-            kick.pathLength = static_cast<float>(Distance(cue, a) + Distance(a, b) + Distance(b, goal));
+            SetKickLegs(cue, &kick);
             found[count++] = kick;
         }
     }
     StableSort(found, count, KickBefore);
     return FirstClearKick(map, found, count, cue, goal, pocket, radius, targetArea, cueArea);
+}
+
+bool RerouteKick(const BallMap& map, const PlanPoint (&pockets)[kPockets], PlanPoint cue, PlanPoint target,
+                 const PlanPoint* pocket, float radius, int targetArea, int cueArea, const PlanPoint (&contacts)[2],
+                 KickShot* kick)
+{
+    if (!kick->found) return false;
+    KickShot moved = *kick;
+    moved.contact = contacts[0];
+    if (moved.cushionCount == 2) moved.secondContact = contacts[1];
+    if (InMouth(pockets, radius, moved.contact) || (moved.cushionCount == 2 && InMouth(pockets, radius, moved.secondContact)))
+        return false;
+    SetKickLegs(cue, &moved);
+    if (!KickLegsClear(map, moved, cue, moved.goal, radius, targetArea, cueArea)) return false;
+    if (pocket != nullptr) {
+        const double cut = CutAngleDegrees(moved.toGoal.from, moved.goal, target, *pocket);
+        if (!IsMakeableCut(cut)) return false;
+        moved.cutDegrees = static_cast<float>(cut);
+        FormatCutLabel(moved.cutDegrees, moved.label, sizeof moved.label);
+    }
+    moved.aimedByModel = true;
+    *kick = moved;
+    return true;
+}
+
+bool RerouteBank(const BallMap& map, const PlanPoint (&pockets)[kPockets], PlanPoint target, const PlanPoint* cue,
+                 float radius, int targetArea, int cueArea, const PlanPoint (&contacts)[2], BankShot* bank)
+{
+    if (bank->pocket < 1 || bank->pocket > kPockets) return false;
+    const PlanPoint hole = pockets[bank->pocket - 1];
+    const bool two = bank->cushionCount == 2;
+    const PlanPoint last = two ? contacts[1] : contacts[0];
+    if (InMouth(pockets, radius, contacts[0]) || (two && InMouth(pockets, radius, contacts[1])) ||
+        PathBlocked(map, target, contacts[0], radius, targetArea, targetArea, nullptr) ||
+        (two && PathBlocked(map, contacts[0], contacts[1], radius, targetArea, targetArea, nullptr)) ||
+        PathBlocked(map, last, hole, radius, targetArea, targetArea, nullptr, &hole))
+        return false;
+    bank->contact = contacts[0];
+    if (two) {
+        bank->secondContact = contacts[1];
+        bank->between = {contacts[0], contacts[1]};
+    }
+    bank->toPocket = {last, hole};
+    CompleteBank(map, target, cue, radius, targetArea, cueArea, bank);
+    bank->aimedByModel = true;
+    return true;
 }

@@ -46,6 +46,7 @@ struct KickShot {
     float pathLength = 0.0f;        // all legs
     float cutDegrees = 0.0f;        // of the shot from the last contact (pocket kicks)
     char label[kCutLabelSize] = {};  // FormatCutLabel of cutDegrees (found pocket kicks)
+    bool aimedByModel = false;      // the contacts are where the model sends the cue ball (RerouteKick)
 };
 
 struct BankShot {
@@ -62,6 +63,7 @@ struct BankShot {
     PlanSegment toPocket;           // the last contact -> pocket
     float pathLength = 0.0f;        // all legs
     CueLine cue;                    // goal direction: target -> contact
+    bool aimedByModel = false;      // the contacts are where the model sends the target (RerouteBank)
 };
 
 // Ordered pairs of cushions on different sides: each long-side cushion with the 4 of other
@@ -82,3 +84,14 @@ int FindBanks(const BallMap& map, const Cushion (&cushions)[kCushions], const Pl
 KickShot BestKick(const BallMap& map, const Cushion (&cushions)[kCushions], const PlanPoint (&pockets)[kPockets],
                   PlanPoint cue, PlanPoint goal, PlanPoint target, const PlanPoint* pocket, float radius, int targetArea,
                   int cueArea);
+
+// A found kick (bank) moved onto the cushion contacts a model of the balls' motion gives (the
+// cushions and the goal or pocket kept; one contact per cushion, in turn), marked
+// aimedByModel: its legs, angles, length and label (a bank's aim point and cue line) follow.
+// False, with the route untouched, where the moved route breaks the rules above: a contact in
+// a pocket's mouth, a leg blocked, a pocket kick's cut that cannot be made.
+bool RerouteKick(const BallMap& map, const PlanPoint (&pockets)[kPockets], PlanPoint cue, PlanPoint target,
+                 const PlanPoint* pocket, float radius, int targetArea, int cueArea, const PlanPoint (&contacts)[2],
+                 KickShot* kick);
+bool RerouteBank(const BallMap& map, const PlanPoint (&pockets)[kPockets], PlanPoint target, const PlanPoint* cue,
+                 float radius, int targetArea, int cueArea, const PlanPoint (&contacts)[2], BankShot* bank);

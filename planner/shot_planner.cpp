@@ -27,11 +27,13 @@ bool MapBlocksPath(const void* context, float x0, float y0, float x1, float y1, 
                        nullptr);
 }
 
-void RankWholeTable(const TableSnapshot& table, const BallMap& map, const PlanPoint (&pockets)[kPockets],
+// Ranks the whole table into the plan, with strokes when given; true when the strokes were
+// reckoned on this table (their routes may then be asked for). The table's balls in *ranked.
+bool RankWholeTable(const TableSnapshot& table, const BallMap& map, const PlanPoint (&pockets)[kPockets],
                     const Cushion* cushions, int cueArea, PlanPoint cue, const TableShotSettings& settings,
-                    LegalChoice legal, ShotStrokes* strokes, ShotPlan* plan)
+                    LegalChoice legal, ShotStrokes* strokes, ShotPlan* plan, RankedTable* ranked)
 {
-    RankedTable t;
+    RankedTable& t = *ranked;
     t.map = &map;
     t.radius = settings.radius;
     t.cueArea = cueArea;
@@ -56,9 +58,11 @@ void RankWholeTable(const TableSnapshot& table, const BallMap& map, const PlanPo
     std::copy(best.begin(), best.end(), shots);
     PlannedStroke planned[kPlannedTableShots];
     const PlanPoint corner{static_cast<float>(table.playLeft.Get()), static_cast<float>(table.playTop.Get())};
-    if (strokes != nullptr && best.Count() > 0 &&
+    const bool stroked =
+        strokes != nullptr && best.Count() > 0 &&
         strokes->Choose(table.layout, corner, cue, t.balls, t.count, settings.chance.sigmaDegrees, shots, best.Count(),
-                        planned, &plan->terrain)) {
+                        planned, &plan->terrain);
+    if (stroked) {
         plan->strokeCount = best.Count();
         for (int i = 0; i < best.Count(); ++i) {
             plan->strokes[i] = planned[i];
@@ -71,6 +75,53 @@ void RankWholeTable(const TableSnapshot& table, const BallMap& map, const PlanPo
         shot.firstBall = shot.kind == ShotKind::Combination ? t.AreaOf(shot.firstBall) : BallMap::kNoArea;
         plan->tableShots[i] = shot;
     }
+    return stroked;
+}
+
+// The locked ball's kept banks aimed by the model: a bank that is one of the best shots aimed by
+// the model keeps that shot's aim (ALT+S and the drawing agree); any other is aimed for the
+// route stroke. A bank the model finds no way for, or whose moved way is blocked, keeps the
+// mirror's.
+void AimBanksByModel(const BallMap& map, const PlanPoint (&pockets)[kPockets], int locked, ShotStrokes& strokes,
+                     ShotPlan* plan)
+{
+    for (int i = 0; i < plan->bankCount; ++i) {
+        BankShot& bank = plan->banks[i];
+        PlanPoint contacts[2] = {};
+        bool found = false;
+        const int shots = std::min(plan->strokeCount, plan->tableShotCount);
+        for (int k = 0; k < shots && !found; ++k) {
+            const TableShot& shot = plan->tableShots[k];
+            if (plan->strokes[k].aimed && shot.kind == ShotKind::Bank && shot.ball == plan->targetArea &&
+                shot.pocket == bank.pocket && bank.cushionCount == 1 && shot.cushion == bank.cushion) {
+                contacts[0] = shot.contact;
+                found = true;
+            }
+        }
+        if (!found) {
+            const int cushions[2] = {bank.cushion, bank.secondCushion};
+            const PixelRoute route =
+                strokes.AimBank(locked, bank.pocket, bank.cushionCount, cushions, bank.contact, kRouteSpeed, kRouteTip);
+            found = route.found;
+            contacts[0] = route.contacts[0];
+            contacts[1] = route.contacts[1];
+        }
+        if (found)
+            RerouteBank(map, pockets, plan->target, &plan->cueBall, map.BallRadius(), plan->targetArea, plan->cueArea,
+                        contacts, &bank);
+    }
+}
+
+// A found kick aimed by the model for the route stroke, where it finds a way that keeps the rules.
+void AimKickByModel(const BallMap& map, const PlanPoint (&pockets)[kPockets], ShotStrokes& strokes,
+                    const ShotPlan& plan, const PlanPoint* pocket, KickShot* kick)
+{
+    if (!kick->found) return;
+    const int cushions[2] = {kick->cushion, kick->secondCushion};
+    const PixelRoute route = strokes.AimKick(kick->goal, kick->cushionCount, cushions, kick->contact);
+    if (route.found)
+        RerouteKick(map, pockets, plan.cueBall, plan.target, pocket, map.BallRadius(), plan.targetArea, plan.cueArea,
+                    route.contacts, kick);
 }
 
 }  // namespace
@@ -96,9 +147,13 @@ void PlanShots(const TableSnapshot& table, const BallMap& map, ShotPlan* plan, L
     chances.radius = map.BallRadius();
     chances.chance.sigmaDegrees = sigmaDegrees;
     // The whole table is ranked from the cue ball, whichever ball is locked or none.
+    // With strokes reckoned on this table the locked ball's banks and kicks are aimed by the model too.
+    RankedTable ranked;
+    bool byModel = false;
     if (map.CueState() == CueBallState::Found) {
         plan->rankedFrom = {map.Area(map.CueBall()).centreX, map.Area(map.CueBall()).centreY};
-        RankWholeTable(table, map, pockets, cushions, map.CueBall(), plan->rankedFrom, chances, legal, strokes, plan);
+        byModel = RankWholeTable(table, map, pockets, cushions, map.CueBall(), plan->rankedFrom, chances, legal, strokes,
+                                 plan, &ranked);
     }
     if (table.targetLocked.Get() != 1) {
         plan->status = PlanStatus::NoTarget;
@@ -163,6 +218,12 @@ void PlanShots(const TableSnapshot& table, const BallMap& map, ShotPlan* plan, L
     plan->bankCount = std::min(count, kBestBanks);
     for (int i = 0; i < plan->bankCount; ++i) plan->banks[i] = found[i];
     if (!withCue) return;
+    byModel = byModel && strokes != nullptr;
+    // The locked ball among the ranked ones (the strokes' index of it).
+    int lockedIndex = -1;
+    for (int b = 0; b < ranked.count && byModel; ++b)
+        if (ranked.areaOf[b] == targetArea) lockedIndex = b;
+    if (lockedIndex >= 0) AimBanksByModel(map, pockets, lockedIndex, *strokes, plan);
 
     // The cue ball's ways to the pockets' aim points, where it goes after contact, and
     // whether anything can be made at all.
@@ -178,9 +239,11 @@ void PlanShots(const TableSnapshot& table, const BallMap& map, ShotPlan* plan, L
     bool pocketable = false;
     for (int k = 0; k < kPockets; ++k) {
         PocketShot& shot = plan->pockets[k];
-        if (shot.cue.blocked)
+        if (shot.cue.blocked) {
             shot.kick =
                 BestKick(map, cushions, pockets, cue, shot.aim, target, &pockets[k], radius, targetArea, cueArea);
+            if (lockedIndex >= 0) AimKickByModel(map, pockets, *strokes, *plan, &pockets[k], &shot.kick);
+        }
         const bool direct = !shot.cue.blocked && shot.cue.makeable;
         if (direct && !shot.blocked) {
             const PotChance pot = StraightPotChance(cue, target, TableMouth(k + 1, pockets[k], chances), radius, chances.chance);
@@ -195,12 +258,15 @@ void PlanShots(const TableSnapshot& table, const BallMap& map, ShotPlan* plan, L
                 shot.after[s] = TraceCueAfterContact(map, cushions, pockets, approach, shot.aim, target, radius,
                                                      tableLength, targetArea, cueArea,
                                                      StrokeRoll(static_cast<CueStroke>(s)));
+            if (direct && lockedIndex >= 0) strokes->CuePathsAfter(lockedIndex, shot.aim, shot.modelled);
             if (!shot.blocked) pocketable = true;
         }
     }
     // The banks are ranked playable first (BankBefore): the best one says whether any is.
     if (!pocketable && count > 0) pocketable = BankPlayable(found[0], true);
     plan->pocketable = pocketable;
-    if (!pocketable && PathBlocked(map, cue, target, radius, targetArea, cueArea, nullptr))
+    if (!pocketable && PathBlocked(map, cue, target, radius, targetArea, cueArea, nullptr)) {
         plan->safetyKick = BestKick(map, cushions, pockets, cue, target, target, nullptr, radius, targetArea, cueArea);
+        if (lockedIndex >= 0) AimKickByModel(map, pockets, *strokes, *plan, nullptr, &plan->safetyKick);
+    }
 }

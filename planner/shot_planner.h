@@ -40,6 +40,7 @@
 #include "vision/table_snapshot.h"
 
 inline constexpr int kBestBanks = 2;
+static_assert(kFanStrokes == kCueStrokes, "the model's ways after contact are the traced strokes'");
 // The best shots of the whole table a plan keeps (ball and first ball as map area indices).
 inline constexpr int kPlannedTableShots = 5;
 
@@ -60,6 +61,9 @@ struct PocketShot {
     CueLine cue;
     KickShot kick;     // sought when cue.blocked
     CuePath after[kCueStrokes];  // the cue ball after contact, by CueStroke (natural roll first)
+    // With strokes, for a direct shot: the same by the model (planner/shot_strokes.h), which the
+    // drawing and the scratch warning then take; empty otherwise.
+    PlannedCuePath modelled[kCueStrokes];
     // The chance to pot it (planner/pot_chance.h) where the cue ball's line and the target's
     // way are clear and the cut makeable; -1 otherwise.
     float chance = -1.0f;

@@ -136,6 +136,8 @@ bool ShotStrokes::Choose(int layout, PlanPoint corner, PlanPoint cue, const Tabl
     if (!m_planner.SetTable(table, metres(cue), inMetres, ballCount, settings, strokeSettings)) return false;
     TableShot cameIn[kMaxBestShots];
     std::copy(shots, shots + count, cameIn);
+    m_routeCount = 0;
+    m_fanCount = 0;
     ValuedShot valued[kMaxBestShots];
     const int n = m_planner.Rank(metreShots, count, valued, count);
     if (n != count) return false;
@@ -225,4 +227,107 @@ bool ShotStrokes::Choose(int layout, PlanPoint corner, PlanPoint cue, const Tabl
     std::copy(ordered, ordered + n, m_shotsOut);
     std::copy(planned, planned + n, m_strokes);
     return true;
+}
+
+PixelRoute ShotStrokes::KeptOrAimed(const KeptRoute& key, PlanPoint firstContact)
+{
+    for (int i = 0; i < m_routeCount; ++i) {
+        const KeptRoute& k = m_routes[i];
+        if (k.ball == key.ball && k.pocket == key.pocket && k.cushionCount == key.cushionCount &&
+            k.cushions[0] == key.cushions[0] && k.cushions[1] == key.cushions[1] && Near(k.goal, key.goal) &&
+            k.speed == key.speed && k.tip == key.tip)
+            return k.route;
+    }
+    PixelRoute out;
+    const MetreTable& table = m_planner.Table();
+    const double scale = table.metresPerPixel;
+    if (!m_have || !(scale > 0.0) || !std::isfinite(firstContact.x) || !std::isfinite(firstContact.y) ||
+        !std::isfinite(key.goal.x) || !std::isfinite(key.goal.y))
+        return out;
+    const auto metres = [&](PlanPoint p) {
+        return physics::Vec2{(static_cast<double>(p.x) - m_corner.x) * scale, (static_cast<double>(p.y) - m_corner.y) * scale};
+    };
+    const auto pixels = [&](physics::Vec2 m) {
+        return PlanPoint{static_cast<float>(m.x / scale + m_corner.x), static_cast<float>(m.y / scale + m_corner.y)};
+    };
+    RouteAim aimed;
+    if (key.ball < 0) {
+        const PlanPoint cue = m_planner.Cue();
+        const physics::Vec2 towards = metres(firstContact) - physics::Vec2{cue.x, cue.y};
+        aimed = m_planner.AimRoute({cue.x, cue.y}, key.speed, key.tip, key.cushionCount, key.cushions, metres(key.goal),
+                                   0, std::atan2(towards.y, towards.x));
+    } else {
+        const physics::Vec2 contact = metres(firstContact);
+        PlanPoint aim;
+        aimed = m_planner.AimBankRoute(key.ball, key.pocket, key.cushionCount, key.cushions,
+                                       {static_cast<float>(contact.x), static_cast<float>(contact.y)}, key.speed,
+                                       key.tip, &aim);
+        out.aim = pixels({aim.x, aim.y});
+    }
+    out.found = aimed.found;
+    for (int i = 0; i < 2; ++i) out.contacts[i] = pixels(aimed.contacts[i]);
+    if (m_routeCount == kKeptRoutes) m_routeCount = 0;  // full: another ball is locked; start afresh
+    KeptRoute& kept = m_routes[m_routeCount++];
+    kept = key;
+    kept.route = out;
+    return out;
+}
+
+PixelRoute ShotStrokes::AimKick(PlanPoint goal, int cushionCount, const int (&cushions)[2], PlanPoint firstContact)
+{
+    KeptRoute key;
+    key.ball = -1;
+    key.cushionCount = cushionCount;
+    key.cushions[0] = cushions[0];
+    key.cushions[1] = cushions[1];
+    key.goal = goal;
+    key.speed = kRouteSpeed;
+    key.tip = kRouteTip;
+    return KeptOrAimed(key, firstContact);
+}
+
+PixelRoute ShotStrokes::AimBank(int ball, int pocket, int cushionCount, const int (&cushions)[2],
+                                PlanPoint firstContact, double speed, double tip)
+{
+    KeptRoute key;
+    key.ball = ball < 0 ? -2 : ball;  // never a kick's key
+    key.pocket = pocket;
+    key.cushionCount = cushionCount;
+    key.cushions[0] = cushions[0];
+    key.cushions[1] = cushions[1];
+    key.speed = speed;
+    key.tip = tip;
+    if (ball < 0) return PixelRoute{};
+    return KeptOrAimed(key, firstContact);
+}
+
+void ShotStrokes::CuePathsAfter(int ball, PlanPoint aim, PlannedCuePath (&out)[kFanStrokes])
+{
+    for (int i = 0; i < m_fanCount; ++i) {
+        if (m_fans[i].ball != ball || !Near(m_fans[i].aim, aim)) continue;
+        std::copy(std::begin(m_fans[i].paths), std::end(m_fans[i].paths), out);
+        return;
+    }
+    const double scale = m_planner.Table().metresPerPixel;
+    KeptFan fan;
+    fan.ball = ball;
+    fan.aim = aim;
+    if (m_have && scale > 0.0 && std::isfinite(aim.x) && std::isfinite(aim.y)) {
+        const PlanPoint metres{static_cast<float>((static_cast<double>(aim.x) - m_corner.x) * scale),
+                               static_cast<float>((static_cast<double>(aim.y) - m_corner.y) * scale)};
+        for (int s = 0; s < kFanStrokes; ++s) {
+            const CueAfter after = m_planner.CueAfterContact(ball, metres, kRouteSpeed, kFanTips[s], kFanCushions);
+            if (!after.found) continue;
+            const std::vector<physics::Vec2> points = Thinned(after.path, kFanPathPoints);
+            PlannedCuePath& path = fan.paths[s];
+            path.count = static_cast<std::int32_t>(points.size());
+            for (std::size_t i = 0; i < points.size(); ++i)
+                path.points[i] = {static_cast<float>(points[i].x / scale + m_corner.x),
+                                  static_cast<float>(points[i].y / scale + m_corner.y)};
+            path.scratch = after.end == AfterEnd::Pocket ? after.pocket + 1 : 0;
+        }
+    }
+    std::copy(std::begin(fan.paths), std::end(fan.paths), out);
+    if (m_fanCount == kKeptFans) m_fanCount = 0;  // full: another ball is locked; start afresh
+    m_fans[m_fanCount++] = fan;
 }

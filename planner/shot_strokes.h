@@ -76,6 +76,36 @@ inline constexpr char kStrokeTipLow[] = "低杆";
 inline constexpr std::size_t kStrokeLabelSize = 48;
 void FormatStrokeLabel(const PlannedStroke& stroke, double fullStroke, char* text, std::size_t size);
 
+// The stroke the kicks, and the locked ball's banks that are not among the best shots, are
+// aimed for: they carry no stroke of their own, so the medium stroke through the centre, the
+// pace a player takes for a kick when nothing else is said.
+inline constexpr double kRouteSpeed = 3.0;
+inline constexpr double kRouteTip = 0.0;
+// Routes kept per still table.
+inline constexpr int kKeptRoutes = 16;
+
+// The cue ball after contact by the model for the locked ball's straight shots: struck at
+// kRouteSpeed with the tips kFanTips, in the order of planner/cue_after_contact.h's strokes
+// (natural roll, stun, draw: 高杆, 中杆 and 低杆 as the game sets them), each until it stops,
+// drops, meets another ball or reaches a cushion line after kFanCushions others; at most
+// kFanPathPoints points.
+inline constexpr int kFanStrokes = 3;
+inline constexpr double kFanTips[kFanStrokes] = {0.4, 0.0, -0.4};
+inline constexpr int kFanCushions = 2;
+inline constexpr int kFanPathPoints = 24;
+struct PlannedCuePath {
+    std::int32_t count = 0;          // points; 0: no modelled way
+    PlanPoint points[kFanPathPoints];  // from the contact on
+    std::int32_t scratch = 0;        // 1..6: the pocket it drops into; 0 none
+};
+
+// A way off cushions aimed by the model, in the plan's pixels.
+struct PixelRoute {
+    bool found = false;
+    PlanPoint contacts[2];  // where the ball's centre meets the cushions' lines, in turn
+    PlanPoint aim;          // a bank: the cue ball's ghost-ball aim point
+};
+
 class ShotStrokes {
 public:
     // Strokes for `shots` (count of them, as RankTableShots gave them, ball indices into `balls`)
@@ -92,6 +122,20 @@ public:
 
     // Searches made so far (a still table counts once).
     int Searches() const { return m_searches; }
+
+    // Ways off one or two cushions (numbers `cushions`, cushionCount of them) aimed by the model
+    // (StrokePlanner::AimRoute), on the table of the last Choose, which the caller has just
+    // called and which returned true; each kept until the table changes. Not found where the
+    // model finds no way (the caller keeps the mirror's).
+    // The cue ball's kick to `goal`, struck at kRouteSpeed with kRouteTip, from the heading
+    // towards `firstContact` (the mirror's).
+    PixelRoute AimKick(PlanPoint goal, int cushionCount, const int (&cushions)[2], PlanPoint firstContact);
+    // The cue ball's ways after contact for the straight shot of `ball` at the aim point `aim`,
+    // one per kFanTips; those the model finds none for are left empty.
+    void CuePathsAfter(int ball, PlanPoint aim, PlannedCuePath (&out)[kFanStrokes]);
+    // A bank of `ball` (an index of Choose's balls) into `pocket` for the cue ball's stroke.
+    PixelRoute AimBank(int ball, int pocket, int cushionCount, const int (&cushions)[2], PlanPoint firstContact,
+                       double speed, double tip);
 
 private:
     void HandOverTerrain(PlannedTerrain* out) const;  // the last terrain, or an empty one when not wanted
@@ -114,4 +158,25 @@ private:
     bool m_terrainWanted = false;
     bool m_terrainMade = false;  // m_terrain is the last inputs' (made while wanted)
     PlannedTerrain m_terrain;
+    // Routes aimed on the last table, by what asked for them.
+    struct KeptRoute {
+        int ball = 0;  // a bank's ball; -1 for a kick
+        int pocket = 0;
+        int cushionCount = 0;
+        int cushions[2] = {};
+        PlanPoint goal;  // a kick's
+        double speed = 0.0, tip = 0.0;
+        PixelRoute route;
+    };
+    PixelRoute KeptOrAimed(const KeptRoute& key, PlanPoint firstContact);
+    KeptRoute m_routes[kKeptRoutes];
+    int m_routeCount = 0;
+    struct KeptFan {
+        int ball = 0;
+        PlanPoint aim;
+        PlannedCuePath paths[kFanStrokes];
+    };
+    static constexpr int kKeptFans = 2 * kPockets;
+    KeptFan m_fans[kKeptFans];
+    int m_fanCount = 0;
 };

@@ -119,6 +119,51 @@ double TipSpreadForSigma(double sigmaDegrees)
     return speed == kBeginnerSpeedSpread ? kBeginnerTipSpread : speed == kSkilledSpeedSpread ? kSkilledTipSpread : kExpertTipSpread;
 }
 
+namespace {
+
+// Secant steps on a way's signed miss from its goal (`run` gives a record with `cushioned` and
+// `miss` for a heading), from `guess`: the last heading, its run in *last.
+template <class RunFn, class Run>
+double SecantHeading(RunFn run, double guess, Run* last)
+{
+    double h1 = guess, h0 = guess + kBankAimFirstStep;
+    Run r0 = run(h0), r1 = run(h1);
+    for (int step = 0; step < kBankAimSteps && r0.cushioned && r1.cushioned; ++step) {
+        if (std::fabs(r1.miss) <= kBankAimTolerance || r1.miss == r0.miss) break;
+        const double move =
+            std::min(kBankAimLargestStep, std::max(-kBankAimLargestStep, -r1.miss * (h1 - h0) / (r1.miss - r0.miss)));
+        h0 = h1;
+        r0 = r1;
+        h1 += move;
+        r1 = run(h1);
+    }
+    *last = r1;
+    return h1;
+}
+
+// The signed distance of `goal` from the polyline points[from .. to), at its nearest: positive
+// to the left of the way's direction (y down: clockwise on the screen); HUGE_VAL for no segment.
+// `extendLast`: the last segment runs on as a line (a ball that dropped short of a pocket's
+// point, which is then measured from the line it was on).
+double SignedMiss(const std::vector<Vec2>& path, std::size_t from, std::size_t to, Vec2 goal, bool extendLast = false)
+{
+    double nearest = HUGE_VAL;
+    for (std::size_t k = from; k + 1 < to && k + 1 < path.size(); ++k) {
+        const Vec2 a = path[k], d = path[k + 1] - a;
+        const double length2 = physics::Dot(d, d);
+        if (!(length2 > 0.0)) continue;
+        const bool last = extendLast && (k + 2 == to || k + 2 == path.size());
+        double t = std::max(0.0, physics::Dot(goal - a, d) / length2);
+        if (!last) t = std::min(1.0, t);
+        const Vec2 off = goal - (a + t * d);
+        const double distance = physics::Length(off);
+        if (distance < std::fabs(nearest)) nearest = (d.x * off.y - d.y * off.x) >= 0.0 ? distance : -distance;
+    }
+    return nearest;
+}
+
+}  // namespace
+
 struct StrokePlanner::Outcome {
     bool ran = false;       // the run ended with every ball still
     bool pots = false;
@@ -270,18 +315,8 @@ StrokePlanner::BankRun StrokePlanner::RunObject(const TableShot& shot, double he
     run.contact = cushioned.at;
     run.drops = m_objectRun.balls[0].pocket == shot.pocket - 1;
     // The pocket point's signed distance from the way after the cushion, at its nearest.
-    const Vec2 hole = m_table.sim.pockets[shot.pocket - 1];
-    const std::vector<Vec2>& path = m_objectRun.path;
-    double nearest = HUGE_VAL;
-    for (std::size_t k = cushioned.pathPoints - 1; k + 1 < path.size(); ++k) {
-        const Vec2 a = path[k], d = path[k + 1] - a;
-        const double length2 = physics::Dot(d, d);
-        if (!(length2 > 0.0)) continue;
-        const double t = std::min(1.0, std::max(0.0, physics::Dot(hole - a, d) / length2));
-        const Vec2 off = hole - (a + t * d);
-        const double distance = physics::Length(off);
-        if (distance < std::fabs(nearest)) nearest = (d.x * off.y - d.y * off.x) >= 0.0 ? distance : -distance;
-    }
+    const double nearest = SignedMiss(m_objectRun.path, cushioned.pathPoints - 1, m_objectRun.path.size(),
+                                      m_table.sim.pockets[shot.pocket - 1]);
     if (nearest == HUGE_VAL) run.cushioned = false;
     run.miss = nearest;
     return run;
@@ -320,17 +355,8 @@ bool StrokePlanner::HeadingFor(const TableShot& shot, double objectSpeed, double
         double h1 = mirror;
         if (node > 0 && m_bankAims.state[node - 1] == BankAims::kFound) h1 = m_bankAims.heading[node - 1];
         if (node + 1 < kBankAimNodes && m_bankAims.state[node + 1] == BankAims::kFound) h1 = m_bankAims.heading[node + 1];
-        double h0 = h1 + kBankAimFirstStep;
-        BankRun r0 = RunObject(shot, h0, u), r1 = RunObject(shot, h1, u);
-        for (int step = 0; step < kBankAimSteps && r0.cushioned && r1.cushioned; ++step) {
-            if (std::fabs(r1.miss) <= kBankAimTolerance || r1.miss == r0.miss) break;
-            const double move = std::min(kBankAimLargestStep, std::max(-kBankAimLargestStep,
-                                                                       -r1.miss * (h1 - h0) / (r1.miss - r0.miss)));
-            h0 = h1;
-            r0 = r1;
-            h1 += move;
-            r1 = RunObject(shot, h1, u);
-        }
+        BankRun r1;
+        h1 = SecantHeading([&](double h) { return RunObject(shot, h, u); }, h1, &r1);
         if (!r1.cushioned || !r1.drops) return false;
         m_bankAims.heading[node] = h1;
         m_bankAims.state[node] = BankAims::kFound;
@@ -355,6 +381,187 @@ TableShot StrokePlanner::AimBank(const TableShot& shot, double speed, double tip
     }
     if (byModel != nullptr) *byModel = true;
     return aimed;
+}
+
+// ---- Routes off cushions aimed by the model (the locked ball's banks, the kicks) ----------
+
+StrokePlanner::RouteRun StrokePlanner::RunRoute(Vec2 from, double heading, double speed, double tip,
+                                                int cushionCount, const int (&cushions)[2], Vec2 goal,
+                                                bool toPocket)
+{
+    RouteRun run;
+    physics::BallState ball;
+    if (physics::StrikeBall(from, {std::cos(heading), std::sin(heading)}, speed, tip, m_table.sim.radius, &ball) !=
+        physics::Refusal::None)
+        return run;
+    // The cushions met in turn, and the path points up to each (the next one ends the goal's leg).
+    struct Cushions {
+        const physics::SimResult* result;
+        const Cushion (*lines)[kCushions];
+        int seen = 0;
+        int numbers[3] = {};
+        Vec2 at[3];
+        std::size_t pathPoints[3] = {};
+        static void Call(void* context, const physics::SimEvent& event, const physics::BallState* balls, int)
+        {
+            auto* self = static_cast<Cushions*>(context);
+            if (event.kind != physics::EventKind::Cushion || self->seen >= 3) return;
+            static constexpr CushionSide kSides[] = {CushionSide::Left, CushionSide::Right, CushionSide::Top,
+                                                     CushionSide::Bottom};
+            const Vec2 p = balls[0].position;
+            const int side = std::min(3, std::max(0, event.index));
+            self->numbers[self->seen] =
+                CushionNumberAt(*self->lines, kSides[side], PlanPoint{static_cast<float>(p.x), static_cast<float>(p.y)});
+            self->at[self->seen] = p;
+            self->pathPoints[self->seen++] = self->result->path.size();
+        }
+    } met{&m_objectRun, &m_table.cushions};
+    physics::SimOptions options;
+    options.physics = m_strokes.physics;
+    options.cueBall = -1;
+    options.tracedBall = 0;
+    options.maxEvents = kStrokeMaxEvents;
+    options.maxTime = kStrokeMaxTime;
+    options.observer = {Cushions::Call, &met};
+    if (physics::SimulateTable(m_table.sim, &ball, 1, options, &m_objectRun) != physics::SimEnd::AllStill) return run;
+    run.pocket = m_objectRun.balls[0].pocket;
+    if (met.seen < cushionCount) return run;
+    for (int i = 0; i < cushionCount; ++i) {
+        if (met.numbers[i] != cushions[i] || met.pathPoints[i] == 0) return run;
+        const PlanPoint at{static_cast<float>(met.at[i].x), static_cast<float>(met.at[i].y)};
+        if (InAnyPocketMouth(m_table.pockets, m_table.sim.radius, at.x, at.y)) return run;
+        run.contacts[i] = met.at[i];
+    }
+    const std::size_t end = met.seen > cushionCount ? met.pathPoints[cushionCount] : m_objectRun.path.size();
+    run.miss = SignedMiss(m_objectRun.path, met.pathPoints[cushionCount - 1] - 1, end, goal,
+                          toPocket && run.pocket >= 0 && met.seen == cushionCount);
+    run.cushioned = run.miss != HUGE_VAL;
+    return run;
+}
+
+RouteAim StrokePlanner::AimRoute(Vec2 from, double speed, double tip, int cushionCount, const int (&cushions)[2],
+                                 Vec2 goal, int pocket, double guess)
+{
+    RouteAim aim;
+    if (!m_valid || cushionCount < 1 || cushionCount > 2 || !std::isfinite(guess) || !std::isfinite(speed) ||
+        !(speed > 0.0) || pocket < 0 || pocket > kPockets)
+        return aim;
+    RouteRun last;
+    const double heading = SecantHeading(
+        [&](double h) { return RunRoute(from, h, speed, tip, cushionCount, cushions, goal, pocket > 0); }, guess,
+        &last);
+    // A bank must drop into its pocket (a ball drops a radius short of the point); a kick pass
+    // through its goal.
+    if (!last.cushioned || (pocket > 0 ? last.pocket != pocket - 1 : !(std::fabs(last.miss) <= kBankAimTolerance)))
+        return aim;
+    aim.found = true;
+    aim.heading = heading;
+    aim.contacts[0] = last.contacts[0];
+    aim.contacts[1] = last.contacts[1];
+    return aim;
+}
+
+CueAfter StrokePlanner::CueAfterContact(int ball, PlanPoint aim, double speed, double tip, int cushions)
+{
+    CueAfter after;
+    if (!m_valid || ball < 0 || ball >= m_count || !Finite(aim) || cushions < 0) return after;
+    physics::BallState run[2];
+    if (physics::StrikeBall(ToVec(m_cue), ToVec(aim) - ToVec(m_cue), speed, tip, m_table.sim.radius, &run[0]) !=
+        physics::Refusal::None)
+        return after;
+    run[1].position = ToVec(m_balls[ball].centre);
+    // The cue ball's first contact, and the cushion that ends its way after it.
+    struct Marks {
+        const physics::SimResult* result;
+        int limit = 0;
+        bool touched = false;
+        int cushions = 0;
+        std::size_t contactPoints = 0, endPoints = 0;
+        static void Call(void* context, const physics::SimEvent& e, const physics::BallState*, int)
+        {
+            auto* self = static_cast<Marks*>(context);
+            if (self->endPoints != 0) return;
+            if (e.kind == physics::EventKind::BallBall && !self->touched) {
+                self->touched = true;
+                self->contactPoints = self->result->path.size();
+            } else if (e.kind == physics::EventKind::Cushion && e.ball == 0 && self->touched &&
+                       ++self->cushions > self->limit) {
+                self->endPoints = self->result->path.size();
+            }
+        }
+    } marks{&m_result, cushions};
+    physics::SimOptions options;
+    options.physics = m_strokes.physics;
+    options.cueBall = 0;
+    options.tracedBall = 0;
+    options.maxEvents = kStrokeMaxEvents;
+    options.maxTime = kStrokeMaxTime;
+    options.observer = {Marks::Call, &marks};
+    if (physics::SimulateTable(m_table.sim, run, 2, options, &m_result) != physics::SimEnd::AllStill) return after;
+    if (!marks.touched || marks.contactPoints == 0) return after;
+    PlanPoint others[kMaxTableBalls];
+    int otherCount = 0;
+    for (int i = 0; i < m_count; ++i)
+        if (i != ball) others[otherCount++] = m_balls[i].centre;
+    const std::vector<Vec2>& path = m_result.path;
+    const double reach = 2.0 * m_table.sim.radius;
+    if (PolylineMeets(path, 0, marks.contactPoints, others, otherCount, reach)) return after;
+    std::size_t end = marks.endPoints != 0 ? marks.endPoints : path.size();
+    after.end = marks.endPoints != 0 ? AfterEnd::Cushions : AfterEnd::Stops;
+    if (marks.endPoints == 0 && m_result.balls[0].pocket >= 0) {
+        after.end = AfterEnd::Pocket;
+        after.pocket = m_result.balls[0].pocket;
+    }
+    after.path.assign(path.begin() + static_cast<std::ptrdiff_t>(marks.contactPoints - 1),
+                      path.begin() + static_cast<std::ptrdiff_t>(end));
+    // Cut where it first touches another ball: the point on that segment one diameter from it.
+    for (std::size_t k = 0; k + 1 < after.path.size(); ++k) {
+        const Vec2 a = after.path[k], d = after.path[k + 1] - a;
+        double first = HUGE_VAL;
+        for (int i = 0; i < otherCount; ++i) {
+            const Vec2 c = ToVec(others[i]) - a;
+            const double dd = physics::Dot(d, d), dc = physics::Dot(d, c), cc = physics::Dot(c, c) - reach * reach;
+            if (!(dd > 0.0)) continue;
+            const double disc = dc * dc - dd * cc;
+            if (disc < 0.0) continue;
+            const double t = cc <= 0.0 ? 0.0 : (dc - std::sqrt(disc)) / dd;
+            if (t >= 0.0 && t <= 1.0) first = std::min(first, t);
+        }
+        if (first != HUGE_VAL) {
+            after.path.resize(k + 2);
+            after.path[k + 1] = a + first * d;
+            after.end = AfterEnd::Ball;
+            after.pocket = -1;
+            break;
+        }
+    }
+    after.found = after.path.size() >= 2;
+    return after;
+}
+
+RouteAim StrokePlanner::AimBankRoute(int ball, int pocket, int cushionCount, const int (&cushions)[2],
+                                     PlanPoint firstContact, double speed, double tip, PlanPoint* aim)
+{
+    RouteAim route;
+    if (!m_valid || ball < 0 || ball >= m_count || pocket < 1 || pocket > kPockets || !Finite(firstContact) ||
+        aim == nullptr)
+        return route;
+    const double diameter = 2.0 * m_table.sim.radius;
+    const Vec2 object = ToVec(m_balls[ball].centre);
+    double heading = std::atan2(firstContact.y - object.y, firstContact.x - object.x);
+    TableShot aimed;
+    aimed.ball = ball;
+    for (int round = 0; round < 2; ++round) {
+        const Vec2 at = object - diameter * Vec2{std::cos(heading), std::sin(heading)};
+        aimed.aim = {static_cast<float>(at.x), static_cast<float>(at.y)};
+        route = AimRoute(object, ObjectSpeed(aimed, speed, tip), 0.0, cushionCount, cushions,
+                         m_table.sim.pockets[pocket - 1], pocket, heading);
+        if (!route.found) return route;
+        heading = route.heading;
+    }
+    const Vec2 at = object - diameter * Vec2{std::cos(heading), std::sin(heading)};
+    *aim = {static_cast<float>(at.x), static_cast<float>(at.y)};
+    return route;
 }
 
 double StrokePlanner::BankChance(const TableShot& shot, double speed, double tip, TableShot* aimed)

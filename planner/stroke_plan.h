@@ -139,6 +139,22 @@ struct Stroke {
     double chance = 0.0;      // the shot's chance as valued: the model's for an aimed bank, else the chooser's
 };
 
+// A way off cushions aimed by the model (StrokePlanner::AimRoute).
+struct RouteAim {
+    bool found = false;
+    double heading = 0.0;        // rad: the ball's direction as it leaves
+    physics::Vec2 contacts[2];   // where its centre meets the cushions' lines, in turn
+};
+
+// The cue ball's way after its contact with an object ball (StrokePlanner::CueAfterContact).
+enum class AfterEnd : std::int32_t { Stops = 0, Ball = 1, Cushions = 2, Pocket = 3 };
+struct CueAfter {
+    bool found = false;                 // the run went, and the cue ball's first ball was the object ball
+    AfterEnd end = AfterEnd::Stops;
+    int pocket = -1;                    // end Pocket: where it dropped
+    std::vector<physics::Vec2> path;    // its centre from the contact to the way's end
+};
+
 // A shot with its stroke.
 struct ValuedShot {
     TableShot shot;
@@ -171,6 +187,31 @@ public:
 
     NextShotMaps& Maps() { return m_maps; }
     const MetreTable& Table() const { return m_table; }
+    PlanPoint Cue() const { return m_cue; }
+
+    // A ball's way off one or two cushions aimed by the model (a kick of the cue ball, or a bank
+    // of an object ball that leaves its contact at `speed` without spin): struck from `from`
+    // along `heading` at `speed` with `tip`, alone on the table, it meets the cushions
+    // `cushions` (numbers 1..6, cushionCount of them) in turn, outside every pocket's mouth, and
+    // on its way to the next cushion passes through `goal` (within kBankAimTolerance; secant
+    // steps from the heading `guess`). With `pocket` (1..6) it must also drop there. Not found
+    // for input the table refuses or a way that cannot be made so.
+    RouteAim AimRoute(physics::Vec2 from, double speed, double tip, int cushionCount, const int (&cushions)[2],
+                      physics::Vec2 goal, int pocket, double guess);
+
+    // The cue ball struck from the table's cue ball at `speed` with `tip` towards `aim` (a
+    // straight shot's ghost-ball point of `ball`), the object ball on the table, the others as
+    // obstacles: its way from the contact with `ball` until it stops, drops, meets another ball
+    // (ending where it touches it) or reaches a cushion line after `cushions` others. Not found
+    // when its first ball is not `ball` or it meets another ball before.
+    CueAfter CueAfterContact(int ball, PlanPoint aim, double speed, double tip, int cushions);
+
+    // A bank of the table's ball `ball` off the cushions `cushions` into `pocket`, for the cue
+    // ball's stroke `speed`, `tip` from the table's cue ball: the object ball's speed from the
+    // cue ball's run to it, then its way by AimRoute from the heading towards `firstContact`,
+    // twice (the cut changes the speed). Its aim point is the cue ball's ghost-ball point.
+    RouteAim AimBankRoute(int ball, int pocket, int cushionCount, const int (&cushions)[2], PlanPoint firstContact,
+                          double speed, double tip, PlanPoint* aim);
 
 private:
     struct Outcome;
@@ -191,6 +232,14 @@ private:
         void Reset();
     };
     BankRun RunObject(const TableShot& shot, double heading, double speed);
+    struct RouteRun {
+        bool cushioned = false;  // ran, met the route's cushions in turn, and went on after the last
+        int pocket = -1;         // where it dropped, or -1
+        double miss = 0.0;       // m: the goal's signed distance from its way after the last cushion
+        physics::Vec2 contacts[2];
+    };
+    RouteRun RunRoute(physics::Vec2 from, double heading, double speed, double tip, int cushionCount,
+                      const int (&cushions)[2], physics::Vec2 goal, bool toPocket);
     double ObjectSpeed(const TableShot& aimed, double speed, double tip);
     bool HeadingFor(const TableShot& shot, double objectSpeed, double* heading);
     TableShot AimBank(const TableShot& shot, double speed, double tip, bool* byModel);

@@ -341,13 +341,21 @@ TEST_F(PlannerE2E, TheCueBallsPathAndTheScratchWarningOnTheScreen)
     ASSERT_EQ(NearestAimPoint(e.table, 920, 300), 2);
     ASSERT_EQ(e.plan.pockets[1].after[static_cast<int>(CueStroke::Stun)].scratch, 1);
     ASSERT_EQ(e.plan.pockets[1].after[static_cast<int>(CueStroke::Roll)].scratch, 5);
+    // With 进阶辅助 the model's ways after contact stand in for the traced ones: its stun shot
+    // drops into pocket 1 too, its roll at the route stroke bends off pocket 5's line.
+    const PocketShot& shot = e.plan.pockets[1];
+    ASSERT_GE(shot.modelled[static_cast<int>(CueStroke::Stun)].count, 2);
+    ASSERT_EQ(shot.modelled[static_cast<int>(CueStroke::Stun)].scratch, 1);
     std::string label;
     const PixelImage picture = ExpectedGuide(e.table, 920, 300, &label, &e.plan);
-    ASSERT_TRUE(HasColour(picture, kPlanScratch)) << "pocket 1's and 5's circles are red";
+    ASSERT_TRUE(HasColour(picture, kPlanScratch)) << "pocket 1's circle is red";
     ASSERT_TRUE(HasColour(picture, kPlanCuePath)) << "the cue ball's paths are drawn";
     ASSERT_TRUE(HasColour(picture, kPlanStunPath));
-    const std::string warning = std::string(" ") + kPlanScratchWarning + kPlanStrokeWords[0] + kPlanStrokeWords[1];
-    ASSERT_EQ(label.substr(label.size() - warning.size()), warning) << "the label warns of natural roll and stun";
+    std::string warning = std::string(" ") + kPlanScratchWarning;
+    for (int s = 0; s < kCueStrokes; ++s)
+        if ((shot.modelled[s].count >= 2 ? shot.modelled[s].scratch : shot.after[s].scratch) != 0)
+            warning += kPlanStrokeWords[s];
+    ASSERT_EQ(label.substr(label.size() - warning.size()), warning) << "the label warns of the strokes that drop";
 
     ExpectPlanOnScreen(e.clean, picture, label);
     if (HasFatalFailure()) return;

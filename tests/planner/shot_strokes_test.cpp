@@ -14,6 +14,7 @@
 #include "planner/shot_strokes.h"
 #include "tests/vision/ball_fixtures.h"
 #include "vision/ball_map.h"
+#include "vision/recognition.h"
 
 namespace {
 
@@ -176,6 +177,94 @@ TEST(ShotStrokes, WithoutStrokesThePlanIsTheChoosersAlone)
         }
         EXPECT_EQ(found, 1) << "shot " << k + 1;
     }
+}
+
+// The locked ball's banks and its pockets' kicks, with strokes, are aimed by the model (for the
+// route stroke, or as the best shot that is the same bank): marked so, moved off the mirror's
+// contacts, their legs still clear of the map; a second pass on the still table gives the same
+// plan without a search. Without strokes none is (the plan as designed).
+TEST(ShotStrokes, TheLockedBallsBanksAndKicksAreAimedByTheModel)
+{
+    const struct {
+        int layout, left, top;
+        std::vector<PaintedBall> balls;
+        PlanPoint locked;
+    } tables[] = {
+        // The cue ball behind a wall of balls: its lines to the red's aim points are blocked.
+        {1, 0, 0, {{480, 150, 13.5, kRed}, {430, 330, 13.5, kYellow}, {470, 330, 13.5, kBlue}, {510, 330, 13.5, kPurple},
+                   {550, 330, 13.5, kBlack}, {490, 430, 13.5, kWhiteBall}}, {480, 150}},
+        {2, -60, 20, {{300, 130, 16, kRed}, {340, 300, 16, kYellow}, {390, 300, 16, kBlue}, {440, 300, 16, kPurple},
+                      {390, 400, 16, kWhiteBall}}, {300, 130}},
+    };
+    int kicks = 0, banks = 0;
+    for (const auto& t : tables) {
+        SCOPED_TRACE(testing::Message() << "layout " << t.layout);
+        TableScene scene;
+        scene.layout = t.layout;
+        scene.balls = t.balls;
+        ShotStrokes strokes;
+        Pass with, without;
+        ASSERT_TRUE(with.Run(scene, t.left, t.top, &strokes));
+        ASSERT_TRUE(without.Run(scene, t.left, t.top, nullptr));
+        for (Pass* pass : {&with, &without}) {
+            ASSERT_TRUE(LockTargetBall(pass->table, pass->image.View(), static_cast<int>(t.locked.x) + t.left,
+                                       static_cast<int>(t.locked.y) + t.top, nullptr));
+            PlanShots(pass->table, pass->map, &pass->plan, LegalChoice::All, kSkilledSigmaDegrees,
+                      pass == &with ? &strokes : nullptr);
+            ASSERT_EQ(pass->plan.status, PlanStatus::Planned);
+            ASSERT_EQ(pass->plan.cue, CueBallState::Found);
+        }
+        const ShotPlan& a = with.plan;
+        const ShotPlan& b = without.plan;
+        const float r = a.ballRadius;
+        ASSERT_EQ(a.bankCount, b.bankCount);
+        for (int i = 0; i < b.bankCount; ++i) EXPECT_FALSE(b.banks[i].aimedByModel);
+        for (int k = 0; k < kPockets; ++k) EXPECT_FALSE(b.pockets[k].kick.aimedByModel);
+        EXPECT_FALSE(b.safetyKick.aimedByModel);
+        for (int i = 0; i < a.bankCount; ++i) {
+            const BankShot& bank = a.banks[i];
+            if (!bank.aimedByModel) continue;
+            ++banks;
+            EXPECT_EQ(bank.pocket, b.banks[i].pocket);
+            EXPECT_EQ(bank.cushion, b.banks[i].cushion);
+            EXPECT_GT(std::hypot(bank.contact.x - b.banks[i].contact.x, bank.contact.y - b.banks[i].contact.y), 1.0);
+            const PlanPoint aim = GhostBallAim(a.target, bank.contact, r + r);
+            EXPECT_NEAR(bank.aim.x, aim.x, 1e-3);
+            EXPECT_NEAR(bank.aim.y, aim.y, 1e-3);
+            EXPECT_FALSE(PathBlocked(with.map, a.target, bank.contact, r, a.targetArea, a.targetArea, nullptr));
+            // The same bank among the best shots, aimed by the model: the same contact.
+            for (int k = 0; k < a.strokeCount; ++k) {
+                const TableShot& shot = a.tableShots[k];
+                if (a.strokes[k].aimed && shot.ball == a.targetArea && shot.kind == ShotKind::Bank &&
+                    shot.pocket == bank.pocket && shot.cushion == bank.cushion && bank.cushionCount == 1) {
+                    EXPECT_EQ(shot.contact.x, bank.contact.x);
+                    EXPECT_EQ(shot.contact.y, bank.contact.y);
+                }
+            }
+        }
+        for (int k = 0; k < kPockets; ++k) {
+            const KickShot& kick = a.pockets[k].kick;
+            const KickShot& mirror = b.pockets[k].kick;
+            ASSERT_EQ(kick.found, mirror.found) << "pocket " << k + 1;
+            if (!kick.aimedByModel) continue;
+            ++kicks;
+            EXPECT_EQ(kick.cushion, mirror.cushion);
+            EXPECT_EQ(kick.cushionCount, mirror.cushionCount);
+            EXPECT_GT(std::hypot(kick.contact.x - mirror.contact.x, kick.contact.y - mirror.contact.y), 1.0);
+            EXPECT_FALSE(PathBlocked(with.map, a.cueBall, kick.contact, r, a.cueArea, a.cueArea, nullptr));
+            EXPECT_EQ(kick.toGoal.to.x, a.pockets[k].aim.x);
+            EXPECT_TRUE(IsMakeableCut(kick.cutDegrees));
+        }
+        // The still table again: the same plan, no new search.
+        const int searches = strokes.Searches();
+        ShotPlan again;
+        PlanShots(with.table, with.map, &again, LegalChoice::All, kSkilledSigmaDegrees, &strokes);
+        EXPECT_EQ(strokes.Searches(), searches);
+        EXPECT_EQ(std::memcmp(&again.banks, &a.banks, sizeof a.banks), 0);
+        EXPECT_EQ(std::memcmp(&again.pockets, &a.pockets, sizeof a.pockets), 0);
+    }
+    EXPECT_GT(kicks, 0);
+    EXPECT_GT(banks, 0);
 }
 
 TEST(ShotStrokes, AStillTableIsSearchedOnce)

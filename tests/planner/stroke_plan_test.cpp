@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "planner/next_shot_map.h"
+#include "planner/cut_angle.h"
+#include "planner/pockets_and_cushions.h"
 #include "planner/pot_chance.h"
+#include "planner/shot_strokes.h"
 #include "planner/stroke_plan.h"
 #include "planner/table_shots.h"
 #include "planner/table_sim.h"
@@ -800,6 +803,172 @@ TEST(Strokes, BanksAimedByTheModelDropWhereTheMirrorMisses)
     }
     EXPECT_GE(checked, 4);
     EXPECT_GT(mirrorMisses, aimed / 2);
+}
+
+// Kicks aimed by the model for the route stroke (planner/shot_strokes.h), off one and two
+// cushions, on random tables of one ball: struck along the model's heading with the ball on the
+// table, the cue ball meets it with its centre at the goal (the ghost-ball point towards a
+// pocket) and pots it; along the mirror's heading it mostly meets it elsewhere or not at all
+// (a cushion that takes speed sends it off short of the mirror's angle, and its roll bends the
+// way after the cushion).
+struct FirstTouch {
+    bool touched = false;
+    Vec2 at;
+    static void Call(void* context, const physics::SimEvent& e, const physics::BallState* balls, int)
+    {
+        auto* self = static_cast<FirstTouch*>(context);
+        if (self->touched || e.kind != physics::EventKind::BallBall || (e.ball != 0 && e.other != 0)) return;
+        self->touched = true;
+        self->at = balls[0].position;
+    }
+};
+
+// The mirror's routes off one cushion and off two from `from` to `to`, each clear of the balls
+// but the cue ball (and `ignoreFirst` on the legs up to the last contact, `ignoreLast` on the
+// last), with no contact in a pocket's mouth.
+struct MirrorRoute {
+    int count = 1;
+    int cushions[2] = {};
+    PlanPoint contacts[2];
+};
+std::vector<MirrorRoute> MirrorRoutes(const Scene& scene, PlanPoint from, PlanPoint to, int ignoreFirst, int ignoreLast)
+{
+    std::vector<MirrorRoute> routes;
+    const float r = static_cast<float>(scene.table.sim.radius);
+    const BallsOnTable on{from, scene.balls.data(), scene.Count(), r};
+    const auto clear = [&](PlanPoint a, PlanPoint b, int leaveOut) {
+        return !BallsBlockPath(&on, a.x, a.y, b.x, b.y, kCueBallIndex, leaveOut);
+    };
+    const auto inMouth = [&](PlanPoint p) { return InAnyPocketMouth(scene.table.pockets, r, p.x, p.y); };
+    for (const Cushion& c : scene.table.cushions) {
+        MirrorRoute route;
+        route.cushions[0] = c.number;
+        if (BankContact(c, from, to, &route.contacts[0]) && !inMouth(route.contacts[0]) &&
+            clear(from, route.contacts[0], ignoreFirst) && clear(route.contacts[0], to, ignoreLast))
+            routes.push_back(route);
+    }
+    for (const Cushion& a : scene.table.cushions)
+        for (const Cushion& b : scene.table.cushions) {
+            MirrorRoute route;
+            route.count = 2;
+            route.cushions[0] = a.number;
+            route.cushions[1] = b.number;
+            if (TwoCushionContacts(a, b, from, to, &route.contacts[0], &route.contacts[1]) &&
+                !inMouth(route.contacts[0]) && !inMouth(route.contacts[1]) &&
+                clear(from, route.contacts[0], ignoreFirst) && clear(route.contacts[0], route.contacts[1], ignoreFirst) &&
+                clear(route.contacts[1], to, ignoreLast))
+                routes.push_back(route);
+        }
+    return routes;
+}
+
+TEST(Routes, KicksMeetTheirGoalWhereTheMirrorMisses)
+{
+    int found = 0, atGoal = 0, potted = 0, mirrorPotted = 0, mirrorOff = 0, twoCushions = 0;
+    for (std::uint32_t seed = 1; seed <= 40 && found < 24; ++seed) {
+        Scene scene(kSkilledSigmaDegrees, seed % 2 == 0 ? 2 : 1);
+        Random random(seed * 104729);
+        scene.balls.push_back({FreePlace(scene.table, scene.balls, random), true});
+        scene.cue = FreePlace(scene.table, scene.balls, random);
+        StrokePlanner planner;
+        ASSERT_TRUE(planner.SetTable(scene.table, scene.cue, scene.balls.data(), 1, scene.settings, scene.strokes));
+        const double r = scene.table.sim.radius;
+        const PlanPoint ball = scene.balls[0].centre;
+        for (int pocket = 1; pocket <= kPockets && found < 24; ++pocket) {
+            const PlanPoint goal = GhostBallAim(ball, scene.table.pockets[pocket - 1], static_cast<float>(2.0 * r));
+            for (const MirrorRoute& mirror : MirrorRoutes(scene, scene.cue, goal, kNoBallIndex, 0)) {
+                if (!IsMakeableCut(CutAngleDegrees(mirror.contacts[mirror.count - 1], goal, ball,
+                                                   scene.table.pockets[pocket - 1])))
+                    continue;
+                const double towards =
+                    std::atan2(mirror.contacts[0].y - scene.cue.y, mirror.contacts[0].x - scene.cue.x);
+                const RouteAim route = planner.AimRoute(ToVec(scene.cue), kRouteSpeed, kRouteTip, mirror.count,
+                                                        mirror.cushions, ToVec(goal), 0, towards);
+                if (!route.found) continue;
+                ++found;
+                twoCushions += mirror.count == 2;
+                SCOPED_TRACE(testing::Message() << "seed " << seed << " pocket " << pocket << " cushions "
+                                                << mirror.cushions[0] << "," << mirror.cushions[1]);
+                const auto strike = [&](double heading, FirstTouch* touch, physics::SimResult* result) {
+                    const PlanPoint towardsAim{static_cast<float>(scene.cue.x + std::cos(heading)),
+                                               static_cast<float>(scene.cue.y + std::sin(heading))};
+                    physics::BallState run[2];
+                    ASSERT_EQ(physics::StrikeBall(ToVec(scene.cue), ToVec(towardsAim) - ToVec(scene.cue), kRouteSpeed,
+                                                  kRouteTip, r, &run[0]),
+                              physics::Refusal::None);
+                    run[1].position = ToVec(ball);
+                    physics::SimOptions options;
+                    options.maxEvents = 20000;
+                    options.maxTime = 600.0;
+                    options.observer = {FirstTouch::Call, touch};
+                    EXPECT_EQ(physics::SimulateTable(scene.table.sim, run, 2, options, result), physics::SimEnd::AllStill);
+                };
+                FirstTouch touch, mirrorTouch;
+                physics::SimResult result, mirrorResult;
+                strike(route.heading, &touch, &result);
+                const double off = touch.touched ? physics::Length(touch.at - ToVec(goal)) : HUGE_VAL;
+                atGoal += off < 1e-3;
+                potted += result.balls[1].pocket == pocket - 1;
+                strike(towards, &mirrorTouch, &mirrorResult);
+                const double mirrorMiss = mirrorTouch.touched ? physics::Length(mirrorTouch.at - ToVec(goal)) : HUGE_VAL;
+                mirrorOff += mirrorMiss > 5e-3;
+                mirrorPotted += mirrorResult.balls[1].pocket == pocket - 1;
+            }
+        }
+    }
+    EXPECT_GE(found, 24);
+    EXPECT_GT(twoCushions, 0);
+    EXPECT_GE(atGoal, found - found / 10);
+    // After the contact the cue ball may still kiss the ball it sent, or the ball rattle in the jaws.
+    EXPECT_GE(potted, found / 2);
+    EXPECT_GT(potted, mirrorPotted + found / 4);
+    EXPECT_GT(mirrorOff, found / 2);
+}
+
+// The locked ball's banks off one and two cushions, aimed by the model for the route stroke
+// from the cue ball: struck at the aim point the model gives, the ball drops; at the mirror's
+// ghost-ball point the same stroke mostly misses.
+TEST(Routes, BanksOffOneAndTwoCushionsDropWhereTheMirrorMisses)
+{
+    int found = 0, drops = 0, mirrorDrops = 0, twoCushions = 0;
+    for (std::uint32_t seed = 1; seed <= 60 && found < 24; ++seed) {
+        Scene scene(kSkilledSigmaDegrees, seed % 2 == 0 ? 2 : 1);
+        Random random(seed * 15485863);
+        scene.balls.push_back({FreePlace(scene.table, scene.balls, random), true});
+        scene.cue = FreePlace(scene.table, scene.balls, random);
+        StrokePlanner planner;
+        ASSERT_TRUE(planner.SetTable(scene.table, scene.cue, scene.balls.data(), 1, scene.settings, scene.strokes));
+        const float diameter = static_cast<float>(2.0 * scene.table.sim.radius);
+        const PlanPoint ball = scene.balls[0].centre;
+        for (int pocket = 1; pocket <= kPockets && found < 24; ++pocket) {
+            for (const MirrorRoute& mirror : MirrorRoutes(scene, ball, scene.table.pockets[pocket - 1], 0, 0)) {
+                if (PocketOnSide(scene.table.cushions[mirror.cushions[mirror.count - 1] - 1], pocket)) continue;
+                const PlanPoint mirrorAim = GhostBallAim(ball, mirror.contacts[0], diameter);
+                if (!IsMakeableCut(CutAngleDegrees(scene.cue, mirrorAim, ball, mirror.contacts[0]))) continue;
+                PlanPoint aim;
+                const RouteAim route = planner.AimBankRoute(0, pocket, mirror.count, mirror.cushions, mirror.contacts[0],
+                                                            kRouteSpeed, kRouteTip, &aim);
+                if (!route.found || !IsMakeableCut(CutAngleDegrees(scene.cue, aim, ball, mirror.contacts[0]))) continue;
+                ++found;
+                twoCushions += mirror.count == 2;
+                const auto dropsAt = [&](PlanPoint at) {
+                    physics::SimResult result;
+                    EXPECT_EQ(RunStroke(scene.table, scene.cue, at, kRouteSpeed, kRouteTip, scene.balls, &result),
+                              physics::SimEnd::AllStill);
+                    return result.balls[1].pocket == pocket - 1;
+                };
+                SCOPED_TRACE(testing::Message() << "seed " << seed << " pocket " << pocket << " cushions "
+                                                << mirror.cushions[0] << "," << mirror.cushions[1]);
+                drops += dropsAt(aim);
+                mirrorDrops += dropsAt(mirrorAim);
+            }
+        }
+    }
+    EXPECT_GE(found, 24);
+    EXPECT_GT(twoCushions, 0);
+    // The cue ball, run on after its contact, sometimes meets the ball again on its way.
+    EXPECT_GE(drops, found * 3 / 4);
+    EXPECT_LT(mirrorDrops, found / 3);
 }
 
 // The chooser's five best on random tables come back with their strokes, ordered by value

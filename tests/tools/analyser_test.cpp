@@ -752,12 +752,18 @@ TEST(AnalyseImage, PlanReportsTheCueBallAfterContactScratchesAndKicks)
               std::string::npos)
         << text;
     EXPECT_NE(text.find("pocketable: yes\n"), std::string::npos) << text;
-    // Natural roll runs on into pocket 5 too; the label ends in the short cut angle, the
-    // warning and both strokes (GBK "切44° 洗跟定").
+    // Natural roll runs on into pocket 5 too, as traced. The model (the analyser plans with
+    // strokes) sends the stun shot's cue ball into pocket 1 as well; its roll at the route stroke
+    // bends off pocket 5's line. The label ends in the short cut angle, the warning and the
+    // model's strokes that drop (GBK "切44° 洗定").
     EXPECT_EQ(roll.scratch, 5);
+    const PocketShot& shot2 = verdict.plan.pockets[1];
+    ASSERT_GE(shot2.modelled[static_cast<int>(CueStroke::Stun)].count, 2);
+    EXPECT_EQ(shot2.modelled[static_cast<int>(CueStroke::Stun)].scratch, 1);
+    EXPECT_EQ(shot2.modelled[static_cast<int>(CueStroke::Roll)].scratch, 0);
     char cut[kCutLabelSize];
     FormatShortCutLabel(verdict.plan.pockets[1].cue.cutDegrees, cut, sizeof cut);
-    const std::string warning = std::string(cut) + " \xCF\xB4\xB8\xFA\xB6\xA8";
+    const std::string warning = std::string(cut) + " \xCF\xB4\xB6\xA8";
     ASSERT_GE(verdict.label.size(), warning.size());
     EXPECT_EQ(verdict.label.substr(verdict.label.size() - warning.size()), warning);
     EXPECT_NE(text.find(ForTerminal(verdict.label)), std::string::npos);
@@ -769,6 +775,9 @@ TEST(AnalyseImage, PlanReportsTheCueBallAfterContactScratchesAndKicks)
     EXPECT_NE(json2.find("\"scratch\":1}"), std::string::npos) << json2;
     EXPECT_NE(json2.find(",\"draw\":{\"end\":\""), std::string::npos) << json2;
     EXPECT_NE(json2.find("\"kick\":null"), std::string::npos) << json2;
+    EXPECT_NE(json2.find("\"modelled\":{\"roll\":{\"points\":[["), std::string::npos) << json2;
+    EXPECT_NE(json2.find("],\"scratch\":1},\"draw\":"), std::string::npos) << json2;
+    EXPECT_NE(pocket2.find("\n  by the model, stun (tip 0): "), std::string::npos) << pocket2;
     EXPECT_NE(json.find("\"pocketable\":true,\"safetyKick\":null"), std::string::npos) << json;
 
     // The image: pocket 1's circle red, the dotted paths in their colours.
@@ -797,7 +806,10 @@ TEST(AnalyseImage, PlanReportsTheCueBallAfterContactScratchesAndKicks)
     ASSERT_EQ(k.cushion, 4);
     const std::string kickText = FormatVerdictText(verdict);
     char line[160];
-    std::snprintf(line, sizeof line, "\n  kick cushion 4, contact %.1f,544.5, angle at the cushion %.1f deg, path %.1f, cut %.1f deg\n",
+    ASSERT_TRUE(k.aimedByModel);
+    std::snprintf(line, sizeof line,
+                  "\n  kick cushion 4, contact %.1f,544.5, angle at the cushion %.1f deg, path %.1f, aimed by the model, "
+                  "cut %.1f deg\n",
                   static_cast<double>(k.contact.x), static_cast<double>(k.cushionDegrees),
                   static_cast<double>(k.pathLength), static_cast<double>(k.cutDegrees));
     EXPECT_NE(TextBlock(kickText, "pocket 1: aim ").find(line), std::string::npos) << kickText;
@@ -807,6 +819,7 @@ TEST(AnalyseImage, PlanReportsTheCueBallAfterContactScratchesAndKicks)
     std::snprintf(object, sizeof object, "\"kick\":{\"cushion\":4,\"contact\":[%.9g,544.5]",
                   static_cast<double>(k.contact.x));
     EXPECT_NE(kickJson.find(object), std::string::npos) << kickJson;
+    EXPECT_NE(kickJson.find(",\"aimedByModel\":true}"), std::string::npos) << kickJson;
 
     // Nothing to make and the target behind a wall: the safety kick.
     TableScene wall;

@@ -581,22 +581,24 @@ const char* CuePathEndName(CuePathEnd end)
 
 const char* const kStrokeNames[kCueStrokes] = {"natural roll", "stun", "draw"};
 const char* const kStrokeKeys[kCueStrokes] = {"roll", "stun", "draw"};
+const char* const kFanTipNames[kCueStrokes] = {"tip 0.4", "tip 0", "tip -0.4"};
 
 std::string KickText(const KickShot& kick)
 {
+    const char* const byModel = kick.aimedByModel ? ", aimed by the model" : "";
     if (kick.cushionCount == 2) {
         return Format("kick cushions %d then %d, contacts %.1f,%.1f and %.1f,%.1f, angles at the cushions %.1f and "
-                      "%.1f deg, path %.1f",
+                      "%.1f deg, path %.1f%s",
                       kick.cushion, kick.secondCushion, static_cast<double>(kick.contact.x),
                       static_cast<double>(kick.contact.y), static_cast<double>(kick.secondContact.x),
                       static_cast<double>(kick.secondContact.y), static_cast<double>(kick.cushionDegrees),
-                      static_cast<double>(kick.secondCushionDegrees), static_cast<double>(kick.pathLength));
+                      static_cast<double>(kick.secondCushionDegrees), static_cast<double>(kick.pathLength), byModel);
     }
     std::string out = Format("kick cushion %d, contact %.1f,%.1f", kick.cushion, static_cast<double>(kick.contact.x),
                              static_cast<double>(kick.contact.y));
     out += Format(", angle at the cushion %.1f deg, path %.1f", static_cast<double>(kick.cushionDegrees),
                   static_cast<double>(kick.pathLength));
-    return out;
+    return out + byModel;
 }
 
 // The pocket's three paths after contact, a line each; one line when there is no path at all.
@@ -619,6 +621,23 @@ std::string CuePathsText(const CuePath (&after)[kCueStrokes])
         }
         out += Format(", ends: %s", CuePathEndName(path.end));
         if (path.end == CuePathEnd::Ball && path.endArea >= 0) out += Format(" %d", path.endArea + 1);
+        if (path.scratch != 0) out += Format(", scratch pocket %d", path.scratch);
+        out += "\n";
+    }
+    return out;
+}
+
+// The pocket's ways after contact by the model (with strokes), a line each that has one.
+std::string ModelledPathsText(const PlannedCuePath (&modelled)[kCueStrokes])
+{
+    std::string out;
+    for (int s = 0; s < kCueStrokes; ++s) {
+        const PlannedCuePath& path = modelled[s];
+        if (path.count < 2) continue;
+        out += Format("  by the model, %s (%s): %.1f,%.1f", kStrokeNames[s], kFanTipNames[s],
+                      static_cast<double>(path.points[0].x), static_cast<double>(path.points[0].y));
+        const PlanPoint end = path.points[std::min(path.count, kFanPathPoints) - 1];
+        out += Format(" -> %.1f,%.1f (%d points)", static_cast<double>(end.x), static_cast<double>(end.y), path.count);
         if (path.scratch != 0) out += Format(", scratch pocket %d", path.scratch);
         out += "\n";
     }
@@ -730,7 +749,7 @@ std::string FormatPlanText(const ShotPlan& plan, int cueBall, double fullStroke)
             if (shot.kick.found)
                 out += Format("\n  %s, cut %.1f deg", KickText(shot.kick).c_str(),
                               static_cast<double>(shot.kick.cutDegrees));
-            out += "\n" + CuePathsText(shot.after);
+            out += "\n" + CuePathsText(shot.after) + ModelledPathsText(shot.modelled);
         } else {
             out += "\n";
         }
@@ -748,8 +767,8 @@ std::string FormatPlanText(const ShotPlan& plan, int cueBall, double fullStroke)
             out += Format("  bank %d: cushion %d to pocket %d, contact %.1f,%.1f", b + 1, bank.cushion, bank.pocket,
                           static_cast<double>(bank.contact.x), static_cast<double>(bank.contact.y));
         }
-        out += Format(", aim %.3f,%.3f, path %.1f", static_cast<double>(bank.aim.x), static_cast<double>(bank.aim.y),
-                      static_cast<double>(bank.pathLength));
+        out += Format(", aim %.3f,%.3f, path %.1f%s", static_cast<double>(bank.aim.x), static_cast<double>(bank.aim.y),
+                      static_cast<double>(bank.pathLength), bank.aimedByModel ? ", aimed by the model" : "");
         if (plan.cue == CueBallState::Found) {
             out += Format(", cut %.1f deg%s", static_cast<double>(bank.cue.cutDegrees),
                           bank.cue.blocked ? ", cue path blocked" : "");
@@ -788,12 +807,23 @@ std::string KickJson(const KickShot& kick)
 {
     if (!kick.found) return "null";
     return Format("{\"cushion\":%d,\"contact\":%s%s,\"goal\":%s,\"cushionAngle\":%s,\"secondCushionAngle\":%s,"
-                  "\"path\":%s,\"cut\":%s}",
+                  "\"path\":%s,\"cut\":%s,\"aimedByModel\":%s}",
                   kick.cushion, JsonPoint(kick.contact).c_str(),
                   SecondCushionJson(kick.cushionCount, kick.secondCushion, kick.secondContact).c_str(),
                   JsonPoint(kick.goal).c_str(), JsonFloat(kick.cushionDegrees).c_str(),
                   kick.cushionCount == 2 ? JsonFloat(kick.secondCushionDegrees).c_str() : "null",
-                  JsonFloat(kick.pathLength).c_str(), JsonFloat(kick.cutDegrees).c_str());
+                  JsonFloat(kick.pathLength).c_str(), JsonFloat(kick.cutDegrees).c_str(),
+                  kick.aimedByModel ? "true" : "false");
+}
+
+// A way after contact by the model: its points and the pocket it drops into (null for none);
+// null without a way.
+std::string ModelledPathJson(const PlannedCuePath& path)
+{
+    if (path.count < 2) return "null";
+    std::string out = "{\"points\":[";
+    for (int i = 0; i < path.count && i < kFanPathPoints; ++i) out += (i ? "," : "") + JsonPoint(path.points[i]);
+    return out + "],\"scratch\":" + (path.scratch != 0 ? std::to_string(path.scratch) : std::string("null")) + "}";
 }
 
 std::string CuePathJson(const CuePath& path)
@@ -900,6 +930,9 @@ std::string FormatPlanJson(const ShotPlan& plan, int cueBall, LabelGame game, do
                 out += ",\"kick\":" + KickJson(shot.kick) + ",\"after\":{";
                 for (int s = 0; s < kCueStrokes; ++s)
                     out += Format("%s\"%s\":", s ? "," : "", kStrokeKeys[s]) + CuePathJson(shot.after[s]);
+                out += "},\"modelled\":{";
+                for (int s = 0; s < kCueStrokes; ++s)
+                    out += Format("%s\"%s\":", s ? "," : "", kStrokeKeys[s]) + ModelledPathJson(shot.modelled[s]);
                 out += "}";
             }
             out += "}";
@@ -912,6 +945,7 @@ std::string FormatPlanJson(const ShotPlan& plan, int cueBall, LabelGame game, do
                           bank.cushion, JsonPoint(bank.contact).c_str(),
                           SecondCushionJson(bank.cushionCount, bank.secondCushion, bank.secondContact).c_str(),
                           bank.pocket, JsonPoint(bank.aim).c_str(), JsonFloat(bank.pathLength).c_str());
+            out += Format(",\"aimedByModel\":%s", bank.aimedByModel ? "true" : "false");
             if (cue) out += ",\"cut\":" + JsonFloat(bank.cue.cutDegrees);
             out += "}";
         }
