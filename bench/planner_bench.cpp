@@ -417,8 +417,9 @@ BENCHMARK(BM_StrokesFiveBestFullRackMapsKept)->Unit(benchmark::kMillisecond);
 // A whole plan with strokes, as a pass makes it on a new still table: the rack's 15 balls and
 // the cue ball painted, on the map of that capture (built once: BM_BallMapDemo times a map), the
 // chooser's five best shots, their strokes and next-shot maps (none kept from the round
-// before). "StillTable" is every later pass on that table: the strokes kept.
-void PlanWithStrokes(benchmark::State& state, bool still)
+// before). "StillTable" is every later pass on that table: the strokes kept. "Locked" with a
+// ball of the rack locked: its banks, kicks and ways after contact by the model too.
+void PlanWithStrokes(benchmark::State& state, bool still, bool locked = false)
 {
     const Rack rack;
     std::vector<PaintedBall> painted = {Ball(rack.cue.x, rack.cue.y, kWhiteBall)};
@@ -426,7 +427,12 @@ void PlanWithStrokes(benchmark::State& state, bool still)
     for (int i = 0; i < 15; ++i) painted.push_back(Ball(rack.balls[i].centre.x, rack.balls[i].centre.y, colours[i % 4]));
     const PixelImage image = PaintTable({1, 0, painted});
     TableSnapshot table;
-    RecognizeCapture(table, image.View(), 0, 0);
+    const PlanPoint pointer = locked ? rack.balls[14].centre : PlanPoint{0.0f, 0.0f};
+    const bool lock = RecognizeCapture(table, image.View(), static_cast<int>(pointer.x), static_cast<int>(pointer.y)).locked;
+    if (lock != locked) {
+        state.SkipWithError("the lock is not as asked");
+        return;
+    }
     BallMap map;
     ShotPlan plan;
     map.Build(table, image.View());
@@ -446,8 +452,12 @@ void PlanWithStrokes(benchmark::State& state, bool still)
 }
 void BM_PlanWithStrokesFullRack(benchmark::State& state) { PlanWithStrokes(state, false); }
 void BM_PlanWithStrokesFullRackStillTable(benchmark::State& state) { PlanWithStrokes(state, true); }
+void BM_PlanWithStrokesFullRackLocked(benchmark::State& state) { PlanWithStrokes(state, false, true); }
+void BM_PlanWithStrokesFullRackLockedStillTable(benchmark::State& state) { PlanWithStrokes(state, true, true); }
 BENCHMARK(BM_PlanWithStrokesFullRack)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlanWithStrokesFullRackStillTable)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlanWithStrokesFullRackLocked)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlanWithStrokesFullRackLockedStillTable)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

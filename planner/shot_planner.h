@@ -21,6 +21,13 @@
 //   makeable and cue ball's way to the aim point clear directly or by a kick, and no bank
 //   with a clear, makeable cue line) and the cue ball's straight line to the target's centre
 //   is blocked too, the best kick whose goal is the target's centre.
+// - With strokes reckoned on this table (PlanShots' `strokes`; planner/shot_strokes.h), the
+//   routes found by the rules above are then aimed by the model: the kept banks (as the best
+//   shot that is the same bank, else for the route stroke) and the kicks (the route stroke)
+//   move onto the cushion contacts the model's way meets (RerouteBank, RerouteKick: where the
+//   moved route breaks a rule, the mirror's stays), and each pocket the cue ball reaches
+//   directly gets its three ways after contact by the model too (PocketShot::modelled). Which
+//   routes there are, and their order, stay the mirror's.
 #include <cstdint>
 #include <cstring>
 #include <mutex>
