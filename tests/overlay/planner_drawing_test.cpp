@@ -296,7 +296,7 @@ TEST(PlannerDrawing, DottedLinesSetEveryOtherPixelFromTheSecondOn)
 }
 
 // The scratch shot of the planner's tests: target into pocket 2, the cue ball on to pocket 1.
-PlannedTable ScratchTable(int* pointerX, int* pointerY)
+PlannedTable ScratchTable(int* pointerX, int* pointerY, ShotStrokes* strokes = nullptr)
 {
     const double pi = 3.14159265358979323846;
     const double gx = 512 + 471 * std::cos(pi / 6), gy = 64 + 471 * std::sin(pi / 6);
@@ -305,7 +305,7 @@ PlannedTable ScratchTable(int* pointerX, int* pointerY)
     *pointerX = static_cast<int>(gx);
     *pointerY = static_cast<int>(gy);
     return PlannedTable({Ball(gx + 27 * nx, gy + 27 * ny, kRedBall), Ball(gx - 60 * dx, gy - 60 * dy, kWhiteBall)},
-                        static_cast<int>(gx), static_cast<int>(gy));
+                        static_cast<int>(gx), static_cast<int>(gy), nullptr, strokes);
 }
 
 // The pixels the guide draws for the three paths after contact of the guide's pocket, as the
@@ -431,6 +431,86 @@ TEST(PlannerDrawing, AScratchTurnsThatPocketRedAndIsSaidInTheLabel)
         EXPECT_EQ(CountColour(image, kPlanScratch), 0) << "pocket " << other + 1;
         EXPECT_EQ(otherLabel, PlannedLabel(otherDesigned, PlanWord(t.plan.pockets[other]))) << "pocket " << other + 1;
     }
+}
+
+// With strokes, a pocket's ways after contact by the model stand in for the traced ones, stroke
+// by stroke, in the drawing and in the scratch warning; a stroke without a modelled way keeps its
+// traced one. Then the same table planned with strokes: the model's ways start at the aim point.
+TEST(PlannerDrawing, TheModelsWaysAfterContactStandInForTheTracedOnes)
+{
+    const ScratchShot shot;
+    const int px = shot.px, py = shot.py, k = shot.k;
+    const GuideFrame& frame = shot.frame;
+    ASSERT_EQ(k, 1);
+    const int aimX = RoundCoord(frame.aimPoints[k].x), aimY = RoundCoord(frame.aimPoints[k].y);
+    // The traced ways: natural roll into pocket 5, stun into pocket 1, draw into none.
+    ShotPlan plan = shot.t.plan;
+    PocketShot& pocket = plan.pockets[k];
+    ASSERT_EQ(pocket.after[static_cast<int>(CueStroke::Roll)].scratch, 5);
+    ASSERT_EQ(pocket.after[static_cast<int>(CueStroke::Stun)].scratch, 1);
+    // The model's natural roll bends away to (aim - 200, aim + 120), dropping nowhere; its draw
+    // comes back into pocket 4 through a bend; its stun has no way (the traced one stands).
+    PlannedCuePath& roll = pocket.modelled[static_cast<int>(CueStroke::Roll)];
+    roll.count = 2;
+    roll.points[0] = PlanPoint{frame.aimPoints[k].x, frame.aimPoints[k].y};
+    roll.points[1] = {static_cast<float>(aimX - 200) + 0.5f, static_cast<float>(aimY + 120) + 0.5f};
+    PlannedCuePath& draw = pocket.modelled[static_cast<int>(CueStroke::Draw)];
+    draw.count = 3;
+    draw.points[0] = roll.points[0];
+    draw.points[1] = {static_cast<float>(aimX - 60) + 0.5f, static_cast<float>(aimY + 200) + 0.5f};
+    draw.points[2] = {983.0f, 546.0f};
+    draw.scratch = 4;
+
+    RecordingCanvas recorded;
+    const std::string label = PaintGuide(recorded, frame, px, py, &plan);
+    const std::vector<CanvasCall> circles = recorded.Of(CanvasCall::kEllipse);
+    ASSERT_EQ(circles.size(), 6u);
+    for (int p = 1; p <= 6; ++p)
+        EXPECT_EQ(circles[p - 1].colour, p == 1 || p == 4 ? kPlanScratch : kGuideBlue) << "pocket " << p;
+    std::string designedLabel;
+    Draw(shot.t.table, px, py, nullptr, &designedLabel);
+    char cut[kCutLabelSize];
+    FormatShortCutLabel(pocket.cue.cutDegrees, cut, sizeof cut);
+    EXPECT_EQ(label, PlannedLabel(designedLabel, std::string(cut) + " \xCF\xB4\xB6\xA8\xCB\xF5"));  // 洗定缩
+
+    std::string unused;
+    const PixelImage planned = Draw(shot.t.table, px, py, &plan, &unused);
+    // Natural roll: every other pixel from the aim pixel to the bend's end, drawn over the rest.
+    RecordingCanvas rollDots;
+    DrawDottedLinePixels(rollDots, aimX, aimY, aimX - 200, aimY + 120, kPlanCuePath, 2);
+    int rollShown = 0;
+    for (const CanvasCall& pixel : rollDots.calls) rollShown += planned.Pixel(pixel.a, pixel.b) == kPlanCuePath ? 1 : 0;
+    EXPECT_GE(rollShown, static_cast<int>(rollDots.calls.size()) - 1) << "all but the aim pixel";
+    EXPECT_EQ(CountColour(planned, kPlanCuePath), rollShown) << "no traced natural roll";
+    // Draw: its two legs, one pixel in three each.
+    RecordingCanvas drawDots;
+    DrawDottedLinePixels(drawDots, aimX, aimY, aimX - 60, aimY + 200, kPlanDrawPath, 3);
+    DrawDottedLinePixels(drawDots, aimX - 60, aimY + 200, 983, 546, kPlanDrawPath, 3);
+    int drawShown = 0;
+    for (const CanvasCall& pixel : drawDots.calls) drawShown += planned.Pixel(pixel.a, pixel.b) == kPlanDrawPath ? 1 : 0;
+    EXPECT_GT(drawShown, static_cast<int>(drawDots.calls.size()) - 8) << "all but where another way crosses it";
+    // Stun: the traced way, to pocket 1.
+    const CuePath& stun = pocket.after[static_cast<int>(CueStroke::Stun)];
+    RecordingCanvas stunDots;
+    DrawDottedLinePixels(stunDots, aimX, aimY, static_cast<int>(stun.points[1].x), static_cast<int>(stun.points[1].y),
+                         kPlanStunPath, 3);
+    int stunShown = 0;
+    for (const CanvasCall& pixel : stunDots.calls) stunShown += planned.Pixel(pixel.a, pixel.b) == kPlanStunPath ? 1 : 0;
+    EXPECT_GT(stunShown, static_cast<int>(stunDots.calls.size()) - 8);
+
+    // Planned with strokes: each stroke has a way by the model, from the aim point on.
+    int unusedX = 0, unusedY = 0;
+    ShotStrokes strokes;
+    const PlannedTable stroked = ScratchTable(&unusedX, &unusedY, &strokes);
+    for (int s = 0; s < kCueStrokes; ++s) {
+        const PlannedCuePath& way = stroked.plan.pockets[k].modelled[s];
+        ASSERT_GE(way.count, 2) << "stroke " << s;
+        EXPECT_LT(std::hypot(way.points[0].x - frame.aimPoints[k].x, way.points[0].y - frame.aimPoints[k].y), 1.0)
+            << "stroke " << s;
+    }
+    EXPECT_EQ(stroked.plan.pockets[k].modelled[static_cast<int>(CueStroke::Stun)].scratch, 1) << "along the tangent into pocket 1";
+    // Without strokes there are none.
+    for (int s = 0; s < kCueStrokes; ++s) EXPECT_EQ(shot.t.plan.pockets[k].modelled[s].count, 0);
 }
 
 TEST(PlannerDrawing, TheFanStunAndDrawThinUnderTheNaturalRoll)
