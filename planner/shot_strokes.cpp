@@ -316,7 +316,9 @@ void ShotStrokes::CuePathsAfter(int ball, PlanPoint aim, PlannedCuePath (&out)[k
         const PlanPoint metres{static_cast<float>((static_cast<double>(aim.x) - m_corner.x) * scale),
                                static_cast<float>((static_cast<double>(aim.y) - m_corner.y) * scale)};
         for (int s = 0; s < kFanStrokes; ++s) {
-            const CueAfter after = m_planner.CueAfterContact(ball, metres, kRouteSpeed, kFanTips[s], kFanCushions);
+            const physics::Table& t = m_planner.Table().sim;
+            const CueAfter after =
+                m_planner.CueAfterContact(ball, metres, kRouteSpeed, kFanTips[s], kFanCushions, t.xMax - t.xMin);
             if (!after.found) continue;
             const std::vector<physics::Vec2> points = Thinned(after.path, kFanPathPoints);
             PlannedCuePath& path = fan.paths[s];

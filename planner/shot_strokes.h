@@ -87,8 +87,8 @@ inline constexpr int kKeptRoutes = 16;
 // The cue ball after contact by the model for the locked ball's straight shots: struck at
 // kRouteSpeed with the tips kFanTips, in the order of planner/cue_after_contact.h's strokes
 // (natural roll, stun, draw: 高杆, 中杆 and 低杆 as the game sets them), each until it stops,
-// drops, meets another ball or reaches a cushion line after kFanCushions others; at most
-// kFanPathPoints points.
+// drops, meets another ball, reaches a cushion line after kFanCushions others or has run one
+// table length (the play area's long side), as the traced ways do; at most kFanPathPoints points.
 inline constexpr int kFanStrokes = 3;
 inline constexpr double kFanTips[kFanStrokes] = {0.4, 0.0, -0.4};
 inline constexpr int kFanCushions = 2;

@@ -461,7 +461,8 @@ RouteAim StrokePlanner::AimRoute(Vec2 from, double speed, double tip, int cushio
     return aim;
 }
 
-CueAfter StrokePlanner::CueAfterContact(int ball, PlanPoint aim, double speed, double tip, int cushions)
+CueAfter StrokePlanner::CueAfterContact(int ball, PlanPoint aim, double speed, double tip, int cushions,
+                                        double length)
 {
     CueAfter after;
     if (!m_valid || ball < 0 || ball >= m_count || !Finite(aim) || cushions < 0) return after;
@@ -534,6 +535,19 @@ CueAfter StrokePlanner::CueAfterContact(int ball, PlanPoint aim, double speed, d
             after.pocket = -1;
             break;
         }
+    }
+    // Cut where it has run `length`.
+    double gone = 0.0;
+    for (std::size_t k = 0; k + 1 < after.path.size(); ++k) {
+        const double leg = physics::Length(after.path[k + 1] - after.path[k]);
+        if (gone + leg > length && leg > 0.0) {
+            after.path[k + 1] = after.path[k] + ((length - gone) / leg) * (after.path[k + 1] - after.path[k]);
+            after.path.resize(k + 2);
+            after.end = AfterEnd::Length;
+            after.pocket = -1;
+            break;
+        }
+        gone += leg;
     }
     after.found = after.path.size() >= 2;
     return after;

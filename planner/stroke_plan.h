@@ -147,7 +147,7 @@ struct RouteAim {
 };
 
 // The cue ball's way after its contact with an object ball (StrokePlanner::CueAfterContact).
-enum class AfterEnd : std::int32_t { Stops = 0, Ball = 1, Cushions = 2, Pocket = 3 };
+enum class AfterEnd : std::int32_t { Stops = 0, Ball = 1, Cushions = 2, Pocket = 3, Length = 4 };
 struct CueAfter {
     bool found = false;                 // the run went, and the cue ball's first ball was the object ball
     AfterEnd end = AfterEnd::Stops;
@@ -202,9 +202,10 @@ public:
     // The cue ball struck from the table's cue ball at `speed` with `tip` towards `aim` (a
     // straight shot's ghost-ball point of `ball`), the object ball on the table, the others as
     // obstacles: its way from the contact with `ball` until it stops, drops, meets another ball
-    // (ending where it touches it) or reaches a cushion line after `cushions` others. Not found
-    // when its first ball is not `ball` or it meets another ball before.
-    CueAfter CueAfterContact(int ball, PlanPoint aim, double speed, double tip, int cushions);
+    // (ending where it touches it), reaches a cushion line after `cushions` others or has run
+    // `length` metres. Not found when its first ball is not `ball` or it meets another ball
+    // before.
+    CueAfter CueAfterContact(int ball, PlanPoint aim, double speed, double tip, int cushions, double length);
 
     // A bank of the table's ball `ball` off the cushions `cushions` into `pocket`, for the cue
     // ball's stroke `speed`, `tip` from the table's cue ball: the object ball's speed from the

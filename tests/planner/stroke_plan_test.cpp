@@ -971,6 +971,61 @@ TEST(Routes, BanksOffOneAndTwoCushionsDropWhereTheMirrorMisses)
     EXPECT_LT(mirrorDrops, found / 3);
 }
 
+// The cue ball's way after contact by the model (the locked ball's fan): a 30-degree cut struck
+// at the route stroke. Stunned it leaves along the tangent line; rolling it settles into the 5/7
+// law, θ off its way in with tan θ = 5c sin φ / (7 - 5c cos φ), c = (1 + e) cos φ / 2 (33.7
+// degrees for e = 1, 32.3 for the model's 0.95); the way ends after the given length, or where
+// it touches a ball placed on it.
+TEST(Routes, TheCueBallsWayAfterContactByTheModel)
+{
+    Scene scene(kSkilledSigmaDegrees);
+    const double r = scene.table.sim.radius;
+    const Vec2 object{0.6, 0.3};
+    const double alpha = 1.08;  // the object ball's way, rad: the cue ball then rolls along the table
+    const Vec2 n{std::cos(alpha), std::sin(alpha)};
+    const double cut = 30.0 * stroke_tables::kPi / 180.0;
+    const Vec2 d{std::cos(alpha - cut), std::sin(alpha - cut)};  // the cue ball's way in
+    const Vec2 ghost = object - 2.0 * r * n;
+    const Vec2 cue = ghost - 0.3 * d;
+    scene.balls.push_back({At(object.x, object.y), true});
+    scene.cue = At(cue.x, cue.y);
+    StrokePlanner planner;
+    ASSERT_TRUE(planner.SetTable(scene.table, scene.cue, scene.balls.data(), 1, scene.settings, scene.strokes));
+    const auto degreesOff = [&](Vec2 way) {
+        return std::fabs(std::atan2(d.x * way.y - d.y * way.x, physics::Dot(d, way))) * 180.0 / stroke_tables::kPi;
+    };
+    const PlanPoint aim = At(ghost.x, ghost.y);
+    const CueAfter stun = planner.CueAfterContact(0, aim, kRouteSpeed, 0.0, 0, 0.15);
+    ASSERT_TRUE(stun.found);
+    EXPECT_LT(physics::Length(stun.path.front() - ghost), 1e-4);
+    EXPECT_NEAR(degreesOff(stun.path[1] - stun.path[0]), 60.0, 3.0) << "the tangent line";
+    double length = 0.0;
+    for (std::size_t k = 0; k + 1 < stun.path.size(); ++k) length += physics::Length(stun.path[k + 1] - stun.path[k]);
+    EXPECT_NEAR(length, 0.15, 1e-9);
+    EXPECT_EQ(stun.end, AfterEnd::Length);
+
+    const CueAfter roll = planner.CueAfterContact(0, aim, kRouteSpeed, 0.4, 0, 10.0);
+    ASSERT_TRUE(roll.found);
+    ASSERT_GE(roll.path.size(), 3u);
+    const std::size_t last = roll.path.size() - 1;
+    const double c = (1.0 + scene.strokes.physics.ballRestitution) * std::cos(cut) / 2.0;
+    const double theta = std::atan(5.0 * c * std::sin(cut) / (7.0 - 5.0 * c * std::cos(cut))) * 180.0 / stroke_tables::kPi;
+    EXPECT_NEAR(theta, 32.3, 0.1);
+    EXPECT_NEAR(degreesOff(roll.path[last] - roll.path[last - 1]), theta, 0.5) << "rolling, into the 5/7 law";
+    EXPECT_EQ(roll.end, AfterEnd::Cushions) << "the first cushion ends it with no other allowed";
+
+    // A ball on the rolling way: the way ends one diameter short of it.
+    const Vec2 on = roll.path[last - 1] + 0.5 * (roll.path[last] - roll.path[last - 1]);
+    scene.balls.push_back({At(on.x, on.y), true});
+    ASSERT_TRUE(planner.SetTable(scene.table, scene.cue, scene.balls.data(), 2, scene.settings, scene.strokes));
+    const CueAfter blocked = planner.CueAfterContact(0, aim, kRouteSpeed, 0.4, 0, 10.0);
+    ASSERT_TRUE(blocked.found);
+    EXPECT_EQ(blocked.end, AfterEnd::Ball);
+    EXPECT_NEAR(physics::Length(blocked.path.back() - on), 2.0 * r, 1e-6);
+    // Not found when the cue ball's first ball is another one.
+    EXPECT_FALSE(planner.CueAfterContact(1, aim, kRouteSpeed, 0.4, 0, 10.0).found);
+}
+
 // The chooser's five best on random tables come back with their strokes, ordered by value
 // (then chance), each as Plan gives it; on some tables the order is not the chooser's.
 TEST(Strokes, RankOrdersTheBestShotsByValue)
