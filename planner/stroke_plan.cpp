@@ -175,6 +175,17 @@ struct StrokePlanner::Outcome {
     bool Works() const { return ran && pots && !scratch && !foul; }
 };
 
+physics::SimOptions StrokePlanner::RunOptions(int cueBall) const
+{
+    physics::SimOptions options;
+    options.physics = m_strokes.physics;
+    options.cueBall = cueBall;
+    options.tracedBall = 0;
+    options.maxEvents = kStrokeMaxEvents;
+    options.maxTime = kStrokeMaxTime;
+    return options;
+}
+
 bool StrokePlanner::SetTable(const MetreTable& table, PlanPoint cue, const TableBall* balls, int count,
                              const TableShotSettings& shots, const StrokeSettings& strokes)
 {
@@ -219,12 +230,7 @@ bool StrokePlanner::Simulate(const TableShot& shot, double speed, double tip, do
     for (int i = 0; i < m_count; ++i)
         if (i != shot.ball && !(combination && i == shot.firstBall)) others[otherCount++] = m_balls[i].centre;
 
-    physics::SimOptions options;
-    options.physics = m_strokes.physics;
-    options.cueBall = 0;
-    options.tracedBall = 0;
-    options.maxEvents = kStrokeMaxEvents;
-    options.maxTime = kStrokeMaxTime;
+    physics::SimOptions options = RunOptions(0);
     FirstContact first;
     first.result = &m_result;
     options.observer = {FirstContact::Call, &first};
@@ -302,12 +308,7 @@ StrokePlanner::BankRun StrokePlanner::RunObject(const TableShot& shot, double he
             self->pathPoints = self->result->path.size();
         }
     } cushioned{&m_objectRun};
-    physics::SimOptions options;
-    options.physics = m_strokes.physics;
-    options.cueBall = -1;
-    options.tracedBall = 0;
-    options.maxEvents = kStrokeMaxEvents;
-    options.maxTime = kStrokeMaxTime;
+    physics::SimOptions options = RunOptions(-1);
     options.observer = {Cushioned::Call, &cushioned};
     if (physics::SimulateTable(m_table.sim, &ball, 1, options, &m_objectRun) != physics::SimEnd::AllStill) return run;
     if (!cushioned.seen || cushioned.pathPoints == 0) return run;
@@ -329,12 +330,9 @@ double StrokePlanner::ObjectSpeed(const TableShot& aimed, double speed, double t
         physics::Refusal::None)
         return 0.0;
     run[1].position = ToVec(m_balls[aimed.ball].centre);
-    physics::SimOptions options;
-    options.physics = m_strokes.physics;
-    options.cueBall = 0;
+    physics::SimOptions options = RunOptions(0);
+    options.tracedBall = -1;
     options.stopAtFirstContact = true;
-    options.maxEvents = kStrokeMaxEvents;
-    options.maxTime = kStrokeMaxTime;
     if (physics::SimulateTable(m_table.sim, run, 2, options, &m_objectRun) != physics::SimEnd::FirstContact) return 0.0;
     return physics::Length(m_objectRun.balls[1].state.velocity);
 }
@@ -416,12 +414,7 @@ StrokePlanner::RouteRun StrokePlanner::RunRoute(Vec2 from, double heading, doubl
             self->pathPoints[self->seen++] = self->result->path.size();
         }
     } met{&m_objectRun, &m_table.cushions};
-    physics::SimOptions options;
-    options.physics = m_strokes.physics;
-    options.cueBall = -1;
-    options.tracedBall = 0;
-    options.maxEvents = kStrokeMaxEvents;
-    options.maxTime = kStrokeMaxTime;
+    physics::SimOptions options = RunOptions(-1);
     options.observer = {Cushions::Call, &met};
     if (physics::SimulateTable(m_table.sim, &ball, 1, options, &m_objectRun) != physics::SimEnd::AllStill) return run;
     run.pocket = m_objectRun.balls[0].pocket;
@@ -491,12 +484,7 @@ CueAfter StrokePlanner::CueAfterContact(int ball, PlanPoint aim, double speed, d
             }
         }
     } marks{&m_result, cushions};
-    physics::SimOptions options;
-    options.physics = m_strokes.physics;
-    options.cueBall = 0;
-    options.tracedBall = 0;
-    options.maxEvents = kStrokeMaxEvents;
-    options.maxTime = kStrokeMaxTime;
+    physics::SimOptions options = RunOptions(0);
     options.observer = {Marks::Call, &marks};
     if (physics::SimulateTable(m_table.sim, run, 2, options, &m_result) != physics::SimEnd::AllStill) return after;
     if (!marks.touched || marks.contactPoints == 0) return after;

@@ -216,6 +216,8 @@ public:
 
 private:
     struct Outcome;
+    // The runs' options: this table's physics and bounds, ball 0 traced, `cueBall` the cue ball (-1 none).
+    physics::SimOptions RunOptions(int cueBall) const;
     bool Simulate(const TableShot& shot, double speed, double tip, double turn, Outcome* out);
     double Worth(const TableShot& shot, const Outcome& o);
 

@@ -811,6 +811,16 @@ TEST(Strokes, BanksAimedByTheModelDropWhereTheMirrorMisses)
 // pocket) and pots it; along the mirror's heading it mostly meets it elsewhere or not at all
 // (a cushion that takes speed sends it off short of the mirror's angle, and its roll bends the
 // way after the cushion).
+// A table of one ball and the cue ball, both at random (the layout by the seed's parity).
+Scene OneBallTable(std::uint32_t seed, std::uint32_t salt)
+{
+    Scene scene(kSkilledSigmaDegrees, seed % 2 == 0 ? 2 : 1);
+    Random random(seed * salt);
+    scene.balls.push_back({FreePlace(scene.table, scene.balls, random), true});
+    scene.cue = FreePlace(scene.table, scene.balls, random);
+    return scene;
+}
+
 struct FirstTouch {
     bool touched = false;
     Vec2 at;
@@ -866,10 +876,7 @@ TEST(Routes, KicksMeetTheirGoalWhereTheMirrorMisses)
 {
     int found = 0, atGoal = 0, potted = 0, mirrorPotted = 0, mirrorOff = 0, twoCushions = 0;
     for (std::uint32_t seed = 1; seed <= 40 && found < 24; ++seed) {
-        Scene scene(kSkilledSigmaDegrees, seed % 2 == 0 ? 2 : 1);
-        Random random(seed * 104729);
-        scene.balls.push_back({FreePlace(scene.table, scene.balls, random), true});
-        scene.cue = FreePlace(scene.table, scene.balls, random);
+        const Scene scene = OneBallTable(seed, 104729);
         StrokePlanner planner;
         ASSERT_TRUE(planner.SetTable(scene.table, scene.cue, scene.balls.data(), 1, scene.settings, scene.strokes));
         const double r = scene.table.sim.radius;
@@ -932,10 +939,7 @@ TEST(Routes, BanksOffOneAndTwoCushionsDropWhereTheMirrorMisses)
 {
     int found = 0, drops = 0, mirrorDrops = 0, twoCushions = 0;
     for (std::uint32_t seed = 1; seed <= 60 && found < 24; ++seed) {
-        Scene scene(kSkilledSigmaDegrees, seed % 2 == 0 ? 2 : 1);
-        Random random(seed * 15485863);
-        scene.balls.push_back({FreePlace(scene.table, scene.balls, random), true});
-        scene.cue = FreePlace(scene.table, scene.balls, random);
+        const Scene scene = OneBallTable(seed, 15485863);
         StrokePlanner planner;
         ASSERT_TRUE(planner.SetTable(scene.table, scene.cue, scene.balls.data(), 1, scene.settings, scene.strokes));
         const float diameter = static_cast<float>(2.0 * scene.table.sim.radius);
