@@ -85,11 +85,11 @@ bool RankWholeTable(const TableSnapshot& table, const BallMap& map, const PlanPo
 void AimBanksByModel(const BallMap& map, const PlanPoint (&pockets)[kPockets], int locked, ShotStrokes& strokes,
                      ShotPlan* plan)
 {
+    const int shots = std::min(plan->strokeCount, plan->tableShotCount);
     for (int i = 0; i < plan->bankCount; ++i) {
         BankShot& bank = plan->banks[i];
         PlanPoint contacts[2] = {};
         bool found = false;
-        const int shots = std::min(plan->strokeCount, plan->tableShotCount);
         for (int k = 0; k < shots && !found; ++k) {
             const TableShot& shot = plan->tableShots[k];
             if (plan->strokes[k].aimed && shot.kind == ShotKind::Bank && shot.ball == plan->targetArea &&

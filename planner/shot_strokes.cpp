@@ -229,6 +229,20 @@ bool ShotStrokes::Choose(int layout, PlanPoint corner, PlanPoint cue, const Tabl
     return true;
 }
 
+bool ShotStrokes::Converts() const { return m_have && m_planner.Table().metresPerPixel > 0.0; }
+
+physics::Vec2 ShotStrokes::ToMetres(PlanPoint p) const
+{
+    const double scale = m_planner.Table().metresPerPixel;
+    return {(static_cast<double>(p.x) - m_corner.x) * scale, (static_cast<double>(p.y) - m_corner.y) * scale};
+}
+
+PlanPoint ShotStrokes::ToPixels(physics::Vec2 m) const
+{
+    const double scale = m_planner.Table().metresPerPixel;
+    return {static_cast<float>(m.x / scale + m_corner.x), static_cast<float>(m.y / scale + m_corner.y)};
+}
+
 PixelRoute ShotStrokes::KeptOrAimed(const KeptRoute& key, PlanPoint firstContact)
 {
     for (int i = 0; i < m_routeCount; ++i) {
@@ -239,33 +253,25 @@ PixelRoute ShotStrokes::KeptOrAimed(const KeptRoute& key, PlanPoint firstContact
             return k.route;
     }
     PixelRoute out;
-    const MetreTable& table = m_planner.Table();
-    const double scale = table.metresPerPixel;
-    if (!m_have || !(scale > 0.0) || !std::isfinite(firstContact.x) || !std::isfinite(firstContact.y) ||
-        !std::isfinite(key.goal.x) || !std::isfinite(key.goal.y))
+    if (!Converts() || !std::isfinite(firstContact.x) || !std::isfinite(firstContact.y) || !std::isfinite(key.goal.x) ||
+        !std::isfinite(key.goal.y))
         return out;
-    const auto metres = [&](PlanPoint p) {
-        return physics::Vec2{(static_cast<double>(p.x) - m_corner.x) * scale, (static_cast<double>(p.y) - m_corner.y) * scale};
-    };
-    const auto pixels = [&](physics::Vec2 m) {
-        return PlanPoint{static_cast<float>(m.x / scale + m_corner.x), static_cast<float>(m.y / scale + m_corner.y)};
-    };
     RouteAim aimed;
     if (key.ball < 0) {
         const PlanPoint cue = m_planner.Cue();
-        const physics::Vec2 towards = metres(firstContact) - physics::Vec2{cue.x, cue.y};
-        aimed = m_planner.AimRoute({cue.x, cue.y}, key.speed, key.tip, key.cushionCount, key.cushions, metres(key.goal),
-                                   0, std::atan2(towards.y, towards.x));
+        const physics::Vec2 towards = ToMetres(firstContact) - physics::Vec2{cue.x, cue.y};
+        aimed = m_planner.AimRoute({cue.x, cue.y}, key.speed, key.tip, key.cushionCount, key.cushions,
+                                   ToMetres(key.goal), 0, std::atan2(towards.y, towards.x));
     } else {
-        const physics::Vec2 contact = metres(firstContact);
+        const physics::Vec2 contact = ToMetres(firstContact);
         PlanPoint aim;
         aimed = m_planner.AimBankRoute(key.ball, key.pocket, key.cushionCount, key.cushions,
                                        {static_cast<float>(contact.x), static_cast<float>(contact.y)}, key.speed,
                                        key.tip, &aim);
-        out.aim = pixels({aim.x, aim.y});
+        out.aim = ToPixels({aim.x, aim.y});
     }
     out.found = aimed.found;
-    for (int i = 0; i < 2; ++i) out.contacts[i] = pixels(aimed.contacts[i]);
+    for (int i = 0; i < 2; ++i) out.contacts[i] = ToPixels(aimed.contacts[i]);
     if (m_routeCount == kKeptRoutes) m_routeCount = 0;  // full: another ball is locked; start afresh
     KeptRoute& kept = m_routes[m_routeCount++];
     kept = key;
@@ -289,15 +295,15 @@ PixelRoute ShotStrokes::AimKick(PlanPoint goal, int cushionCount, const int (&cu
 PixelRoute ShotStrokes::AimBank(int ball, int pocket, int cushionCount, const int (&cushions)[2],
                                 PlanPoint firstContact, double speed, double tip)
 {
+    if (ball < 0) return PixelRoute{};  // never a kick's key
     KeptRoute key;
-    key.ball = ball < 0 ? -2 : ball;  // never a kick's key
+    key.ball = ball;
     key.pocket = pocket;
     key.cushionCount = cushionCount;
     key.cushions[0] = cushions[0];
     key.cushions[1] = cushions[1];
     key.speed = speed;
     key.tip = tip;
-    if (ball < 0) return PixelRoute{};
     return KeptOrAimed(key, firstContact);
 }
 
@@ -308,24 +314,21 @@ void ShotStrokes::CuePathsAfter(int ball, PlanPoint aim, PlannedCuePath (&out)[k
         std::copy(std::begin(m_fans[i].paths), std::end(m_fans[i].paths), out);
         return;
     }
-    const double scale = m_planner.Table().metresPerPixel;
     KeptFan fan;
     fan.ball = ball;
     fan.aim = aim;
-    if (m_have && scale > 0.0 && std::isfinite(aim.x) && std::isfinite(aim.y)) {
-        const PlanPoint metres{static_cast<float>((static_cast<double>(aim.x) - m_corner.x) * scale),
-                               static_cast<float>((static_cast<double>(aim.y) - m_corner.y) * scale)};
+    if (Converts() && std::isfinite(aim.x) && std::isfinite(aim.y)) {
+        const physics::Vec2 at = ToMetres(aim);
+        const PlanPoint metres{static_cast<float>(at.x), static_cast<float>(at.y)};
+        const physics::Table& t = m_planner.Table().sim;
         for (int s = 0; s < kFanStrokes; ++s) {
-            const physics::Table& t = m_planner.Table().sim;
             const CueAfter after =
                 m_planner.CueAfterContact(ball, metres, kRouteSpeed, kFanTips[s], kFanCushions, t.xMax - t.xMin);
             if (!after.found) continue;
             const std::vector<physics::Vec2> points = Thinned(after.path, kFanPathPoints);
             PlannedCuePath& path = fan.paths[s];
             path.count = static_cast<std::int32_t>(points.size());
-            for (std::size_t i = 0; i < points.size(); ++i)
-                path.points[i] = {static_cast<float>(points[i].x / scale + m_corner.x),
-                                  static_cast<float>(points[i].y / scale + m_corner.y)};
+            for (std::size_t i = 0; i < points.size(); ++i) path.points[i] = ToPixels(points[i]);
             path.scratch = after.end == AfterEnd::Pocket ? after.pocket + 1 : 0;
         }
     }

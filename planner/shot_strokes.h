@@ -169,6 +169,10 @@ private:
         PixelRoute route;
     };
     PixelRoute KeptOrAimed(const KeptRoute& key, PlanPoint firstContact);
+    // Pixels of the last Choose's table to its metres and back; Converts: there is such a table.
+    bool Converts() const;
+    physics::Vec2 ToMetres(PlanPoint p) const;
+    PlanPoint ToPixels(physics::Vec2 m) const;
     KeptRoute m_routes[kKeptRoutes];
     int m_routeCount = 0;
     struct KeptFan {
